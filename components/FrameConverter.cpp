@@ -1,0 +1,87 @@
+#include "components/FrameConverter.h"
+
+#include "components/MediaLimits.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// The full-range "J" formats are deprecated in the scaler; it wants the plain format and the range
+// told separately.
+AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P: fullRange = true; return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: fullRange = true; return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: fullRange = true; return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: fullRange = true; return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: fullRange = true; return AV_PIX_FMT_YUV411P;
+    default: return format;
+    }
+}
+
+int ColourSpace(const AVFrame& frame)
+{
+    switch (frame.colorspace) {
+    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+    default: return SWS_CS_ITU601;
+    }
+}
+
+} // namespace
+
+CFrameConverter::~CFrameConverter()
+{
+    sws_freeContext(m_sws);
+}
+
+HRESULT CFrameConverter::ToRgb24(const AVFrame& frame, int width, int height, std::vector<std::uint8_t>& out)
+{
+    const int size = MediaLimits::BufferSize(width, height, 3);
+    if (size < 0 || frame.width < 1 || frame.height < 1 || frame.width > MediaLimits::kMaxSide
+        || frame.height > MediaLimits::kMaxSide || frame.format < 0)
+        return E_BADFORMAT;
+    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat source = PlainFormat(AVPixelFormat(frame.format), fullRange);
+    if (!sws_isSupportedInput(source))
+        return E_BADFORMAT;
+
+    m_sws = sws_getCachedContext(m_sws, frame.width, frame.height, source, width, height, AV_PIX_FMT_RGB24,
+                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    if (!m_sws)
+        return E_FAIL;
+    const int* coefficients = sws_getCoefficients(ColourSpace(frame));
+    sws_setColorspaceDetails(m_sws, coefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
+                             1 << 16, 1 << 16);
+
+    // Scale into an aligned frame (the scaler's fast paths want aligned rows), then pack the rows.
+    AVFrame* rgb = av_frame_alloc();
+    if (!rgb)
+        return E_OUTOFMEMORY;
+    rgb->format = AV_PIX_FMT_RGB24;
+    rgb->width = width;
+    rgb->height = height;
+    HRESULT hr = S_OK;
+    if (av_frame_get_buffer(rgb, 32) < 0) {
+        hr = E_OUTOFMEMORY;
+    } else if (sws_scale(m_sws, frame.data, frame.linesize, 0, frame.height, rgb->data, rgb->linesize) != height) {
+        hr = E_FAIL;
+    } else {
+        out.resize(size_t(size));
+        const size_t row = size_t(width) * 3;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(out.data() + row * size_t(y), rgb->data[0] + ptrdiff_t(rgb->linesize[0]) * y, row);
+    }
+    av_frame_free(&rgb);
+    return hr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Bounds on what the media components accept from a file, so that a damaged or hostile file can
+// neither overflow a buffer size nor make us allocate without limit.
+#include <cstdint>
+#include <limits>
+
+namespace MediaLimits {
+
+// Largest frame or picture side in pixels.
+inline constexpr int kMaxSide = 8192;
+// Largest picture the picture reader may allocate, in megabytes.
+inline constexpr int kMaxPictureMegabytes = 256;
+
+// width x height x bytesPerPixel when both sides are in 1..kMaxSide and the product fits an int
+// buffer size; otherwise -1.
+inline int BufferSize(int width, int height, int bytesPerPixel)
+{
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || bytesPerPixel < 1)
+        return -1;
+    const std::int64_t size = std::int64_t(width) * height * bytesPerPixel;
+    return size <= std::numeric_limits<int>::max() ? int(size) : -1;
+}
+
+} // namespace MediaLimits

@@ -1,0 +1,25 @@
+#pragma once
+// Icons of files and directories as the desktop shows them, by index into one image list that the
+// shell keeps. The model only asks for indices; the shell installs the implementation (it needs
+// the desktop's icon provider) in the view registry.
+#include <QIcon>
+#include <QString>
+
+enum ShellIconFlags : int {
+    kShellIconLarge = 0,
+    kShellIconSmall = 1,  // the small variant
+    kShellIconOpen = 2,   // the open variant (an expanded directory)
+};
+
+class IShellIcons
+{
+public:
+    virtual ~IShellIcons() = default;
+    // Index of the path's icon in the list; 0 (the plain file icon) when the desktop has no answer.
+    virtual int IconIndex(const QString& path, int flags) = 0;
+    // The icon at an index; a null icon for an index not in the list.
+    virtual QIcon Icon(int index) const = 0;
+};
+
+// The icon index of a path through the installed shell icons; 0 without them.
+int GetShellIconIndex(const QString& path, int flags);

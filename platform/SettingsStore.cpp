@@ -1,0 +1,432 @@
+#include "platform/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace {
+
+// A settings file larger than this is not a settings file: refuse it rather than read it all.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+std::mutex g_instanceMutex;
+std::shared_ptr<CSettingsStore> g_instance;
+bool g_postRoutineAdded = false;
+
+void FlushInstanceBeforeAppExit()
+{
+    std::shared_ptr<CSettingsStore> store;
+    {
+        std::lock_guard guard(g_instanceMutex);
+        store = g_instance;
+    }
+    if (store)
+        store->Flush();
+}
+
+QString LockFilePath(const QString& filePath) { return filePath + QStringLiteral(".lock"); }
+
+// Takes the lock beside the settings file; the reason goes to warning when it fails.
+bool TakeLock(QLockFile& lock, int timeout, SettingsResult& failure)
+{
+    if (lock.tryLock(timeout))
+        return true;
+    failure = lock.error() == QLockFile::LockFailedError ? SettingsResult::LockFailed
+                                                         : SettingsResult::WriteFailed;
+    return false;
+}
+
+} // namespace
+
+CSettingsStore::CSettingsStore(const QString& filePath)
+    : m_filePath(QFileInfo(filePath).absoluteFilePath())
+{
+    std::lock_guard guard(m_mutex);
+    ReloadLocked();
+}
+
+CSettingsStore::~CSettingsStore()
+{
+    std::lock_guard guard(m_mutex);
+    FlushLocked();
+}
+
+QString CSettingsStore::DefaultFilePath()
+{
+    const QString explicitPath = qEnvironmentVariable("STROVANDER_SETTINGS");
+    if (!explicitPath.isEmpty())
+        return explicitPath;
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory rules ignore a relative XDG_CONFIG_HOME.
+    if (configHome.isEmpty() || QDir::isRelativePath(configHome))
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    return configHome + QStringLiteral("/strovander/settings");
+}
+
+std::shared_ptr<CSettingsStore> CSettingsStore::Instance()
+{
+    std::lock_guard guard(g_instanceMutex);
+    if (!g_instance)
+        g_instance = std::make_shared<CSettingsStore>(DefaultFilePath());
+    if (!g_postRoutineAdded) {
+        g_postRoutineAdded = true;
+        qAddPostRoutine(FlushInstanceBeforeAppExit);
+    }
+    return g_instance;
+}
+
+void CSettingsStore::SetInstanceFile(const QString& filePath)
+{
+    auto store = std::make_shared<CSettingsStore>(filePath.isEmpty() ? DefaultFilePath() : filePath);
+    std::shared_ptr<CSettingsStore> previous;
+    {
+        std::lock_guard guard(g_instanceMutex);
+        previous = std::exchange(g_instance, std::move(store));
+    }
+    // previous is released here, outside the lock: its destructor may write the file.
+}
+
+void CSettingsStore::SetLockTimeout(int milliseconds)
+{
+    std::lock_guard guard(m_mutex);
+    m_lockTimeout = milliseconds;
+}
+
+bool CSettingsStore::HasPendingChanges() const
+{
+    std::lock_guard guard(m_mutex);
+    return !m_pending.empty();
+}
+
+SettingsResult CSettingsStore::Flush()
+{
+    std::lock_guard guard(m_mutex);
+    return FlushLocked();
+}
+
+SettingsResult CSettingsStore::Reload()
+{
+    std::lock_guard guard(m_mutex);
+    const SettingsResult result = FlushLocked();
+    if (result == SettingsResult::Ok)
+        ReloadLocked();
+    return result;
+}
+
+CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
+{
+    DiskRead read;
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
+        return read;
+    read.state = DiskState::Damaged;
+    if (!info.isFile()) {
+        read.reason = QStringLiteral("not a regular file");
+        return read;
+    }
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.reason = file.errorString();
+        return read;
+    }
+    if (file.size() > kMaxFileSize) {
+        read.reason = QStringLiteral("file too large");
+        return read;
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        read.reason = file.errorString();
+        return read;
+    }
+    if (text.size() > kMaxFileSize) {
+        read.reason = QStringLiteral("file too large");
+        return read;
+    }
+    if (!CSettingsTree::FromText(text, read.tree, &read.reason))
+        return read;
+    read.state = DiskState::Good;
+    return read;
+}
+
+bool CSettingsStore::SetAside(const DiskRead& read) const
+{
+    const QFileInfo info(m_filePath);
+    if (info.isFile()) {
+        const QString stem = m_filePath + QStringLiteral(".damaged-")
+                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString aside = stem;
+        for (int n = 2; QFileInfo::exists(aside) && n < 1000; ++n)
+            aside = stem + QStringLiteral("-%1").arg(n);
+        if (QFile::rename(m_filePath, aside)) {
+            qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2); "
+                                                   "it was kept as %3 and the settings start empty.")
+                                        .arg(m_filePath, read.reason, aside);
+            return true;
+        }
+    }
+    qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2) and "
+                                           "could not be moved aside; it is left as it is and not written.")
+                                .arg(m_filePath, read.reason);
+    return false;
+}
+
+void CSettingsStore::ReloadLocked()
+{
+    DiskRead read = ReadDisk();
+    if (read.state == DiskState::Damaged) {
+        // Look again under the lock: another program may just be replacing the file.
+        QLockFile lock(LockFilePath(m_filePath));
+        SettingsResult failure = SettingsResult::Ok;
+        if (TakeLock(lock, m_lockTimeout, failure)) {
+            read = ReadDisk();
+            if (read.state == DiskState::Damaged)
+                SetAside(read);
+        } else {
+            qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2); "
+                                                   "the settings start empty.")
+                                        .arg(m_filePath, read.reason);
+        }
+    }
+    m_tree = read.state == DiskState::Good ? std::move(read.tree) : CSettingsTree();
+}
+
+void CSettingsStore::Replay(CSettingsTree& tree, const Change& change)
+{
+    switch (change.kind) {
+    case Change::Kind::CreateKey:
+        tree.Create(change.path);
+        break;
+    case Change::Kind::SetValue:
+        if (CSettingsTree::Node* node = tree.Create(change.path))
+            node->SetValue(change.name, change.value);
+        break;
+    case Change::Kind::DeleteValue:
+        if (CSettingsTree::Node* node = tree.Find(change.path))
+            node->RemoveValue(change.name);
+        break;
+    case Change::Kind::DeleteKey:
+        // Subkeys that another program added since keep the key.
+        if (const CSettingsTree::Node* node = tree.Find(change.path); node && node->subKeys.empty())
+            tree.Remove(change.path);
+        break;
+    case Change::Kind::DeleteTree:
+        tree.Remove(change.path);
+        break;
+    }
+}
+
+SettingsResult CSettingsStore::FlushLocked()
+{
+    if (m_pending.empty())
+        return SettingsResult::Ok;
+
+    const QFileInfo info(m_filePath);
+    if (!QDir().mkpath(info.absolutePath())) {
+        qWarning().noquote() << QStringLiteral("Strovander: cannot create the settings directory %1.")
+                                    .arg(info.absolutePath());
+        return SettingsResult::WriteFailed;
+    }
+    QLockFile lock(LockFilePath(m_filePath));
+    SettingsResult failure = SettingsResult::Ok;
+    if (!TakeLock(lock, m_lockTimeout, failure)) {
+        qWarning().noquote() << QStringLiteral("Strovander: cannot lock the settings file %1 (%2); "
+                                               "the changes are kept for a later attempt.")
+                                    .arg(m_filePath, QString::fromLatin1(SettingsResultText(failure)));
+        return failure;
+    }
+
+    DiskRead read = ReadDisk();
+    QByteArray text;
+    bool merged = false;
+    if (read.state == DiskState::Damaged) {
+        // What this program holds is the best that is left; the damaged file is kept aside.
+        if (!SetAside(read))
+            return SettingsResult::WriteFailed;
+        text = m_tree.ToText();
+    } else {
+        for (const Change& change : m_pending)
+            Replay(read.tree, change);
+        text = read.tree.ToText();
+        merged = true;
+    }
+
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qWarning().noquote() << QStringLiteral("Strovander: cannot write the settings file %1 (%2); "
+                                               "the previous file is unchanged.")
+                                    .arg(m_filePath, file.errorString());
+        file.cancelWriting();
+        return SettingsResult::WriteFailed;
+    }
+    if (merged)
+        m_tree = std::move(read.tree);
+    m_pending.clear();
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::OpenHandle(const QStringList& parent, const QStringList& subKey, bool create,
+                                          bool* createdNew, QStringList& resolved)
+{
+    std::lock_guard guard(m_mutex);
+    if (createdNew)
+        *createdNew = false;
+    BeginRootOperation();
+    const CSettingsTree::Node* node = m_tree.Find(parent);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    const QStringList path = parent + subKey;
+    if (path.size() > CSettingsTree::MaxDepth)
+        return SettingsResult::InvalidName;
+    if (create) {
+        bool created = false;
+        m_tree.Create(path, &created);
+        if (created)
+            m_pending.push_back({Change::Kind::CreateKey, path, {}, {}});
+        if (createdNew)
+            *createdNew = created;
+    } else if (!m_tree.Find(path)) {
+        return SettingsResult::NotFound;
+    }
+    // The spelling the keys were created with.
+    resolved.clear();
+    node = &m_tree.Root();
+    for (const QString& name : path) {
+        node = node->SubKey(name);
+        resolved.append(node->name);
+    }
+    ++m_openHandles;
+    return SettingsResult::Ok;
+}
+
+void CSettingsStore::BeginRootOperation()
+{
+    if (m_openHandles == 0 && m_pending.empty())
+        ReloadLocked();
+}
+
+void CSettingsStore::EndRootOperation()
+{
+    // A failure is reported on stderr and the change stays pending for the next attempt.
+    if (m_openHandles == 0)
+        FlushLocked();
+}
+
+SettingsResult CSettingsStore::CloseHandle()
+{
+    std::lock_guard guard(m_mutex);
+    if (m_openHandles > 0 && --m_openHandles == 0)
+        return FlushLocked();
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::QueryValue(const QStringList& key, const QString& name, CSettingsValue& value)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    const CSettingsTree::Node* node = m_tree.Find(key);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    const CSettingsValue* found = node->FindValue(name);
+    if (!found)
+        return SettingsResult::NotFound;
+    value = *found;
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::SetValue(const QStringList& key, const QString& name, const CSettingsValue& value)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    CSettingsTree::Node* node = m_tree.Find(key);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    node->SetValue(name, value);
+    m_pending.push_back({Change::Kind::SetValue, key, name, value});
+    EndRootOperation();
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::DeleteValue(const QStringList& key, const QString& name)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    CSettingsTree::Node* node = m_tree.Find(key);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    if (!node->RemoveValue(name))
+        return SettingsResult::NotFound;
+    m_pending.push_back({Change::Kind::DeleteValue, key, name, {}});
+    EndRootOperation();
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::EnumKey(const QStringList& key, int index, QString& name)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    const CSettingsTree::Node* node = m_tree.Find(key);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    if (index < 0)
+        return SettingsResult::InvalidArgument;
+    if (std::size_t(index) >= node->subKeys.size())
+        return SettingsResult::NoMoreItems;
+    name = std::next(node->subKeys.begin(), index)->second->name;
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::EnumValue(const QStringList& key, int index, QString& name, CSettingsValue* value)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    const CSettingsTree::Node* node = m_tree.Find(key);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    if (index < 0)
+        return SettingsResult::InvalidArgument;
+    if (std::size_t(index) >= node->values.size())
+        return SettingsResult::NoMoreItems;
+    name = node->values[std::size_t(index)].first;
+    if (value)
+        *value = node->values[std::size_t(index)].second;
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::QueryInfo(const QStringList& key, int* subKeys, int* values)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    const CSettingsTree::Node* node = m_tree.Find(key);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    if (subKeys)
+        *subKeys = int(node->subKeys.size());
+    if (values)
+        *values = int(node->values.size());
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::DeleteKey(const QStringList& key, const QStringList& subKey, bool withSubKeys)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    if (!m_tree.Find(key))
+        return SettingsResult::KeyDeleted;
+    if (subKey.isEmpty())
+        return SettingsResult::InvalidName;
+    const QStringList path = key + subKey;
+    const CSettingsTree::Node* node = m_tree.Find(path);
+    if (!node)
+        return SettingsResult::NotFound;
+    if (!withSubKeys && !node->subKeys.empty())
+        return SettingsResult::HasSubKeys;
+    m_tree.Remove(path);
+    m_pending.push_back({withSubKeys ? Change::Kind::DeleteTree : Change::Kind::DeleteKey, path, {}, {}});
+    EndRootOperation();
+    return SettingsResult::Ok;
+}

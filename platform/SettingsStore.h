@@ -1,0 +1,109 @@
+#pragma once
+// The per-user settings store that stands in for the registry's current-user branch.
+//
+// One text file per user ($XDG_CONFIG_HOME/strovander/settings, or the file named by the environment
+// variable STROVANDER_SETTINGS) holds a tree of keys with typed values (see CSettingsTree for the
+// form). Programs reach it through CSettingsKey handles.
+//
+// Sharing the file between programs (the editor and the cleaner may run at the same time):
+// - Every change is made in memory at once and also noted in a list of pending changes.
+// - The pending changes are written when the last open key handle of the store is closed, by Flush(),
+//   and when the store is destroyed; a change made through the root key while no handle is open is
+//   written at once. Writing takes the lock file beside the settings file, reads the
+//   file as it is now, applies the pending changes to it and replaces the file atomically (QSaveFile).
+//   So two writers never lose each other's changes except where both changed the same thing (the
+//   later one wins), and a crash while writing leaves the previous file.
+// - When a handle is opened (or the root key used) while no other handle is open and nothing is
+//   pending, the store first reads the file again, so that each batch of work starts from what other
+//   programs wrote.
+// - A file that cannot be read as settings is renamed aside (settings.damaged-<time>), never
+//   overwritten; the store then starts empty and says so on stderr.
+#include "platform/SettingsResult.h"
+#include "platform/SettingsTree.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CSettingsKey;
+
+class CSettingsStore
+{
+public:
+    explicit CSettingsStore(const QString& filePath);
+    ~CSettingsStore(); // writes what is pending
+    CSettingsStore(const CSettingsStore&) = delete;
+    CSettingsStore& operator=(const CSettingsStore&) = delete;
+
+    // $STROVANDER_SETTINGS when set, else $XDG_CONFIG_HOME/strovander/settings ($XDG_CONFIG_HOME
+    // defaults to ~/.config).
+    static QString DefaultFilePath();
+    // The process-wide store, made on first use over DefaultFilePath(). Its pending changes are also
+    // written when the application object is destroyed.
+    static std::shared_ptr<CSettingsStore> Instance();
+    // Points the process-wide store at another file (tests); an empty path means DefaultFilePath().
+    // The previous store writes its pending changes once the last handle on it is closed.
+    static void SetInstanceFile(const QString& filePath);
+
+    QString FilePath() const { return m_filePath; }
+    // How long a writer waits for another program's lock before it gives up (default 5 s).
+    void SetLockTimeout(int milliseconds);
+    bool HasPendingChanges() const;
+    // Writes the pending changes now. On failure they stay pending and the file stays as it was.
+    SettingsResult Flush();
+    // Reads the file again, after writing what is pending.
+    SettingsResult Reload();
+
+private:
+    friend class CSettingsKey;
+
+    struct Change
+    {
+        enum class Kind { CreateKey, SetValue, DeleteValue, DeleteKey, DeleteTree };
+        Kind kind;
+        QStringList path;
+        QString name;
+        CSettingsValue value;
+    };
+
+    enum class DiskState { Missing, Good, Damaged };
+    struct DiskRead
+    {
+        DiskState state = DiskState::Missing;
+        CSettingsTree tree;
+        QString reason;
+    };
+
+    // Handle operations; paths are absolute names below the root, already split and checked.
+    SettingsResult OpenHandle(const QStringList& parent, const QStringList& subKey, bool create, bool* createdNew,
+                              QStringList& resolved);
+    SettingsResult CloseHandle();
+    SettingsResult QueryValue(const QStringList& key, const QString& name, CSettingsValue& value);
+    SettingsResult SetValue(const QStringList& key, const QString& name, const CSettingsValue& value);
+    SettingsResult DeleteValue(const QStringList& key, const QString& name);
+    SettingsResult EnumKey(const QStringList& key, int index, QString& name);
+    SettingsResult EnumValue(const QStringList& key, int index, QString& name, CSettingsValue* value);
+    SettingsResult QueryInfo(const QStringList& key, int* subKeys, int* values);
+    SettingsResult DeleteKey(const QStringList& key, const QStringList& subKey, bool withSubKeys);
+
+    // With m_mutex held.
+    // An operation while no handle is open (through the root key) is a batch of its own: it starts
+    // from the file as it is and, when it changes something, writes it at once.
+    void BeginRootOperation();
+    void EndRootOperation();
+    void ReloadLocked();
+    SettingsResult FlushLocked();
+    DiskRead ReadDisk() const;
+    bool SetAside(const DiskRead& read) const;
+    static void Replay(CSettingsTree& tree, const Change& change);
+
+    const QString m_filePath;
+    int m_lockTimeout = 5000;
+    mutable std::mutex m_mutex;
+    CSettingsTree m_tree;
+    std::vector<Change> m_pending;
+    int m_openHandles = 0;
+};

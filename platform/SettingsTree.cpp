@@ -1,0 +1,409 @@
+#include "platform/SettingsTree.h"
+
+#include <QStringView>
+
+namespace {
+
+constexpr char16_t kSeparator = u'\\';
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Characters that are written as escapes so that the file stays readable and survives any editor:
+// controls, the byte-order mark, non-characters and surrogates that are not part of a pair.
+bool NeedsEscape(QStringView text, qsizetype i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0xFEFF || c == 0xFFFE || c == 0xFFFF)
+        return true;
+    if (IsHighSurrogate(c))
+        return !(i + 1 < text.size() && IsLowSurrogate(text.at(i + 1).unicode()));
+    if (IsLowSurrogate(c))
+        return !(i > 0 && IsHighSurrogate(text.at(i - 1).unicode()));
+    return false;
+}
+
+QString Hex4(char16_t c)
+{
+    return QStringLiteral("%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
+}
+
+QString QuoteText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case u'"': out += QLatin1String("\\\""); continue;
+        case u'\\': out += QLatin1String("\\\\"); continue;
+        case u'\n': out += QLatin1String("\\n"); continue;
+        case u'\r': out += QLatin1String("\\r"); continue;
+        case u'\t': out += QLatin1String("\\t"); continue;
+        default: break;
+        }
+        if (NeedsEscape(text, i))
+            out += QLatin1String("\\u") + Hex4(c);
+        else
+            out += QChar(c);
+    }
+    out += u'"';
+    return out;
+}
+
+// Key names cannot hold the separator, so a key line escapes with "%uXXXX" instead of backslashes.
+QString EscapeKeyName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c == u'%' || NeedsEscape(name, i))
+            out += QLatin1String("%u") + Hex4(c);
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+bool ParseHex(QStringView digits, quint32& value)
+{
+    if (digits.isEmpty() || digits.size() > 8)
+        return false;
+    value = 0;
+    for (QChar ch : digits) {
+        const char16_t c = ch.unicode();
+        int d;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            return false;
+        value = value * 16 + quint32(d);
+    }
+    return true;
+}
+
+bool UnescapeKeyName(QStringView text, QString& out)
+{
+    out.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'%') {
+            out += text.at(i);
+            continue;
+        }
+        quint32 code = 0;
+        const QStringView digits = text.mid(i + 2, 4);
+        if (i + 1 >= text.size() || text.at(i + 1) != u'u' || digits.size() != 4 || !ParseHex(digits, code))
+            return false;
+        out += QChar(char16_t(code));
+        i += 5;
+    }
+    return true;
+}
+
+// Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote.
+bool ParseQuoted(QStringView text, qsizetype& pos, QString& out)
+{
+    out.clear();
+    if (pos >= text.size() || text.at(pos) != u'"')
+        return false;
+    for (++pos; pos < text.size(); ++pos) {
+        const QChar c = text.at(pos);
+        if (c == u'"') {
+            ++pos;
+            return true;
+        }
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        if (++pos >= text.size())
+            return false;
+        switch (text.at(pos).unicode()) {
+        case u'"': out += u'"'; break;
+        case u'\\': out += u'\\'; break;
+        case u'n': out += u'\n'; break;
+        case u'r': out += u'\r'; break;
+        case u't': out += u'\t'; break;
+        case u'u': {
+            quint32 code = 0;
+            const QStringView digits = text.mid(pos + 1, 4);
+            if (digits.size() != 4 || !ParseHex(digits, code))
+                return false;
+            out += QChar(char16_t(code));
+            pos += 4;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return false; // no closing quote
+}
+
+bool IsBlank(QStringView text)
+{
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t')
+            return false;
+    return true;
+}
+
+bool ParseValueData(QStringView data, CSettingsValue& value)
+{
+    if (data.startsWith(u'"')) {
+        qsizetype pos = 0;
+        QString text;
+        if (!ParseQuoted(data, pos, text) || !IsBlank(data.mid(pos)))
+            return false;
+        value = CSettingsValue::String(text);
+        return true;
+    }
+    const QStringView rest = data.trimmed();
+    if (rest.startsWith(QLatin1String("dword:"))) {
+        quint32 number = 0;
+        if (!ParseHex(rest.mid(6), number))
+            return false;
+        value = CSettingsValue::Number(number);
+        return true;
+    }
+    if (rest.startsWith(QLatin1String("hex:"))) {
+        QByteArray bytes;
+        const QStringView list = rest.mid(4).trimmed();
+        if (!list.isEmpty()) {
+            for (QStringView item : list.split(u',')) {
+                quint32 byte = 0;
+                item = item.trimmed();
+                if (item.size() != 2 || !ParseHex(item, byte))
+                    return false;
+                bytes.append(char(byte));
+            }
+        }
+        value = CSettingsValue::Binary(bytes);
+        return true;
+    }
+    return false;
+}
+
+QString FormatValueData(const CSettingsValue& value)
+{
+    switch (value.Type()) {
+    case SettingsType::Number:
+        return QStringLiteral("dword:%1").arg(value.ToNumber(), 8, 16, QLatin1Char('0'));
+    case SettingsType::Binary: {
+        const QByteArray& bytes = value.ToBinary();
+        QString out = QStringLiteral("hex:");
+        out.reserve(4 + bytes.size() * 3);
+        static const char digits[] = "0123456789abcdef";
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (i > 0)
+                out += u',';
+            const auto b = static_cast<unsigned char>(bytes.at(i));
+            out += QLatin1Char(digits[b >> 4]);
+            out += QLatin1Char(digits[b & 15]);
+        }
+        return out;
+    }
+    case SettingsType::String:
+        return QuoteText(value.ToString());
+    }
+    return {};
+}
+
+void WriteKey(const CSettingsTree::Node& node, const QString& path, QString& out)
+{
+    out += u'[' + path + QLatin1String("]\n");
+    for (const auto& [name, value] : node.values)
+        out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
+    out += u'\n';
+    for (const auto& entry : node.subKeys) {
+        const QString name = EscapeKeyName(entry.second->name);
+        WriteKey(*entry.second, path.isEmpty() ? name : path + QChar(kSeparator) + name, out);
+    }
+}
+
+} // namespace
+
+CSettingsTree::Node* CSettingsTree::Node::SubKey(const QString& keyName) const
+{
+    const auto it = subKeys.find(keyName);
+    return it == subKeys.end() ? nullptr : it->second.get();
+}
+
+const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) const
+{
+    for (const auto& [name, value] : values)
+        if (QString::compare(name, valueName, Qt::CaseInsensitive) == 0)
+            return &value;
+    return nullptr;
+}
+
+void CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
+{
+    for (auto& [name, held] : values) {
+        if (QString::compare(name, valueName, Qt::CaseInsensitive) == 0) {
+            held = value;
+            return;
+        }
+    }
+    values.emplace_back(valueName, value);
+}
+
+bool CSettingsTree::Node::RemoveValue(const QString& valueName)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (QString::compare(it->first, valueName, Qt::CaseInsensitive) == 0) {
+            values.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+CSettingsTree::CSettingsTree() : m_root(std::make_unique<Node>()) {}
+
+bool CSettingsTree::IsValidKeyName(const QString& name)
+{
+    return !name.isEmpty() && name.size() <= MaxKeyNameLength && !name.contains(QChar(kSeparator));
+}
+
+bool CSettingsTree::SplitPath(const QString& path, QStringList& names)
+{
+    names.clear();
+    if (path.isEmpty())
+        return true;
+    names = path.split(QChar(kSeparator));
+    if (names.size() > MaxDepth)
+        return false;
+    for (const QString& name : names)
+        if (!IsValidKeyName(name))
+            return false;
+    return true;
+}
+
+CSettingsTree::Node* CSettingsTree::Find(const QStringList& path) const
+{
+    Node* node = m_root.get();
+    for (const QString& name : path) {
+        node = node->SubKey(name);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+CSettingsTree::Node* CSettingsTree::Create(const QStringList& path, bool* createdNew)
+{
+    if (createdNew)
+        *createdNew = false;
+    if (path.size() > MaxDepth)
+        return nullptr;
+    Node* node = m_root.get();
+    for (const QString& name : path) {
+        Node* next = node->SubKey(name);
+        if (!next) {
+            auto created = std::make_unique<Node>();
+            created->name = name;
+            next = created.get();
+            node->subKeys.emplace(name, std::move(created));
+            if (createdNew)
+                *createdNew = true;
+        }
+        node = next;
+    }
+    return node;
+}
+
+bool CSettingsTree::Remove(const QStringList& path)
+{
+    if (path.isEmpty())
+        return false;
+    Node* parent = Find(path.mid(0, path.size() - 1));
+    return parent && parent->subKeys.erase(path.back()) > 0;
+}
+
+QByteArray CSettingsTree::ToText() const
+{
+    QString out = QStringLiteral("; Strovander settings\n\n");
+    if (!m_root->values.empty()) {
+        out += QLatin1String("[]\n");
+        for (const auto& [name, value] : m_root->values)
+            out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
+        out += u'\n';
+    }
+    for (const auto& entry : m_root->subKeys)
+        WriteKey(*entry.second, EscapeKeyName(entry.second->name), out);
+    return out.toUtf8();
+}
+
+bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* error)
+{
+    auto fail = [error](qsizetype line, const QString& why) {
+        if (error)
+            *error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(why) : why;
+        return false;
+    };
+    if (!text.isValidUtf8())
+        return fail(0, QStringLiteral("not UTF-8 text"));
+    QString all = QString::fromUtf8(text);
+    if (all.startsWith(QChar(0xFEFF)))
+        all.remove(0, 1);
+
+    CSettingsTree result;
+    Node* current = nullptr;
+    qsizetype lineNumber = 0;
+    for (QStringView line : QStringView(all).split(u'\n')) {
+        ++lineNumber;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        qsizetype start = 0;
+        while (start < line.size() && (line.at(start) == u' ' || line.at(start) == u'\t'))
+            ++start;
+        line = line.mid(start);
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+
+        if (line.startsWith(u'[')) {
+            while (line.endsWith(u' ') || line.endsWith(u'\t'))
+                line.chop(1);
+            if (line.size() < 2 || !line.endsWith(u']'))
+                return fail(lineNumber, QStringLiteral("key line without closing bracket"));
+            const QStringView inner = line.mid(1, line.size() - 2);
+            QStringList path;
+            if (!inner.isEmpty()) {
+                for (QStringView part : inner.split(kSeparator)) {
+                    QString name;
+                    if (!UnescapeKeyName(part, name) || !IsValidKeyName(name))
+                        return fail(lineNumber, QStringLiteral("invalid key name"));
+                    path.append(name);
+                }
+            }
+            current = result.Create(path);
+            if (!current)
+                return fail(lineNumber, QStringLiteral("keys nested too deeply"));
+            continue;
+        }
+
+        if (line.startsWith(u'"')) {
+            if (!current)
+                return fail(lineNumber, QStringLiteral("value before the first key"));
+            qsizetype pos = 0;
+            QString name;
+            if (!ParseQuoted(line, pos, name) || pos >= line.size() || line.at(pos) != u'=')
+                return fail(lineNumber, QStringLiteral("invalid value name"));
+            CSettingsValue value;
+            if (!ParseValueData(line.mid(pos + 1), value))
+                return fail(lineNumber, QStringLiteral("invalid value"));
+            current->SetValue(name, value);
+            continue;
+        }
+        return fail(lineNumber, QStringLiteral("unrecognised line"));
+    }
+    tree = std::move(result);
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The settings store's keys and values in memory, and their text form on disk.
+//
+// Keys exist on their own, with or without values. Key and value names compare without case, as the
+// registry's do, and keep the spelling they were created with. Subkeys are kept in name order, values
+// in the order they were first set.
+#include "platform/SettingsValue.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CSettingsTree
+{
+public:
+    static constexpr int MaxDepth = 512;          // levels below the root, as the registry allows
+    static constexpr int MaxKeyNameLength = 255;  // characters of one key name
+
+    struct NameLess
+    {
+        bool operator()(const QString& a, const QString& b) const
+        {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        }
+    };
+
+    struct Node
+    {
+        QString name;
+        std::map<QString, std::unique_ptr<Node>, NameLess> subKeys;
+        std::vector<std::pair<QString, CSettingsValue>> values;
+
+        Node* SubKey(const QString& keyName) const;
+        const CSettingsValue* FindValue(const QString& valueName) const;
+        // Replaces the value of that name (keeping the name's first spelling) or appends a new one.
+        void SetValue(const QString& valueName, const CSettingsValue& value);
+        bool RemoveValue(const QString& valueName);
+    };
+
+    CSettingsTree();
+    CSettingsTree(CSettingsTree&&) noexcept = default;
+    CSettingsTree& operator=(CSettingsTree&&) noexcept = default;
+    CSettingsTree(const CSettingsTree&) = delete;
+    CSettingsTree& operator=(const CSettingsTree&) = delete;
+
+    // Splits a "\"-separated path into key names. An empty path gives no names; an empty name (two
+    // separators in a row, or one at either end), a name longer than MaxKeyNameLength or more than
+    // MaxDepth names make it fail.
+    static bool SplitPath(const QString& path, QStringList& names);
+    static bool IsValidKeyName(const QString& name);
+
+    Node& Root() { return *m_root; }
+    const Node& Root() const { return *m_root; }
+    Node* Find(const QStringList& path) const;
+    // Creates every key of the path that does not exist yet. Null when the path is deeper than MaxDepth.
+    Node* Create(const QStringList& path, bool* createdNew = nullptr);
+    // Removes the key at path with everything below it; false when it does not exist or is the root.
+    bool Remove(const QStringList& path);
+    bool IsEmpty() const { return m_root->subKeys.empty() && m_root->values.empty(); }
+
+    // The file form: a comment line, then for every key a line "[Path\To\Key]" followed by its values,
+    // one a line: "Name"=dword:0000000a, "Name"=hex:01,ff or "Name"="text". Blank lines and lines
+    // starting with ';' or '#' are ignored when reading.
+    QByteArray ToText() const;
+    // Reads the file form; false (and a reason in error) for anything it cannot read exactly.
+    static bool FromText(QByteArrayView text, CSettingsTree& tree, QString* error = nullptr);
+
+private:
+    std::unique_ptr<Node> m_root;
+};

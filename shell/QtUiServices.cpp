@@ -1,0 +1,141 @@
+#include "shell/QtUiServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QStringList SplitFilter(const QString& filter)
+{
+    return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+}
+
+// Sets up the dialog from the request; the filter index is 1-based, anything else selects the first.
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request)
+{
+    dialog.setWindowTitle(request.caption);
+    if (!request.directory.isEmpty())
+        dialog.setDirectory(request.directory);
+    const QStringList filters = SplitFilter(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
+        dialog.selectNameFilter(filters.at(index));
+    }
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+}
+
+void TakeFilter(const QFileDialog& dialog, FileDialogRequest& request)
+{
+    const int index = int(SplitFilter(request.filter).indexOf(dialog.selectedNameFilter()));
+    if (index >= 0)
+        request.filterIndex = index + 1;
+}
+
+} // namespace
+
+MsgAnswer CQtUiServices::MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
+{
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    QMessageBox::StandardButton first = QMessageBox::Ok;
+    QMessageBox::StandardButton escape = QMessageBox::Ok;
+    switch (buttons) {
+    case MsgButtons::Ok:
+        break;
+    case MsgButtons::OkCancel:
+        standard = QMessageBox::Ok | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
+    case MsgButtons::YesNo:
+        standard = QMessageBox::Yes | QMessageBox::No;
+        first = QMessageBox::Yes;
+        escape = QMessageBox::No;
+        break;
+    case MsgButtons::YesNoCancel:
+        standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        first = QMessageBox::Yes;
+        escape = QMessageBox::Cancel;
+        break;
+    case MsgButtons::RetryCancel:
+        standard = QMessageBox::Retry | QMessageBox::Cancel;
+        first = QMessageBox::Retry;
+        escape = QMessageBox::Cancel;
+        break;
+    }
+
+    QMessageBox box(ToQtIcon(icon), caption, text, standard, QApplication::activeWindow());
+    // Texts may hold file names and other outside text: never let them be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(first);
+    box.setEscapeButton(escape);
+    box.exec();
+
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Retry: return MsgAnswer::Retry;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: return DismissAnswer(buttons);
+    }
+}
+
+QStringList CQtUiServices::GetOpenFileNames(FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    Prepare(dialog, request);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    TakeFilter(dialog, request);
+    QStringList names;
+    for (const QString& name : dialog.selectedFiles())
+        names.append(QDir::toNativeSeparators(name));
+    return names;
+}
+
+QString CQtUiServices::GetSaveFileName(FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    Prepare(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    TakeFilter(dialog, request);
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+QString CQtUiServices::GetExistingDirectory(const QString& caption, const QString& directory)
+{
+    return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, directory));
+}
+
+void CQtUiServices::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtUiServices::EndWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}

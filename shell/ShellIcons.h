@@ -1,0 +1,21 @@
+#pragma once
+// The desktop's file and directory icons, kept in one list so that panes can store an index.
+#include "model/ShellIcons.h"
+
+#include <QFileIconProvider>
+#include <QHash>
+#include <QList>
+
+class CShellIcons : public IShellIcons
+{
+public:
+    CShellIcons();
+
+    int IconIndex(const QString& path, int flags) override;
+    QIcon Icon(int index) const override;
+
+private:
+    QFileIconProvider m_provider;
+    QList<QIcon> m_icons;     // index 0 is the plain file icon
+    QHash<QString, int> m_byKind; // one entry per kind of path, so the list stays small
+};

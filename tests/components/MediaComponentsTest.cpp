@@ -1,0 +1,632 @@
+// The media components over FFmpeg and Qt's image readers, on files the tests write themselves.
+#include "components/ComponentFactory.h"
+#include "components/ImageRGBData.h"
+#include "components/Pictavel.h"
+#include "components/PictavelRGBData.h"
+#include "components/PlayStillImage.h"
+#include "components/QelPlayJPEGImage.h"
+#include "components/QelPlayMovie.h"
+#include "components/QelPlayYCrCbImage.h"
+#include "tests/support/MediaFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace MediaFixtures;
+
+namespace {
+
+// Every fixture, written once for the whole program.
+struct FixtureFiles
+{
+    QTemporaryDir dir;
+    QString error;
+    QString mjpeg, raw, mpeg4, wav, png, bmp, jpg;
+
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    FixtureFiles()
+    {
+        mjpeg = Path("mjpeg-pcm.avi");
+        raw = Path("raw-pcm.avi");
+        mpeg4 = Path("mpeg4.avi");
+        wav = Path("sound.wav");
+        png = Path("quadrants.png");
+        bmp = Path("quadrants.bmp");
+        jpg = Path("quadrants.jpg");
+        const bool written = dir.isValid() && WriteMovie(mjpeg, MjpegPcmAvi(), &error)
+                             && WriteMovie(raw, RawVideoAvi(), &error) && WriteMovie(mpeg4, Mpeg4VideoOnlyAvi(), &error)
+                             && WriteMovie(wav, PcmWav(), &error) && WritePicture(png, "png", 37, 23, &error)
+                             && WritePicture(bmp, "bmp", 40, 30, &error) && WritePicture(jpg, "jpg", 64, 48, &error);
+        if (!written && error.isEmpty())
+            error = QStringLiteral("no temporary directory");
+    }
+};
+
+const FixtureFiles& Files()
+{
+    static FixtureFiles files;
+    return files;
+}
+
+#define REQUIRE_FIXTURES() ASSERT_TRUE(Files().error.isEmpty()) << Files().error.toStdString()
+
+template <class Interface>
+std::shared_ptr<Interface> Create(std::string_view classId)
+{
+    std::shared_ptr<Interface> object;
+    EXPECT_EQ(CoCreateInstance(classId, object), S_OK);
+    return object;
+}
+
+std::shared_ptr<IQelPlayMovie> NewMovie()
+{
+    return Create<IQelPlayMovie>(ClassId::QelPlayMovie);
+}
+std::shared_ptr<IQelPlayYCrCbImage> NewImage()
+{
+    return Create<IQelPlayYCrCbImage>(ClassId::QelPlayYCrCbImage);
+}
+std::shared_ptr<IPictavel> NewLoader()
+{
+    return Create<IPictavel>(ClassId::Pictavel);
+}
+
+std::vector<std::uint8_t> RgbOf(IQelPlayYCrCbImage& image, int width, int height)
+{
+    auto* data = dynamic_cast<IImageRGBData*>(&image);
+    std::vector<std::uint8_t> pixels(size_t(width) * height * 3);
+    if (!data || data->GetRGB(pixels.data(), int(pixels.size())) != S_OK)
+        pixels.clear();
+    return pixels;
+}
+
+struct MovieCase
+{
+    const char* name;
+    QString FixtureFiles::*path;
+    MovieSpec spec;
+    int flags;
+    int tolerance; // colour error the codec may make
+};
+
+const MovieCase kVideoMovies[] = {
+    {"raw", &FixtureFiles::raw, RawVideoAvi(), kMovieStreamVideo | kMovieStreamAudio, 0},
+    {"mjpeg", &FixtureFiles::mjpeg, MjpegPcmAvi(), kMovieStreamJpegVideo | kMovieStreamAudio, 6},
+    {"mpeg4", &FixtureFiles::mpeg4, Mpeg4VideoOnlyAvi(), kMovieStreamVideo, 6},
+};
+
+// Checks that pixels are frame `expected` of the movie: its colour below the band, white above it.
+void ExpectFrame(const std::vector<std::uint8_t>& pixels, const MovieSpec& spec, int expected, int tolerance)
+{
+    ASSERT_EQ(pixels.size(), size_t(spec.width) * spec.height * 3);
+    const Rgb body = PixelAt(pixels, spec.width, 3, spec.width / 2, (kMarkerRows + spec.height) / 2);
+    const Rgb corner = PixelAt(pixels, spec.width, 3, spec.width - 1, spec.height - 1);
+    const Rgb band = PixelAt(pixels, spec.width, 3, spec.width / 2, kMarkerRows / 2);
+    EXPECT_EQ(NearestFrame(body, spec.frames), expected);
+    EXPECT_LE(ColourDistance(body, FrameColour(expected)), tolerance);
+    EXPECT_LE(ColourDistance(corner, FrameColour(expected)), tolerance);
+    EXPECT_LE(ColourDistance(band, kMarkerColour), tolerance);
+}
+
+int FrameShownAt(double s, const MovieSpec& spec)
+{
+    return std::clamp(int(std::floor(s * spec.fps + 1e-9)), 0, spec.frames - 1);
+}
+
+// Forward, backward, inside a frame, on frame starts, just before and after key frames (every 6th
+// frame of the MPEG-4 movie), before the start and past the end.
+const double kTimes[] = {0.0, 0.5, 0.039, 0.04, 0.2, 0.13, 0.9999, 0.52, 0.479, 0.24, 0.12, 5.0, -1.0, 0.96, 0.0};
+
+} // namespace
+
+TEST(MediaMovie, InfoOfEachFixture)
+{
+    REQUIRE_FIXTURES();
+    struct Case
+    {
+        const char* name;
+        QString FixtureFiles::*path;
+        int flags, width, height;
+        double videoS, fps, audioS, rate;
+    };
+    const Case cases[] = {
+        {"mjpeg", &FixtureFiles::mjpeg, 0x1002, 64, 48, 1.0, 25.0, 1.0, 8000.0},
+        {"raw", &FixtureFiles::raw, 0x1001, 64, 48, 1.0, 25.0, 1.0, 11025.0},
+        {"mpeg4", &FixtureFiles::mpeg4, 0x1, 70, 46, 1.0, 25.0, 0.0, 0.0},
+        {"wav", &FixtureFiles::wav, 0x1000, 0, 0, 0.0, 0.0, 0.5, 22050.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto movie = NewMovie();
+        ASSERT_EQ(movie->OpenFile(Files().*c.path), S_OK);
+        int flags = -1, width = -1, height = -1;
+        double videoS = -1, fps = -1, audioS = -1, rate = -1;
+        ASSERT_EQ(movie->GetMovieInfo(0, &flags, &width, &height, &videoS, &fps, &audioS, &rate), S_OK);
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_NEAR(videoS, c.videoS, 0.001);
+        EXPECT_NEAR(fps, c.fps, 0.001);
+        EXPECT_NEAR(audioS, c.audioS, 0.01);
+        EXPECT_EQ(rate, c.rate);
+        // Most callers pass no pointer for the sample rate.
+        EXPECT_EQ(movie->GetMovieInfo(0, &flags, &width, &height, &videoS, &fps, &audioS, nullptr), S_OK);
+    }
+}
+
+TEST(MediaMovie, FrameAtTimeIsTheFrameShownThen)
+{
+    REQUIRE_FIXTURES();
+    for (const MovieCase& m : kVideoMovies) {
+        SCOPED_TRACE(m.name);
+        auto movie = NewMovie();
+        ASSERT_EQ(movie->OpenFile(Files().*m.path), S_OK);
+        for (const double t : kTimes) {
+            SCOPED_TRACE(t);
+            auto image = NewImage();
+            ASSERT_EQ(movie->CopyToYCrCbImage(image.get(), t), S_OK);
+            int width = 0, height = 0;
+            ASSERT_EQ(image->GetSize(&width, &height), S_OK);
+            EXPECT_EQ(width, m.spec.width);
+            EXPECT_EQ(height, m.spec.height);
+            ExpectFrame(RgbOf(*image, m.spec.width, m.spec.height), m.spec, FrameShownAt(t, m.spec), m.tolerance);
+        }
+    }
+}
+
+TEST(MediaMovie, MotionJpegFramesComeAsJpegData)
+{
+    REQUIRE_FIXTURES();
+    const MovieSpec spec = MjpegPcmAvi();
+    auto movie = NewMovie();
+    ASSERT_EQ(movie->OpenFile(Files().mjpeg), S_OK);
+    for (const double t : kTimes) {
+        SCOPED_TRACE(t);
+        auto jpeg = Create<IQelPlayJPEGImage>(ClassId::QelPlayJPEGImage);
+        ASSERT_EQ(movie->CopyToJPEGImage(jpeg.get(), t), S_OK);
+        std::vector<std::uint8_t> data;
+        ASSERT_EQ(jpeg->GetJPEGData(&data), S_OK);
+        ASSERT_GE(data.size(), 4u);
+        EXPECT_EQ(data[0], 0xFF);
+        EXPECT_EQ(data[1], 0xD8);
+        auto image = NewImage();
+        ASSERT_EQ(jpeg->Decompress(image.get()), S_OK);
+        ExpectFrame(RgbOf(*image, spec.width, spec.height), spec, FrameShownAt(t, spec), 6);
+    }
+}
+
+TEST(MediaMovie, JpegCopyOnlyForMotionJpeg)
+{
+    REQUIRE_FIXTURES();
+    for (const QString& path : {Files().raw, Files().mpeg4, Files().wav}) {
+        SCOPED_TRACE(path.toStdString());
+        auto movie = NewMovie();
+        ASSERT_EQ(movie->OpenFile(path), S_OK);
+        auto jpeg = Create<IQelPlayJPEGImage>(ClassId::QelPlayJPEGImage);
+        EXPECT_EQ(movie->CopyToJPEGImage(jpeg.get(), 0.1), E_NOTIMPL);
+        auto image = NewImage();
+        EXPECT_NE(jpeg->Decompress(image.get()), S_OK); // nothing to decompress
+        EXPECT_NE(image->GetSize(nullptr, nullptr), S_OK);
+    }
+}
+
+TEST(MediaMovie, FailuresLeaveTheImageAsItWas)
+{
+    REQUIRE_FIXTURES();
+    const MovieSpec spec = RawVideoAvi();
+    auto image = NewImage();
+    {
+        auto movie = NewMovie();
+        ASSERT_EQ(movie->OpenFile(Files().raw), S_OK);
+        ASSERT_EQ(movie->CopyToYCrCbImage(image.get(), 0.2), S_OK);
+        EXPECT_NE(movie->CopyToYCrCbImage(image.get(), std::nan("")), S_OK);
+        EXPECT_NE(movie->CopyToYCrCbImage(image.get(), INFINITY), S_OK);
+        EXPECT_NE(movie->CopyToYCrCbImage(nullptr, 0.2), S_OK);
+    }
+    auto sound = NewMovie();
+    ASSERT_EQ(sound->OpenFile(Files().wav), S_OK);
+    EXPECT_NE(sound->CopyToYCrCbImage(image.get(), 0.1), S_OK);
+    ExpectFrame(RgbOf(*image, spec.width, spec.height), spec, 5, 0);
+
+    auto closed = NewMovie();
+    int flags = 0;
+    EXPECT_NE(closed->GetMovieInfo(0, &flags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_NE(closed->CopyToYCrCbImage(image.get(), 0.0), S_OK);
+    auto jpeg = Create<IQelPlayJPEGImage>(ClassId::QelPlayJPEGImage);
+    EXPECT_NE(closed->CopyToJPEGImage(jpeg.get(), 0.0), S_OK);
+}
+
+TEST(MediaMovie, OpeningAgainReplacesTheMovieAndAFailedOpenLeavesNone)
+{
+    REQUIRE_FIXTURES();
+    auto movie = NewMovie();
+    ASSERT_EQ(movie->OpenFile(Files().mpeg4), S_OK);
+    ASSERT_EQ(movie->OpenFile(Files().wav), S_OK);
+    int flags = 0;
+    ASSERT_EQ(movie->GetMovieInfo(0, &flags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(flags, kMovieStreamAudio);
+    EXPECT_NE(movie->OpenFile(Files().png), S_OK);
+    EXPECT_NE(movie->GetMovieInfo(0, &flags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), S_OK);
+}
+
+TEST(MediaImage, GetRgbWritesExactlyTheFrameSizeOrNothing)
+{
+    REQUIRE_FIXTURES();
+    const MovieSpec spec = Mpeg4VideoOnlyAvi();
+    const int exact = spec.width * spec.height * 3;
+    auto image = NewImage();
+    std::shared_ptr<IImageRGBData> data;
+    ASSERT_EQ(QueryInterface(std::static_pointer_cast<IComponent>(image), data), S_OK);
+
+    std::vector<std::uint8_t> buffer(size_t(exact) + 16, 0xAB);
+    EXPECT_NE(data->GetRGB(buffer.data(), exact), S_OK) << "an empty image has no pixels";
+
+    auto movie = NewMovie();
+    ASSERT_EQ(movie->OpenFile(Files().mpeg4), S_OK);
+    ASSERT_EQ(movie->CopyToYCrCbImage(image.get(), 0.3), S_OK);
+    for (const int size : {exact - 1, exact + 1, 0, -1, spec.width * spec.height * 4, exact - spec.width * 3}) {
+        SCOPED_TRACE(size);
+        EXPECT_NE(data->GetRGB(buffer.data(), size), S_OK);
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xAB; }));
+    }
+    EXPECT_NE(data->GetRGB(nullptr, exact), S_OK);
+    ASSERT_EQ(data->GetRGB(buffer.data(), exact), S_OK);
+    EXPECT_TRUE(std::all_of(buffer.begin() + exact, buffer.end(), [](std::uint8_t b) { return b == 0xAB; }));
+    ExpectFrame({buffer.begin(), buffer.begin() + exact}, spec, 7, 6);
+
+    // The image takes only a consistent frame.
+    EXPECT_NE(image->SetRGB24(2, 2, std::vector<std::uint8_t>(11)), S_OK);
+    EXPECT_NE(image->SetRGB24(0, 5, {}), S_OK);
+    EXPECT_NE(image->SetRGB24(100000, 100000, std::vector<std::uint8_t>(12)), S_OK);
+    int width = 0, height = 0;
+    ASSERT_EQ(image->GetSize(&width, &height), S_OK);
+    EXPECT_EQ(width, spec.width);
+    EXPECT_EQ(height, spec.height);
+}
+
+TEST(MediaPicture, InfoAndPixelsOfEachFormat)
+{
+    REQUIRE_FIXTURES();
+    struct Case
+    {
+        const char* name;
+        QString FixtureFiles::*path;
+        int width, height, tolerance;
+    };
+    const Case cases[] = {
+        {"png", &FixtureFiles::png, 37, 23, 0},
+        {"bmp", &FixtureFiles::bmp, 40, 30, 0},
+        {"jpg", &FixtureFiles::jpg, 64, 48, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loader = NewLoader();
+        ASSERT_EQ(loader->LoadFromFile(Files().*c.path, 0), S_OK);
+        int width = 0, height = 0;
+        ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+
+        std::shared_ptr<IPictavelRGBData> data = std::dynamic_pointer_cast<IPictavelRGBData>(loader);
+        ASSERT_TRUE(data);
+        const int exact = width * height * 4;
+        std::vector<std::uint8_t> pixels(size_t(exact), 0xAB);
+        for (const int size : {exact - 1, exact + 4, width * height * 3, 0}) {
+            EXPECT_NE(data->GetRGBData(pixels.data(), size), S_OK) << size;
+            EXPECT_EQ(pixels.front(), 0xAB);
+        }
+        ASSERT_EQ(data->GetRGBData(pixels.data(), exact), S_OK);
+        // The centre of each quadrant, first three bytes R, G, B, the fourth 0.
+        for (const auto& [x, y] : {std::pair{width / 4, height / 4}, std::pair{3 * width / 4, height / 4},
+                                   std::pair{width / 4, 3 * height / 4}, std::pair{3 * width / 4, 3 * height / 4}}) {
+            EXPECT_LE(ColourDistance(PixelAt(pixels, width, 4, x, y), PictureColourAt(x, y, width, height)), c.tolerance)
+                << x << "," << y;
+        }
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            ASSERT_EQ(pixels[i], 0) << i;
+    }
+}
+
+TEST(MediaPicture, NothingLoadedGivesNothing)
+{
+    REQUIRE_FIXTURES();
+    auto loader = NewLoader();
+    std::shared_ptr<IPictavelRGBData> data = std::dynamic_pointer_cast<IPictavelRGBData>(loader);
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels(37 * 23 * 4);
+    EXPECT_NE(loader->GetImageInfo(&width, &height), S_OK);
+    EXPECT_NE(data->GetRGBData(pixels.data(), int(pixels.size())), S_OK);
+
+    ASSERT_EQ(loader->LoadFromFile(Files().png, 0), S_OK);
+    EXPECT_NE(loader->LoadFromFile(Files().wav, 0), S_OK);
+    EXPECT_NE(loader->GetImageInfo(&width, &height), S_OK) << "a failed load keeps no earlier picture";
+    EXPECT_NE(data->GetRGBData(pixels.data(), int(pixels.size())), S_OK);
+}
+
+TEST(MediaPicture, ImportFilterNamesTheReadableExtensions)
+{
+    auto loader = NewLoader();
+    QString text;
+    ASSERT_EQ(loader->GetImportFilter(&text), S_OK);
+    ASSERT_TRUE(text.endsWith(u'|')) << "the last pattern is only taken when a '|' follows it";
+
+    // Extensions as the document takes them: from two after each '*' to the next ';', ')' or '|'.
+    QStringList extensions;
+    for (qsizetype star = text.indexOf(u'*'); star >= 0; star = text.indexOf(u'*', star + 1)) {
+        qsizetype end = star + 2;
+        while (end < text.size() && text[end] != u';' && text[end] != u')' && text[end] != u'|')
+            ++end;
+        const QString extension = text.mid(star + 2, end - star - 2);
+        EXPECT_EQ(text.mid(star, 2), QStringLiteral("*."));
+        if (!extensions.contains(extension, Qt::CaseInsensitive))
+            extensions << extension;
+    }
+    QStringList readable;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        readable << QString::fromLatin1(format).toLower();
+    for (const char* needed : {"bmp", "png", "jpg", "jpeg"})
+        EXPECT_TRUE(extensions.contains(QLatin1String(needed))) << needed << " in " << text.toStdString();
+    for (const QString& extension : extensions) {
+        EXPECT_TRUE(readable.contains(extension)) << extension.toStdString();
+        EXPECT_FALSE(extension.isEmpty() || extension.contains(u' ') || extension.contains(u'.'));
+    }
+
+    // Pairs of description and pattern; the first pair covers every extension.
+    QStringList pieces = text.split(u'|');
+    pieces.removeLast();
+    ASSERT_EQ(pieces.size() % 2, 0);
+    EXPECT_TRUE(pieces[0].startsWith(QLatin1String("All pictures (")));
+    EXPECT_EQ(pieces[1].split(u';').size(), extensions.size());
+    for (qsizetype i = 1; i < pieces.size(); i += 2)
+        for (const QString& pattern : pieces[i].split(u';'))
+            EXPECT_TRUE(pattern.startsWith(QLatin1String("*.")) && pieces[i - 1].contains(pattern))
+                << pieces[i - 1].toStdString() << " / " << pattern.toStdString();
+}
+
+TEST(MediaStillImage, OpensPicturesOnly)
+{
+    REQUIRE_FIXTURES();
+    for (const QString& path : {Files().png, Files().bmp, Files().jpg}) {
+        auto still = Create<IPlayStillImage>(ClassId::PlayStillImage);
+        EXPECT_EQ(still->OpenFile(path, 0), S_OK) << path.toStdString();
+    }
+    auto still = Create<IPlayStillImage>(ClassId::PlayStillImage);
+    EXPECT_NE(still->OpenFile(Files().mjpeg, 0), S_OK);
+}
+
+namespace {
+
+// Writes a copy of a file with bytes replaced at offset (located after `marker` when given).
+QString PatchedCopy(const QString& source, const QString& target, const QByteArray& marker, int offset,
+                    const QByteArray& bytes)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray data = in.readAll();
+    const qsizetype at = marker.isEmpty() ? 0 : data.indexOf(marker);
+    if (at < 0 || at + offset + bytes.size() > data.size())
+        return {};
+    data.replace(at + offset, bytes.size(), bytes);
+    return WriteBytes(target, data, nullptr) ? target : QString();
+}
+
+QByteArray Le32(std::uint32_t v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+struct BadInput
+{
+    const char* name;
+    QString path;
+    bool isPicture = false; // a valid picture under a misleading name
+};
+
+std::vector<BadInput> BadInputs(const QTemporaryDir& dir)
+{
+    const auto in = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    std::vector<BadInput> cases;
+    const auto add = [&](const char* name, const QString& path, bool written, bool isPicture = false) {
+        EXPECT_TRUE(written) << name;
+        cases.push_back({name, path, isPicture});
+    };
+    const FixtureFiles& f = Files();
+    add("missing file", in("missing.avi"), true);
+    add("empty path", QString(), true);
+    add("directory", in("folder.avi"), QDir(dir.path()).mkdir(QStringLiteral("folder.avi")));
+    add("fifo", in("pipe.avi"), ::mkfifo(QFile::encodeName(in("pipe.avi")).constData(), 0600) == 0);
+    add("endless device", QStringLiteral("/dev/zero"), true);
+    add("empty device", QStringLiteral("/dev/null"), true);
+    add("http url", QStringLiteral("http://example.com/a.avi"), true);
+    add("file url", QStringLiteral("file://") + f.raw, true);
+    add("empty file", in("empty.avi"), WriteBytes(in("empty.avi"), {}, nullptr));
+    add("garbage avi", in("garbage.avi"), WriteGarbage(in("garbage.avi"), 5000, 1, nullptr));
+    add("garbage wav", in("garbage.wav"), WriteGarbage(in("garbage.wav"), 300, 2, nullptr));
+    add("garbage png", in("garbage.png"), WriteGarbage(in("garbage.png"), 3000, 3, nullptr));
+    add("riff header only", in("riff.avi"), WriteBytes(in("riff.avi"), QByteArrayLiteral("RIFF\x04\0\0\0AVI "), nullptr));
+    add("other riff", in("other.avi"),
+        WriteBytes(in("other.avi"), QByteArrayLiteral("RIFF\x20\0\0\0WEBPVP8 ") + QByteArray(24, '\x11'), nullptr));
+    add("avi cut in its header", in("header-cut.avi"), WriteTruncatedCopy(f.mjpeg, in("header-cut.avi"), 200, nullptr));
+    add("wav cut in its header", in("header-cut.wav"), WriteTruncatedCopy(f.wav, in("header-cut.wav"), 30, nullptr));
+    add("png cut", in("cut.png"), WriteTruncatedCopy(f.png, in("cut.png"), 120, nullptr));
+    add("bmp cut", in("cut.bmp"), WriteTruncatedCopy(f.bmp, in("cut.bmp"), 400, nullptr));
+    add("jpeg cut in its header", in("cut.jpg"), WriteTruncatedCopy(f.jpg, in("cut.jpg"), 150, nullptr));
+    add("matroska movie", in("movie.mkv"), [&] {
+        MovieSpec spec = MjpegPcmAvi();
+        spec.container = "matroska";
+        return WriteMovie(in("movie.mkv"), spec, nullptr);
+    }());
+    add("picture named avi", in("picture.avi"), QFile::copy(f.png, in("picture.avi")), true);
+    add("link to a device", in("zero.avi"), QFile::link(QStringLiteral("/dev/zero"), in("zero.avi")));
+    // Frame and picture sizes far beyond any real one.
+    add("avi of 9000 x 48", in("wide.avi"), !PatchedCopy(f.raw, in("wide.avi"), "strf", 12, Le32(9000)).isEmpty());
+    add("bmp of 60000 x 60000", in("huge.bmp"),
+        !PatchedCopy(f.bmp, in("huge.bmp"), {}, 18, Le32(60000) + Le32(60000)).isEmpty());
+    return cases;
+}
+
+} // namespace
+
+TEST(MediaInput, BadInputsAreRefusedByEveryOpener)
+{
+    REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const BadInput& c : BadInputs(dir)) {
+        SCOPED_TRACE(c.name);
+        auto movie = NewMovie();
+        EXPECT_NE(movie->OpenFile(c.path), S_OK);
+        EXPECT_NE(movie->GetMovieInfo(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), S_OK);
+        auto loader = NewLoader();
+        auto still = Create<IPlayStillImage>(ClassId::PlayStillImage);
+        if (c.isPicture) {
+            EXPECT_EQ(loader->LoadFromFile(c.path, 0), S_OK) << "pictures are judged by content";
+            EXPECT_EQ(still->OpenFile(c.path, 0), S_OK);
+        } else {
+            EXPECT_NE(loader->LoadFromFile(c.path, 0), S_OK);
+            EXPECT_NE(loader->GetImageInfo(nullptr, nullptr), S_OK);
+            EXPECT_NE(still->OpenFile(c.path, 0), S_OK);
+        }
+    }
+}
+
+TEST(MediaInput, AbsurdFrameSizeNeverReachesABuffer)
+{
+    REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The container claims 100000 x 100000. Raw video has only that size, which the decoders refuse:
+    // the movie keeps its sound and has no video. MPEG-4 carries its true size in its own stream.
+    struct Case
+    {
+        QString path;
+        bool videoKept;
+    };
+    for (const auto& [source, videoKept] : {Case{Files().raw, false}, Case{Files().mpeg4, true}}) {
+        SCOPED_TRACE(source.toStdString());
+        const QString path = PatchedCopy(source, dir.filePath(QStringLiteral("huge-") + QFileInfo(source).fileName()),
+                                         "strf", 12, Le32(100000) + Le32(100000));
+        ASSERT_FALSE(path.isEmpty());
+        auto movie = NewMovie();
+        ASSERT_EQ(movie->OpenFile(path), S_OK);
+        int flags = -1, width = -1, height = -1;
+        ASSERT_EQ(movie->GetMovieInfo(0, &flags, &width, &height, nullptr, nullptr, nullptr, nullptr), S_OK);
+        auto image = NewImage();
+        if (!videoKept) {
+            EXPECT_EQ(flags, kMovieStreamAudio);
+            EXPECT_EQ(width, 0);
+            EXPECT_EQ(height, 0);
+            EXPECT_NE(movie->CopyToYCrCbImage(image.get(), 0.1), S_OK);
+        } else {
+            const MovieSpec spec = Mpeg4VideoOnlyAvi();
+            EXPECT_EQ(flags, kMovieStreamVideo);
+            ASSERT_EQ(width, spec.width);
+            ASSERT_EQ(height, spec.height);
+            ASSERT_EQ(movie->CopyToYCrCbImage(image.get(), 0.1), S_OK);
+            ExpectFrame(RgbOf(*image, width, height), spec, 2, 6);
+        }
+    }
+}
+
+TEST(MediaInput, DamagedMoviesNeverCrashOrOverflow)
+{
+    REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<QString> damaged;
+    for (const QString& source : {Files().mjpeg, Files().raw, Files().mpeg4, Files().wav}) {
+        const qint64 size = QFileInfo(source).size();
+        for (const int percent : {10, 35, 60, 90}) {
+            const QString path = dir.filePath(QStringLiteral("cut%1-%2").arg(percent).arg(QFileInfo(source).fileName()));
+            ASSERT_TRUE(WriteTruncatedCopy(source, path, size * percent / 100, nullptr));
+            damaged.push_back(path);
+        }
+        // Frame data overwritten in the middle of the file, the header and index intact.
+        QFile in(source);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray data = in.readAll();
+        for (qsizetype i = data.size() / 3; i < data.size() * 2 / 3; i += 7)
+            data[i] = char(i * 31);
+        const QString path = dir.filePath(QStringLiteral("scrambled-") + QFileInfo(source).fileName());
+        ASSERT_TRUE(WriteBytes(path, data, nullptr));
+        damaged.push_back(path);
+    }
+    for (const QString& path : damaged) {
+        SCOPED_TRACE(path.toStdString());
+        auto movie = NewMovie();
+        if (movie->OpenFile(path) != S_OK)
+            continue;
+        int flags = 0, width = 0, height = 0;
+        double videoS = 0, fps = 0, audioS = 0;
+        ASSERT_EQ(movie->GetMovieInfo(0, &flags, &width, &height, &videoS, &fps, &audioS, nullptr), S_OK);
+        EXPECT_TRUE(std::isfinite(videoS) && std::isfinite(fps) && std::isfinite(audioS));
+        if (!(flags & (kMovieStreamVideo | kMovieStreamJpegVideo)))
+            continue;
+        ASSERT_TRUE(width > 0 && height > 0 && width <= 8192 && height <= 8192);
+        for (const double t : {0.0, 0.3, 0.7, 0.96, 3.0, 0.1}) {
+            auto image = NewImage();
+            if (movie->CopyToYCrCbImage(image.get(), t) == S_OK) {
+                EXPECT_EQ(RgbOf(*image, width, height).size(), size_t(width) * height * 3) << t;
+            }
+            auto jpeg = Create<IQelPlayJPEGImage>(ClassId::QelPlayJPEGImage);
+            if (movie->CopyToJPEGImage(jpeg.get(), t) == S_OK && jpeg->Decompress(image.get()) == S_OK) {
+                EXPECT_EQ(RgbOf(*image, width, height).size(), size_t(width) * height * 3) << t;
+            }
+        }
+    }
+}
+
+TEST(MediaThreads, EachThreadDecodesWithItsOwnObjects)
+{
+    REQUIRE_FIXTURES();
+    struct Worker
+    {
+        const MovieCase* movie;
+        std::vector<int> frames;
+        std::thread thread;
+    };
+    std::vector<Worker> workers;
+    for (const MovieCase& m : kVideoMovies)
+        workers.push_back({&m, {}, {}});
+    const double times[] = {0.9, 0.1, 0.5, 0.3, 0.7};
+    for (Worker& w : workers) {
+        w.thread = std::thread([&w, &times] {
+            // The worker reads pictures too.
+            std::shared_ptr<IPictavel> loader;
+            int width = 0, height = 0;
+            if (CoCreateInstance(ClassId::Pictavel, loader) != S_OK || loader->LoadFromFile(Files().png, 0) != S_OK
+                || loader->GetImageInfo(&width, &height) != S_OK || width != 37)
+                return;
+            std::shared_ptr<IQelPlayMovie> movie;
+            std::shared_ptr<IQelPlayYCrCbImage> image;
+            if (CoCreateInstance(ClassId::QelPlayMovie, movie) != S_OK
+                || CoCreateInstance(ClassId::QelPlayYCrCbImage, image) != S_OK
+                || movie->OpenFile(Files().*(w.movie->path)) != S_OK)
+                return;
+            for (const double t : times) {
+                const MovieSpec& spec = w.movie->spec;
+                if (movie->CopyToYCrCbImage(image.get(), t) != S_OK)
+                    return;
+                const std::vector<std::uint8_t> rgb = RgbOf(*image, spec.width, spec.height);
+                w.frames.push_back(
+                    rgb.empty() ? -1 : NearestFrame(PixelAt(rgb, spec.width, 3, spec.width / 2, spec.height - 4), spec.frames));
+            }
+        });
+    }
+    for (Worker& w : workers) {
+        w.thread.join();
+        EXPECT_EQ(w.frames, (std::vector<int>{22, 2, 12, 7, 17})) << w.movie->name;
+    }
+}

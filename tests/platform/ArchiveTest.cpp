@@ -1,0 +1,228 @@
+#include "platform/ArchiveReader.h"
+#include "platform/ArchiveWriter.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+QByteArray Hex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+TEST(ArchiveTest, NumbersAreLittleEndian)
+{
+    CArchiveWriter writer;
+    writer.WriteInt32(-2);
+    writer.WriteUInt32(0x01020304);
+    writer.WriteUInt16(0xABCD);
+    writer.WriteByte(0x7F);
+    writer.WriteDouble(1.0);
+    writer.WriteBool(true);
+    writer.WriteBool(false);
+    EXPECT_EQ(writer.Buffer(), Hex("feffffff" "04030201" "cdab" "7f" "000000000000f03f" "01000000" "00000000"));
+
+    CArchiveReader reader(writer.Buffer());
+    EXPECT_EQ(reader.ReadInt32(), -2);
+    EXPECT_EQ(reader.ReadUInt32(), 0x01020304u);
+    EXPECT_EQ(reader.ReadUInt16(), 0xABCD);
+    EXPECT_EQ(reader.ReadByte(), 0x7F);
+    EXPECT_EQ(reader.ReadDouble(), 1.0);
+    EXPECT_TRUE(reader.ReadBool());
+    EXPECT_FALSE(reader.ReadBool());
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(ArchiveTest, AnyNonZeroBoolIsTrue)
+{
+    CArchiveReader reader(Hex("00000080"));
+    EXPECT_TRUE(reader.ReadBool());
+}
+
+TEST(ArchiveTest, CountedStringLengthFormsSwitchAtTheirBoundaries)
+{
+    const struct
+    {
+        qsizetype length;
+        const char* head;
+    } cases[] = {
+        {0, "00"},
+        {254, "fe"},
+        {255, "ffff00"},
+        {65533, "fffdff"},
+        {65534, "ffffff" "feff0000"},
+        {65535, "ffffff" "ffff0000"},
+        {70000, "ffffff" "70110100"},
+    };
+    for (const auto& c : cases) {
+        const QString text(c.length, QLatin1Char('s'));
+        CArchiveWriter writer;
+        writer.WriteString(text);
+        const QByteArray head = Hex(c.head);
+        ASSERT_EQ(writer.Buffer().size(), head.size() + c.length) << c.length;
+        EXPECT_EQ(writer.Buffer().left(head.size()), head) << c.length;
+
+        CArchiveReader reader(writer.Buffer());
+        EXPECT_EQ(reader.ReadString(), text) << c.length;
+        EXPECT_TRUE(reader.AtEnd());
+    }
+}
+
+TEST(ArchiveTest, StringsAreWrittenAsUtf8AndLengthsCountBytes)
+{
+    CArchiveWriter writer;
+    writer.WriteString(QString::fromUtf8("é€"));
+    EXPECT_EQ(writer.Buffer(), Hex("05" "c3a9" "e282ac"));
+}
+
+TEST(ArchiveTest, ReadsSixteenBitStrings)
+{
+    // 0xFF 0xFFFE, then the length in characters, then UTF-16LE.
+    CArchiveReader shortForm(Hex("fffeff" "03" "4100e9000000"));
+    EXPECT_EQ(shortForm.ReadString(), QString::fromUtf8("Aé") + QChar(0));
+    EXPECT_TRUE(shortForm.AtEnd());
+
+    QByteArray longForm = Hex("fffeff" "ff" "2c01");
+    for (int i = 0; i < 300; ++i)
+        longForm += Hex("3d04");
+    CArchiveReader reader(longForm);
+    EXPECT_EQ(reader.ReadString(), QString(300, QChar(0x043D)));
+
+    QByteArray hugeForm = Hex("fffeff" "ff" "ffff" "02000000" "42006300");
+    CArchiveReader huge(hugeForm);
+    EXPECT_EQ(huge.ReadString(), QStringLiteral("Bc"));
+
+    CArchiveReader twice(Hex("fffeff" "fffeff" "00"));
+    EXPECT_THROW(twice.ReadString(), CArchiveException);
+}
+
+TEST(ArchiveTest, BytesThatAreNotUtf8AreTakenAsLatin1)
+{
+    const struct
+    {
+        const char* hex;
+        QString text;
+    } cases[] = {
+        {"03" "e974e9", QString::fromUtf8("été")},
+        {"02" "c3a9", QString::fromUtf8("é")},
+        {"03" "efbbbf", QString(QChar(0xFEFF))},
+        {"02" "c0af", QString::fromLatin1("\xc0\xaf")}, // an overlong form is not UTF-8
+        {"03" "eda080", QString::fromLatin1("\xed\xa0\x80")}, // nor is an encoded surrogate
+    };
+    for (const auto& c : cases) {
+        CArchiveReader reader(Hex(c.hex));
+        EXPECT_EQ(reader.ReadString(), c.text) << c.hex;
+    }
+}
+
+TEST(ArchiveTest, ReadingPastTheEndThrowsAndLeavesThePositionBounded)
+{
+    const std::function<void(CArchiveReader&)> reads[] = {
+        [](CArchiveReader& r) { r.ReadInt32(); },
+        [](CArchiveReader& r) { r.ReadUInt32(); },
+        [](CArchiveReader& r) { r.ReadDouble(); },
+        [](CArchiveReader& r) { r.ReadBool(); },
+        [](CArchiveReader& r) { r.ReadBytes(4); },
+        [](CArchiveReader& r) { r.Skip(4); },
+    };
+    for (const auto& read : reads) {
+        CArchiveReader reader(Hex("010203"));
+        EXPECT_THROW(read(reader), CArchiveException);
+        EXPECT_LE(reader.Position(), reader.Size());
+    }
+    CArchiveReader empty(QByteArray{});
+    EXPECT_THROW(empty.ReadByte(), CArchiveException);
+    CArchiveReader oneByte(Hex("01"));
+    EXPECT_THROW(oneByte.ReadUInt16(), CArchiveException);
+    CArchiveReader negative(Hex("01"));
+    EXPECT_THROW(negative.ReadBytes(-1), CArchiveException);
+
+    const char* truncatedStrings[] = {"05" "41424344", "ff", "ffff", "ff0001" "41", "ffffff" "0100", "fffeff",
+                                      "fffeff" "02" "4100"};
+    for (const char* hex : truncatedStrings) {
+        CArchiveReader reader(Hex(hex));
+        EXPECT_THROW(reader.ReadString(), CArchiveException) << hex;
+    }
+}
+
+TEST(ArchiveTest, HugeLengthsAndCountsAreRefusedBeforeAllocating)
+{
+    // Lengths near 4 GiB with a few bytes behind them: allocating first would abort under the sanitizer.
+    CArchiveReader narrow(Hex("ffffff" "ffffffff" "414243"));
+    EXPECT_THROW(narrow.ReadString(), CArchiveException);
+    CArchiveReader wide(Hex("fffeff" "ffffff" "ffffff7f" "4100"));
+    EXPECT_THROW(wide.ReadString(), CArchiveException);
+
+    CArchiveReader reader(QByteArray(16, '\0'));
+    EXPECT_NO_THROW(reader.CheckCount(4, 4));
+    EXPECT_NO_THROW(reader.CheckCount(16, 1));
+    EXPECT_NO_THROW(reader.CheckCount(0, 1000));
+    EXPECT_THROW(reader.CheckCount(5, 4), CArchiveException);
+    EXPECT_THROW(reader.CheckCount(17, 0), CArchiveException);
+    EXPECT_THROW(reader.CheckCount(std::numeric_limits<quint64>::max(), 8), CArchiveException);
+    try {
+        reader.CheckCount(1u << 31, 4);
+        FAIL();
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), CArchiveException::Cause::BadCount);
+    }
+}
+
+TEST(ArchiveTest, ListCountsUseSixteenBitsBelow65535)
+{
+    for (quint32 count : {0u, 65534u, 65535u, 100000u}) {
+        CArchiveWriter writer;
+        writer.WriteCount(count);
+        EXPECT_EQ(writer.Buffer().size(), count < 65535 ? 2 : 6) << count;
+        CArchiveReader reader(writer.Buffer());
+        EXPECT_EQ(reader.ReadCount(), count);
+    }
+    CArchiveWriter empty;
+    empty.WriteCount(0);
+    EXPECT_EQ(empty.Buffer(), Hex("0000"));
+}
+
+TEST(ArchiveTest, ReaderTracksPositionOverBorrowedBytes)
+{
+    const QByteArray bytes = Hex("0102030405060708");
+    CArchiveReader reader{QByteArrayView(bytes)};
+    EXPECT_EQ(reader.Remaining(), 8);
+    reader.Skip(3);
+    EXPECT_EQ(reader.ReadUInt16(), 0x0504);
+    EXPECT_EQ(reader.Position(), 5);
+    EXPECT_EQ(reader.Remaining(), 3);
+    EXPECT_EQ(reader.ReadBytes(3), Hex("060708"));
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(ArchiveTest, WriterToADeviceWritesTheSameBytesAndReportsRefusal)
+{
+    CArchiveWriter inMemory;
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    CArchiveWriter toDevice(&buffer);
+    for (CArchiveWriter* writer : {&inMemory, &toDevice}) {
+        writer->WriteInt32(7);
+        writer->WriteString(QStringLiteral("name"));
+        writer->WriteDouble(-0.5);
+    }
+    EXPECT_EQ(buffer.data(), inMemory.Buffer());
+    EXPECT_EQ(toDevice.BytesWritten(), inMemory.Buffer().size());
+
+    QBuffer readOnly;
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    CArchiveWriter refused(&readOnly);
+    try {
+        refused.WriteInt32(1);
+        FAIL();
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), CArchiveException::Cause::WriteFailed);
+    }
+}
+
+} // namespace

@@ -1,0 +1,553 @@
+#include "platform/SettingsKey.h"
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QtDebug>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Names and texts that a careless file format would break.
+QStringList AwkwardTexts()
+{
+    return {
+        QStringLiteral("plain"),
+        QStringLiteral("with \"quotes\" and \\backslashes\\"),
+        QStringLiteral("line\nbreak\r\ttab"),
+        QString(QChar(0)) + QStringLiteral("nul inside"),
+        QStringLiteral("\x01\x1f\x7f controls"),
+        QString::fromUtf8("ünïcödé €"),
+        QString::fromUtf8("😀 pair"),
+        QString(QChar(0xD800)) + QStringLiteral(" lone high"),
+        QStringLiteral("lone low ") + QChar(0xDC00),
+        QString(QChar(0xFEFF)) + QStringLiteral("byte-order mark"),
+        QString(QChar(0xFFFF)) + QString(QChar(0x85)),
+        QStringLiteral("%u0041 is not an escape %"),
+        QStringLiteral("[looks like a key]"),
+        QStringLiteral("\"=dword:00000001"),
+        QStringLiteral("  leading and trailing  "),
+        QStringLiteral("; comment"),
+        QStringLiteral("#hash"),
+        QStringLiteral("]"),
+    };
+}
+
+QByteArray AllBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return bytes;
+}
+
+class WarningCapture
+{
+public:
+    WarningCapture() { s_messages.clear(); m_previous = qInstallMessageHandler(&Handler); }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+    const QStringList& Messages() const { return s_messages; }
+
+private:
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message) { s_messages.append(message); }
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    QString FilePath() const { return m_dir.filePath(QStringLiteral("conf/settings")); }
+    std::shared_ptr<CSettingsStore> NewStore() const { return std::make_shared<CSettingsStore>(FilePath()); }
+    QByteArray FileBytes() const
+    {
+        QFile file(FilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void WriteFile(const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(FilePath()).absolutePath());
+        QFile file(FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QStringList AsideFiles() const
+    {
+        return QDir(QFileInfo(FilePath()).absolutePath()).entryList({QStringLiteral("settings.damaged-*")}, QDir::Files);
+    }
+
+    // Sets one value in its own batch, so that the store writes it when the key closes.
+    static void Put(const std::shared_ptr<CSettingsStore>& store, const QString& path, const QString& name,
+                    const CSettingsValue& value)
+    {
+        CSettingsKey key;
+        ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), path), SettingsResult::Ok);
+        ASSERT_EQ(key.SetValue(name, value), SettingsResult::Ok);
+        ASSERT_EQ(key.Close(), SettingsResult::Ok);
+    }
+    static SettingsResult Get(const std::shared_ptr<CSettingsStore>& store, const QString& path, const QString& name,
+                              CSettingsValue& value)
+    {
+        CSettingsKey key;
+        const SettingsResult opened = key.Open(CSettingsKey::CurrentUser(store), path);
+        return opened == SettingsResult::Ok ? key.QueryValue(name, value) : opened;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SettingsStoreTest, EveryValueTypeAndAwkwardNameSurvivesTheFile)
+{
+    std::vector<std::pair<QString, CSettingsValue>> values = {
+        {QString(), CSettingsValue::String(QStringLiteral("default value"))},
+        {QStringLiteral("zero"), CSettingsValue::Number(0)},
+        {QStringLiteral("max"), CSettingsValue::Number(0xFFFFFFFFu)},
+        {QStringLiteral("sign bit"), CSettingsValue::Number(0x80000000u)},
+        {QStringLiteral("no bytes"), CSettingsValue::Binary(QByteArray())},
+        {QStringLiteral("every byte"), CSettingsValue::Binary(AllBytes())},
+        {QStringLiteral("empty text"), CSettingsValue::String(QString())},
+    };
+    for (const QString& text : AwkwardTexts())
+        values.emplace_back(QStringLiteral("name ") + text, CSettingsValue::String(text));
+
+    QStringList keyPaths;
+    for (const QString& text : AwkwardTexts())
+        keyPaths.append(QStringLiteral("Software\\") + QString(text).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    keyPaths.append(QStringLiteral("Software\\") + QString(255, QLatin1Char('k')));
+
+    {
+        auto store = NewStore();
+        CSettingsKey root = CSettingsKey::CurrentUser(store);
+        for (const QString& path : keyPaths) {
+            CSettingsKey key;
+            ASSERT_EQ(key.Create(root, path), SettingsResult::Ok) << path.toStdString();
+            for (const auto& [name, value] : values)
+                ASSERT_EQ(key.SetValue(name, value), SettingsResult::Ok);
+        }
+    }
+
+    auto reread = NewStore();
+    CSettingsKey root = CSettingsKey::CurrentUser(reread);
+    for (const QString& path : keyPaths) {
+        CSettingsKey key;
+        ASSERT_EQ(key.Open(root, path), SettingsResult::Ok) << path.toStdString();
+        EXPECT_EQ(key.Path(), path);
+        for (int i = 0; i < int(values.size()); ++i) {
+            QString name;
+            CSettingsValue value;
+            ASSERT_EQ(key.EnumValue(i, name, &value), SettingsResult::Ok);
+            EXPECT_EQ(name, values[i].first) << i;
+            EXPECT_EQ(value, values[i].second) << values[i].first.toStdString();
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, KeysExistWithoutValuesAndAcrossRuns)
+{
+    {
+        auto store = NewStore();
+        CSettingsKey key;
+        bool created = false;
+        ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("Software\\Orvenal-Pyx\\Strovander\\Settings"), &created),
+                  SettingsResult::Ok);
+        EXPECT_TRUE(created);
+        CSettingsKey again;
+        ASSERT_EQ(again.Create(CSettingsKey::CurrentUser(store), QStringLiteral("Software\\Orvenal-Pyx"), &created),
+                  SettingsResult::Ok);
+        EXPECT_FALSE(created);
+    }
+    auto store = NewStore();
+    for (const char* path : {"Software", "Software\\Orvenal-Pyx", "Software\\Orvenal-Pyx\\Strovander\\Settings"}) {
+        CSettingsKey key;
+        ASSERT_EQ(key.Open(CSettingsKey::CurrentUser(store), QString::fromLatin1(path)), SettingsResult::Ok) << path;
+    }
+    CSettingsKey settings;
+    ASSERT_EQ(settings.Open(CSettingsKey::CurrentUser(store), QStringLiteral("Software\\Orvenal-Pyx\\Strovander\\Settings")),
+              SettingsResult::Ok);
+    int subKeys = -1, valueCount = -1;
+    ASSERT_EQ(settings.QueryInfo(&subKeys, &valueCount), SettingsResult::Ok);
+    EXPECT_EQ(subKeys, 0);
+    EXPECT_EQ(valueCount, 0);
+}
+
+TEST_F(SettingsStoreTest, NamesCompareWithoutCaseAndKeepTheirSpelling)
+{
+    auto store = NewStore();
+    Put(store, QStringLiteral("Software\\Orvenal-Pyx\\Strovander"), QStringLiteral("Frame Width"), CSettingsValue::Number(720));
+
+    CSettingsKey key;
+    ASSERT_EQ(key.Open(CSettingsKey::CurrentUser(store), QStringLiteral("SOFTWARE\\orvenal-pyx\\STROVANDER")), SettingsResult::Ok);
+    EXPECT_EQ(key.Path(), QStringLiteral("Software\\Orvenal-Pyx\\Strovander"));
+    CSettingsValue value;
+    ASSERT_EQ(key.QueryValue(QStringLiteral("FRAME WIDTH"), value), SettingsResult::Ok);
+    EXPECT_EQ(value.ToNumber(), 720u);
+
+    ASSERT_EQ(key.SetValue(QStringLiteral("frame width"), CSettingsValue::Number(768)), SettingsResult::Ok);
+    CSettingsKey sub;
+    ASSERT_EQ(sub.Create(key, QStringLiteral("settings")), SettingsResult::Ok);
+    ASSERT_EQ(sub.Create(key, QStringLiteral("SETTINGS")), SettingsResult::Ok);
+    QString name;
+    ASSERT_EQ(key.EnumValue(0, name, &value), SettingsResult::Ok);
+    EXPECT_EQ(name, QStringLiteral("Frame Width"));
+    EXPECT_EQ(value.ToNumber(), 768u);
+    EXPECT_EQ(key.EnumValue(1, name), SettingsResult::NoMoreItems);
+    ASSERT_EQ(key.EnumKey(0, name), SettingsResult::Ok);
+    EXPECT_EQ(name, QStringLiteral("settings"));
+    EXPECT_EQ(key.EnumKey(1, name), SettingsResult::NoMoreItems);
+}
+
+TEST_F(SettingsStoreTest, EnumeratesSubkeysInNameOrderAndValuesInSetOrder)
+{
+    auto store = NewStore();
+    CSettingsKey key;
+    ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("Enum")), SettingsResult::Ok);
+    for (const char* sub : {"delta", "Alpha", "charlie", "Bravo"}) {
+        CSettingsKey child;
+        ASSERT_EQ(child.Create(key, QString::fromLatin1(sub)), SettingsResult::Ok);
+    }
+    for (const char* value : {"z", "a", "M"})
+        ASSERT_EQ(key.SetValue(QString::fromLatin1(value), CSettingsValue::Number(1)), SettingsResult::Ok);
+
+    QStringList keys, values;
+    QString name;
+    for (int i = 0; key.EnumKey(i, name) == SettingsResult::Ok; ++i)
+        keys.append(name);
+    for (int i = 0; key.EnumValue(i, name) == SettingsResult::Ok; ++i)
+        values.append(name);
+    EXPECT_EQ(keys, (QStringList{"Alpha", "Bravo", "charlie", "delta"}));
+    EXPECT_EQ(values, (QStringList{"z", "a", "M"}));
+    EXPECT_EQ(key.EnumKey(4, name), SettingsResult::NoMoreItems);
+    EXPECT_EQ(key.EnumKey(-1, name), SettingsResult::InvalidArgument);
+}
+
+TEST_F(SettingsStoreTest, DeletesValuesKeysAndTrees)
+{
+    auto store = NewStore();
+    CSettingsKey root = CSettingsKey::CurrentUser(store);
+    CSettingsKey branch;
+    ASSERT_EQ(branch.Create(root, QStringLiteral("Branch")), SettingsResult::Ok);
+    CSettingsKey leaf;
+    ASSERT_EQ(leaf.Create(branch, QStringLiteral("Middle\\Leaf")), SettingsResult::Ok);
+    ASSERT_EQ(leaf.SetValue(QStringLiteral("v"), CSettingsValue::Number(1)), SettingsResult::Ok);
+
+    EXPECT_EQ(leaf.DeleteValue(QStringLiteral("V")), SettingsResult::Ok);
+    EXPECT_EQ(leaf.DeleteValue(QStringLiteral("v")), SettingsResult::NotFound);
+    EXPECT_EQ(branch.DeleteKey(QStringLiteral("Middle")), SettingsResult::HasSubKeys);
+    EXPECT_EQ(branch.DeleteKey(QStringLiteral("Missing")), SettingsResult::NotFound);
+    EXPECT_EQ(branch.DeleteKey(QString()), SettingsResult::InvalidName);
+
+    EXPECT_EQ(branch.DeleteKey(QStringLiteral("Middle\\Leaf")), SettingsResult::Ok);
+    CSettingsValue value;
+    EXPECT_EQ(leaf.QueryValue(QStringLiteral("v"), value), SettingsResult::KeyDeleted);
+    EXPECT_EQ(leaf.SetValue(QStringLiteral("v"), CSettingsValue::Number(2)), SettingsResult::KeyDeleted);
+
+    CSettingsKey deep;
+    ASSERT_EQ(deep.Create(branch, QStringLiteral("Middle\\A\\B\\C")), SettingsResult::Ok);
+    EXPECT_EQ(root.DeleteTree(QStringLiteral("branch")), SettingsResult::Ok);
+    CSettingsKey gone;
+    EXPECT_EQ(gone.Open(root, QStringLiteral("Branch")), SettingsResult::NotFound);
+    EXPECT_EQ(gone.Create(branch, QStringLiteral("Again")), SettingsResult::KeyDeleted);
+}
+
+TEST_F(SettingsStoreTest, BadPathsAndClosedHandlesAreRefused)
+{
+    auto store = NewStore();
+    CSettingsKey root = CSettingsKey::CurrentUser(store);
+    QStringList tooDeep;
+    for (int i = 0; i <= CSettingsTree::MaxDepth; ++i)
+        tooDeep.append(QStringLiteral("k"));
+    const QString bad[] = {QStringLiteral("a\\\\b"), QStringLiteral("\\a"), QStringLiteral("a\\"),
+                           QString(256, QLatin1Char('x')), tooDeep.join(QLatin1Char('\\'))};
+    for (const QString& path : bad) {
+        CSettingsKey key;
+        EXPECT_EQ(key.Create(root, path), SettingsResult::InvalidName) << path.left(20).toStdString();
+        EXPECT_FALSE(key.IsOpen());
+    }
+    tooDeep.removeLast();
+    CSettingsKey deepest;
+    EXPECT_EQ(deepest.Create(root, tooDeep.join(QLatin1Char('\\'))), SettingsResult::Ok);
+
+    CSettingsKey closed;
+    CSettingsValue value;
+    CSettingsKey key;
+    EXPECT_EQ(key.Open(closed, QStringLiteral("x")), SettingsResult::InvalidHandle);
+    EXPECT_EQ(closed.QueryValue(QStringLiteral("x"), value), SettingsResult::InvalidHandle);
+    EXPECT_EQ(closed.SetValue(QStringLiteral("x"), value), SettingsResult::InvalidHandle);
+    EXPECT_EQ(closed.DeleteTree(QStringLiteral("x")), SettingsResult::InvalidHandle);
+}
+
+TEST_F(SettingsStoreTest, ChangesReachTheFileWhenTheLastHandleCloses)
+{
+    auto store = NewStore();
+    CSettingsKey outer;
+    ASSERT_EQ(outer.Create(CSettingsKey::CurrentUser(store), QStringLiteral("A")), SettingsResult::Ok);
+    {
+        CSettingsKey inner;
+        ASSERT_EQ(inner.Create(outer, QStringLiteral("B")), SettingsResult::Ok);
+        ASSERT_EQ(inner.SetValue(QStringLiteral("n"), CSettingsValue::Number(7)), SettingsResult::Ok);
+    }
+    EXPECT_FALSE(QFile::exists(FilePath()));
+    EXPECT_TRUE(store->HasPendingChanges());
+    ASSERT_EQ(outer.Close(), SettingsResult::Ok);
+    EXPECT_FALSE(store->HasPendingChanges());
+
+    CSettingsValue value;
+    ASSERT_EQ(Get(NewStore(), QStringLiteral("a\\b"), QStringLiteral("n"), value), SettingsResult::Ok);
+    EXPECT_EQ(value.ToNumber(), 7u);
+}
+
+TEST_F(SettingsStoreTest, TwoWritersKeepEachOthersChanges)
+{
+    Put(NewStore(), QStringLiteral("Shared\\Old"), QStringLiteral("x"), CSettingsValue::Number(1));
+    auto editor = NewStore();
+    auto other = NewStore();
+
+    // The editor holds a key open while the other program writes and deletes.
+    CSettingsKey editorKey;
+    ASSERT_EQ(editorKey.Create(CSettingsKey::CurrentUser(editor), QStringLiteral("Shared\\Editor")), SettingsResult::Ok);
+    ASSERT_EQ(editorKey.SetValue(QStringLiteral("e"), CSettingsValue::Number(2)), SettingsResult::Ok);
+
+    Put(other, QStringLiteral("Shared\\Other"), QStringLiteral("o"), CSettingsValue::Number(3));
+    {
+        CSettingsKey shared;
+        ASSERT_EQ(shared.Open(CSettingsKey::CurrentUser(other), QStringLiteral("Shared")), SettingsResult::Ok);
+        ASSERT_EQ(shared.DeleteTree(QStringLiteral("Old")), SettingsResult::Ok);
+    }
+    ASSERT_EQ(editorKey.Close(), SettingsResult::Ok);
+
+    auto reread = NewStore();
+    CSettingsValue value;
+    EXPECT_EQ(Get(reread, QStringLiteral("Shared\\Editor"), QStringLiteral("e"), value), SettingsResult::Ok);
+    EXPECT_EQ(Get(reread, QStringLiteral("Shared\\Other"), QStringLiteral("o"), value), SettingsResult::Ok);
+    EXPECT_EQ(Get(reread, QStringLiteral("Shared\\Old"), QStringLiteral("x"), value), SettingsResult::NotFound);
+    // The editor's own view follows the file after writing.
+    EXPECT_EQ(Get(editor, QStringLiteral("Shared\\Other"), QStringLiteral("o"), value), SettingsResult::Ok);
+}
+
+TEST_F(SettingsStoreTest, ABatchStartsFromWhatOthersWrote)
+{
+    auto first = NewStore();
+    Put(NewStore(), QStringLiteral("K"), QStringLiteral("later"), CSettingsValue::Number(5));
+    CSettingsValue value;
+    ASSERT_EQ(Get(first, QStringLiteral("K"), QStringLiteral("later"), value), SettingsResult::Ok);
+    EXPECT_EQ(value.ToNumber(), 5u);
+}
+
+TEST_F(SettingsStoreTest, ARootKeyOperationWithoutOpenHandlesIsABatchOfItsOwn)
+{
+    auto store = NewStore();
+    Put(NewStore(), QStringLiteral("Written\\Elsewhere"), QStringLiteral("v"), CSettingsValue::Number(1));
+    CSettingsKey root = CSettingsKey::CurrentUser(store);
+    EXPECT_EQ(root.DeleteTree(QStringLiteral("Written")), SettingsResult::Ok);
+    EXPECT_FALSE(store->HasPendingChanges());
+    CSettingsKey key;
+    EXPECT_EQ(key.Open(CSettingsKey::CurrentUser(NewStore()), QStringLiteral("Written")), SettingsResult::NotFound);
+}
+
+TEST_F(SettingsStoreTest, ConcurrentWritersLoseNothing)
+{
+    Put(NewStore(), QStringLiteral("Start"), QStringLiteral("s"), CSettingsValue::Number(0));
+    constexpr int kWrites = 15;
+    auto writer = [this](const QString& who) {
+        auto store = NewStore();
+        for (int i = 0; i < kWrites; ++i)
+            Put(store, QStringLiteral("Threads\\") + who, QString::number(i), CSettingsValue::Number(quint32(i)));
+    };
+    std::thread a(writer, QStringLiteral("A"));
+    std::thread b(writer, QStringLiteral("B"));
+    a.join();
+    b.join();
+
+    auto reread = NewStore();
+    for (const char* who : {"A", "B"}) {
+        CSettingsKey key;
+        ASSERT_EQ(key.Open(CSettingsKey::CurrentUser(reread), QStringLiteral("Threads\\") + QLatin1String(who)), SettingsResult::Ok);
+        int valueCount = 0;
+        ASSERT_EQ(key.QueryInfo(nullptr, &valueCount), SettingsResult::Ok);
+        EXPECT_EQ(valueCount, kWrites) << who;
+    }
+}
+
+TEST_F(SettingsStoreTest, DamagedFileGivesAnEmptyStoreAndIsKeptAside)
+{
+    const QByteArray damaged[] = {
+        QByteArray("[Good]\n\"v\"=dword:00000001\n\xff\xfe not text\n"),
+        QByteArray("\"value\"=dword:00000001 before any key\n"),
+        QByteArray("[Key]\n\"bad escape \\q\"=dword:00000001\n"),
+        QByteArray("[Key]\n\"unterminated=dword:00000001\n"),
+        QByteArray("[Key]\n\"v\"=hex:0g\n"),
+        QByteArray("[Key]\n\"v\"=dword:123456789\n"),
+        QByteArray("[Key]\n\"v\"=\"text\" trailing\n"),
+        QByteArray("[Key\n"),
+        QByteArray("[Key\\\\Empty part]\n"),
+        QByteArray("just some words\n"),
+        QByteArray("[Key]\n\"v\"=qword:1\n"),
+    };
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.toStdString());
+        for (const QString& aside : AsideFiles())
+            QFile::remove(QFileInfo(FilePath()).absolutePath() + QLatin1Char('/') + aside);
+        WriteFile(bytes);
+
+        WarningCapture warnings;
+        auto store = NewStore();
+        CSettingsKey probe;
+        EXPECT_EQ(probe.Open(CSettingsKey::CurrentUser(store), QStringLiteral("Key")), SettingsResult::NotFound);
+        EXPECT_EQ(probe.Open(CSettingsKey::CurrentUser(store), QStringLiteral("Good")), SettingsResult::NotFound);
+        ASSERT_EQ(warnings.Messages().size(), 1);
+        EXPECT_TRUE(warnings.Messages().front().contains(FilePath()));
+
+        const QStringList aside = AsideFiles();
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QFileInfo(FilePath()).absolutePath() + QLatin1Char('/') + aside.front());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+
+        // The store works on, and a new file takes the damaged one's place.
+        Put(store, QStringLiteral("Fresh"), QStringLiteral("v"), CSettingsValue::Number(1));
+        CSettingsValue value;
+        EXPECT_EQ(Get(NewStore(), QStringLiteral("Fresh"), QStringLiteral("v"), value), SettingsResult::Ok);
+        EXPECT_EQ(AsideFiles().size(), 1);
+    }
+}
+
+TEST_F(SettingsStoreTest, FileDamagedWhileRunningIsKeptAsideAndNotOverwritten)
+{
+    auto store = NewStore();
+    Put(store, QStringLiteral("Mine"), QStringLiteral("v"), CSettingsValue::Number(1));
+    CSettingsKey key;
+    ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("Mine")), SettingsResult::Ok);
+    ASSERT_EQ(key.SetValue(QStringLiteral("w"), CSettingsValue::Number(2)), SettingsResult::Ok);
+    WriteFile(QByteArray("garbage\n"));
+
+    WarningCapture warnings;
+    ASSERT_EQ(key.Close(), SettingsResult::Ok);
+    EXPECT_EQ(AsideFiles().size(), 1);
+    CSettingsValue value;
+    auto reread = NewStore();
+    EXPECT_EQ(Get(reread, QStringLiteral("Mine"), QStringLiteral("v"), value), SettingsResult::Ok);
+    EXPECT_EQ(Get(reread, QStringLiteral("Mine"), QStringLiteral("w"), value), SettingsResult::Ok);
+}
+
+TEST_F(SettingsStoreTest, FailedWriteLeavesThePreviousFile)
+{
+    Put(NewStore(), QStringLiteral("Old"), QStringLiteral("v"), CSettingsValue::Number(1));
+    const QByteArray before = FileBytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    // A file size limit makes the new file's write fail part-way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    auto store = NewStore();
+    SettingsResult result;
+    {
+        WarningCapture warnings;
+        CSettingsKey key;
+        ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("New")), SettingsResult::Ok);
+        ASSERT_EQ(key.SetValue(QStringLiteral("big"), CSettingsValue::Binary(QByteArray(8192, 'x'))), SettingsResult::Ok);
+        result = key.Close();
+        EXPECT_FALSE(warnings.Messages().isEmpty());
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, SettingsResult::WriteFailed);
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_TRUE(store->HasPendingChanges());
+    // Nothing is lost: the next attempt writes it.
+    EXPECT_EQ(store->Flush(), SettingsResult::Ok);
+    CSettingsValue value;
+    EXPECT_EQ(Get(NewStore(), QStringLiteral("New"), QStringLiteral("big"), value), SettingsResult::Ok);
+    EXPECT_EQ(value.ToBinary().size(), 8192);
+}
+
+TEST_F(SettingsStoreTest, UnwritableDirectoryFailsCleanly)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    Put(NewStore(), QStringLiteral("Old"), QStringLiteral("v"), CSettingsValue::Number(1));
+    const QByteArray before = FileBytes();
+    const QString directory = QFileInfo(FilePath()).absolutePath();
+    QFile::setPermissions(directory, QFile::ReadOwner | QFile::ExeOwner);
+
+    auto store = NewStore();
+    WarningCapture warnings;
+    CSettingsKey key;
+    ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("New")), SettingsResult::Ok);
+    EXPECT_NE(key.Close(), SettingsResult::Ok);
+    EXPECT_EQ(FileBytes(), before);
+
+    QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(store->Flush(), SettingsResult::Ok);
+}
+
+TEST_F(SettingsStoreTest, AHeldLockMakesAWriterGiveUpWithoutWriting)
+{
+    Put(NewStore(), QStringLiteral("Old"), QStringLiteral("v"), CSettingsValue::Number(1));
+    const QByteArray before = FileBytes();
+
+    QLockFile otherProgram(FilePath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(otherProgram.tryLock(0));
+    auto store = NewStore();
+    store->SetLockTimeout(50);
+    {
+        WarningCapture warnings;
+        CSettingsKey key;
+        ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("New")), SettingsResult::Ok);
+        EXPECT_EQ(key.Close(), SettingsResult::LockFailed);
+    }
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_TRUE(store->HasPendingChanges());
+
+    otherProgram.unlock();
+    EXPECT_EQ(store->Flush(), SettingsResult::Ok);
+    CSettingsKey key;
+    EXPECT_EQ(key.Open(CSettingsKey::CurrentUser(NewStore()), QStringLiteral("New")), SettingsResult::Ok);
+}
+
+TEST_F(SettingsStoreTest, ProcessStoreFollowsTheChosenFile)
+{
+    CSettingsStore::SetInstanceFile(FilePath());
+    EXPECT_EQ(CSettingsStore::Instance()->FilePath(), QFileInfo(FilePath()).absoluteFilePath());
+    {
+        CSettingsKey key;
+        ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(), QStringLiteral("Process")), SettingsResult::Ok);
+        ASSERT_EQ(key.SetValue(QStringLiteral("v"), CSettingsValue::String(QStringLiteral("x"))), SettingsResult::Ok);
+    }
+    CSettingsStore::SetInstanceFile(QString());
+    EXPECT_EQ(CSettingsStore::Instance()->FilePath(), QFileInfo(qEnvironmentVariable("STROVANDER_SETTINGS")).absoluteFilePath());
+    CSettingsValue value;
+    EXPECT_EQ(Get(NewStore(), QStringLiteral("Process"), QStringLiteral("v"), value), SettingsResult::Ok);
+}
+
+TEST(SettingsStorePathTest, DefaultFileFollowsTheEnvironment)
+{
+    const QByteArray savedSettings = qgetenv("STROVANDER_SETTINGS");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("STROVANDER_SETTINGS");
+    qputenv("XDG_CONFIG_HOME", "/some/config");
+    EXPECT_EQ(CSettingsStore::DefaultFilePath(), QStringLiteral("/some/config/strovander/settings"));
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(CSettingsStore::DefaultFilePath(), QDir::homePath() + QStringLiteral("/.config/strovander/settings"));
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(CSettingsStore::DefaultFilePath(), QDir::homePath() + QStringLiteral("/.config/strovander/settings"));
+    qputenv("STROVANDER_SETTINGS", "/tests/own");
+    EXPECT_EQ(CSettingsStore::DefaultFilePath(), QStringLiteral("/tests/own"));
+    qputenv("STROVANDER_SETTINGS", savedSettings);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "platform/SettingsTree.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsTreeTest, WritesOneReadableLinePerKeyAndValue)
+{
+    CSettingsTree tree;
+    CSettingsTree::Node* document = tree.Create({"Software", "Orvenal-Pyx", "Strovander", "Settings", "Document"});
+    document->SetValue(QStringLiteral("UndoRedo Depth"), CSettingsValue::Number(100));
+    document->SetValue(QStringLiteral("SelColorTM"), CSettingsValue::Binary(QByteArray("\xd2\xd2\x00", 3)));
+    document->SetValue(QStringLiteral("Say \"hi\""), CSettingsValue::String(QStringLiteral("C:\\x\n100%")));
+    tree.Create({"Software", "Orvenal-Pyx", "Empty 100%"});
+
+    EXPECT_EQ(tree.ToText().toStdString(),
+              "; Strovander settings\n"
+              "\n"
+              "[Software]\n"
+              "\n"
+              "[Software\\Orvenal-Pyx]\n"
+              "\n"
+              "[Software\\Orvenal-Pyx\\Empty 100%u0025]\n"
+              "\n"
+              "[Software\\Orvenal-Pyx\\Strovander]\n"
+              "\n"
+              "[Software\\Orvenal-Pyx\\Strovander\\Settings]\n"
+              "\n"
+              "[Software\\Orvenal-Pyx\\Strovander\\Settings\\Document]\n"
+              "\"UndoRedo Depth\"=dword:00000064\n"
+              "\"SelColorTM\"=hex:d2,d2,00\n"
+              "\"Say \\\"hi\\\"\"=\"C:\\\\x\\n100%\"\n"
+              "\n");
+}
+
+TEST(SettingsTreeTest, ReadsWhatPeopleWriteByHand)
+{
+    const QByteArray text = "\xef\xbb\xbf; edited by hand\r\n"
+                            "\r\n"
+                            "  [Software\\Orvenal-Pyx]  \r\n"
+                            "# a note\n"
+                            "\t\"Number\"=dword:A\n"
+                            "\"Bytes\"=hex: 01, FF ,7f\n"
+                            "\"None\"=hex:\n"
+                            "[SOFTWARE\\orvenal-pyx\\Sub]\n"
+                            "\"T\"=\"caf\xc3\xa9 \\u00e9\\t\" \n"
+                            "[software]\n"
+                            "\"later\"=dword:00000001\n";
+    CSettingsTree tree;
+    QString error;
+    ASSERT_TRUE(CSettingsTree::FromText(text, tree, &error)) << error.toStdString();
+    const CSettingsTree::Node* maker = tree.Find({"software", "ORVENAL-PYX"});
+    ASSERT_NE(maker, nullptr);
+    EXPECT_EQ(maker->name, QStringLiteral("Orvenal-Pyx"));
+    EXPECT_EQ(maker->FindValue(QStringLiteral("number"))->ToNumber(), 10u);
+    EXPECT_EQ(maker->FindValue(QStringLiteral("Bytes"))->ToBinary(), QByteArray("\x01\xff\x7f"));
+    EXPECT_EQ(maker->FindValue(QStringLiteral("None"))->Type(), SettingsType::Binary);
+    EXPECT_TRUE(maker->FindValue(QStringLiteral("None"))->ToBinary().isEmpty());
+    ASSERT_EQ(maker->subKeys.size(), 1u);
+    EXPECT_EQ(maker->SubKey(QStringLiteral("sub"))->FindValue(QStringLiteral("t"))->ToString(),
+              QString::fromUtf8("café é\t"));
+    EXPECT_NE(tree.Find({"Software"})->FindValue(QStringLiteral("later")), nullptr);
+}
+
+TEST(SettingsTreeTest, RefusesWhatItCannotReadExactlyAndSaysWhere)
+{
+    const struct
+    {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"[A]\n\"v\"=dword:\n", 2},
+        {"[A]\n\"v\"=hex:1\n", 2},
+        {"[A]\n\"v\"=hex:01,\n", 2},
+        {"[A]\n\"v\"=\"open\n", 2},
+        {"[A]\n\"v\"=\"\\u12\"\n", 2},
+        {"[A]\n\"v\"\n", 2},
+        {"[A]\n[B%u00]\n", 2},
+        {"[A]\n[B%41]\n", 2},
+        {"[A]\n\n\nvalue=1\n", 4},
+        {"[\\A]\n", 1},
+    };
+    for (const auto& c : cases) {
+        CSettingsTree tree;
+        tree.Create({"Kept"});
+        QString error;
+        EXPECT_FALSE(CSettingsTree::FromText(QByteArray(c.text), tree, &error)) << c.text;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("line %1:").arg(c.line))) << c.text << " -> " << error.toStdString();
+        EXPECT_NE(tree.Find({"Kept"}), nullptr) << "a refused text leaves the tree alone";
+    }
+}
+
+TEST(SettingsTreeTest, RefusesKeysNestedDeeperThanTheStoreAllows)
+{
+    QByteArray text = "[k";
+    for (int i = 1; i <= CSettingsTree::MaxDepth; ++i)
+        text += "\\k";
+    text += "]\n";
+    CSettingsTree tree;
+    EXPECT_FALSE(CSettingsTree::FromText(text, tree));
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+#include "tests/support/MediaFixtures.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace MediaFixtures {
+
+Rgb FrameColour(int frame)
+{
+    return {20 + 9 * frame, 230 - 7 * frame, 40 + 5 * frame};
+}
+
+int ColourDistance(Rgb a, Rgb b)
+{
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+int NearestFrame(Rgb c, int frames)
+{
+    int best = 0;
+    for (int n = 1; n < frames; ++n)
+        if (ColourDistance(c, FrameColour(n)) < ColourDistance(c, FrameColour(best)))
+            best = n;
+    return best;
+}
+
+Rgb PictureColourAt(int x, int y, int width, int height)
+{
+    const bool right = x >= width / 2;
+    const bool bottom = y >= height / 2;
+    if (!bottom)
+        return right ? Rgb{30, 200, 40} : Rgb{220, 30, 30};
+    return right ? Rgb{230, 220, 40} : Rgb{20, 40, 210};
+}
+
+Rgb PixelAt(const std::vector<std::uint8_t>& pixels, int width, int bytesPerPixel, int x, int y)
+{
+    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * size_t(bytesPerPixel);
+    if (at + 3 > pixels.size())
+        return {-1, -1, -1};
+    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+MovieSpec MjpegPcmAvi()
+{
+    MovieSpec spec;
+    spec.video = VideoCodec::Mjpeg;
+    spec.audioRate = 8000;
+    return spec;
+}
+
+MovieSpec RawVideoAvi()
+{
+    MovieSpec spec;
+    spec.video = VideoCodec::RawBgr24;
+    spec.audioRate = 11025;
+    spec.audioChannels = 2;
+    return spec;
+}
+
+MovieSpec Mpeg4VideoOnlyAvi()
+{
+    MovieSpec spec;
+    spec.video = VideoCodec::Mpeg4;
+    spec.width = 70;
+    spec.height = 46;
+    spec.gop = 6;
+    return spec;
+}
+
+MovieSpec PcmWav()
+{
+    MovieSpec spec;
+    spec.container = "wav";
+    spec.video = VideoCodec::None;
+    spec.audioRate = 22050;
+    spec.audioSeconds = 0.5;
+    return spec;
+}
+
+namespace {
+
+struct FormatDeleter
+{
+    void operator()(AVFormatContext* format) const
+    {
+        if (format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+};
+struct CodecDeleter
+{
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct FrameDeleter
+{
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter
+{
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct SwsDeleter
+{
+    void operator()(SwsContext* sws) const { sws_freeContext(sws); }
+};
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString AvError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+// Frame n as packed R, G, B rows.
+std::vector<std::uint8_t> FrameRgb(const MovieSpec& spec, int n)
+{
+    std::vector<std::uint8_t> rgb(size_t(spec.width) * spec.height * 3);
+    for (int y = 0; y < spec.height; ++y) {
+        const Rgb c = y < kMarkerRows ? kMarkerColour : FrameColour(n);
+        for (int x = 0; x < spec.width; ++x) {
+            std::uint8_t* p = &rgb[(size_t(y) * spec.width + x) * 3];
+            p[0] = std::uint8_t(c.r);
+            p[1] = std::uint8_t(c.g);
+            p[2] = std::uint8_t(c.b);
+        }
+    }
+    return rgb;
+}
+
+class CMovieWriter
+{
+public:
+    explicit CMovieWriter(const MovieSpec& spec) : m_spec(spec) {}
+
+    bool Write(const QString& path, QString* error)
+    {
+        AVFormatContext* raw = nullptr;
+        const QByteArray name = QFile::encodeName(path);
+        int ret = avformat_alloc_output_context2(&raw, nullptr, m_spec.container, name.constData());
+        if (ret < 0 || !raw)
+            return Fail(error, QStringLiteral("no muxer %1: %2").arg(m_spec.container, AvError(ret)));
+        m_format.reset(raw);
+        if (m_spec.video != VideoCodec::None && !AddVideo(error))
+            return false;
+        if (m_spec.audioRate > 0 && !AddAudio(error))
+            return false;
+        if ((ret = avio_open(&m_format->pb, name.constData(), AVIO_FLAG_WRITE)) < 0)
+            return Fail(error, QStringLiteral("cannot create %1: %2").arg(path, AvError(ret)));
+        if ((ret = avformat_write_header(m_format.get(), nullptr)) < 0)
+            return Fail(error, QStringLiteral("header: %1").arg(AvError(ret)));
+
+        const int frames = m_spec.video != VideoCodec::None ? m_spec.frames : 0;
+        const std::int64_t samples = m_spec.audioRate > 0 ? std::llround(m_spec.audioSeconds * m_spec.audioRate) : 0;
+        std::int64_t samplesWritten = 0;
+        for (int n = 0; n < frames || samplesWritten < samples; ++n) {
+            if (n < frames && !WriteVideoFrame(n, error))
+                return false;
+            // Sound up to the end of this frame's interval (or in 1024-sample blocks without video).
+            const std::int64_t until =
+                frames > 0 && n < frames - 1 ? std::min(samples, std::int64_t(n + 1) * m_spec.audioRate / m_spec.fps)
+                                             : std::min(samples, samplesWritten + 1024);
+            if (until > samplesWritten && !WriteAudio(samplesWritten, until - samplesWritten, error))
+                return false;
+            samplesWritten = std::max(samplesWritten, until);
+        }
+        if (m_encoder && !Encode(nullptr, error))
+            return false;
+        if ((ret = av_write_trailer(m_format.get())) < 0)
+            return Fail(error, QStringLiteral("trailer: %1").arg(AvError(ret)));
+        return true;
+    }
+
+private:
+    bool AddVideo(QString* error)
+    {
+        m_video = avformat_new_stream(m_format.get(), nullptr);
+        if (!m_video)
+            return Fail(error, QStringLiteral("no video stream"));
+        m_videoTimeBase = {1, m_spec.fps};
+        m_video->time_base = m_videoTimeBase;
+        m_video->avg_frame_rate = {m_spec.fps, 1};
+        if (m_spec.video == VideoCodec::RawBgr24) {
+            if ((m_spec.width * 3) % 4 != 0)
+                return Fail(error, QStringLiteral("raw rows must be a multiple of 4 bytes"));
+            AVCodecParameters* par = m_video->codecpar;
+            par->codec_type = AVMEDIA_TYPE_VIDEO;
+            par->codec_id = AV_CODEC_ID_RAWVIDEO;
+            par->format = AV_PIX_FMT_BGR24;
+            par->width = m_spec.width;
+            par->height = m_spec.height;
+            par->bits_per_coded_sample = 24;
+            return true;
+        }
+        const bool mjpeg = m_spec.video == VideoCodec::Mjpeg;
+        const AVCodec* codec = avcodec_find_encoder(mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_MPEG4);
+        if (!codec)
+            return Fail(error, QStringLiteral("no encoder"));
+        m_encoder.reset(avcodec_alloc_context3(codec));
+        if (!m_encoder)
+            return Fail(error, QStringLiteral("no encoder context"));
+        m_encoder->width = m_spec.width;
+        m_encoder->height = m_spec.height;
+        m_encoder->time_base = m_videoTimeBase;
+        m_encoder->framerate = {m_spec.fps, 1};
+        m_encoder->pix_fmt = mjpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+        m_encoder->color_range = mjpeg ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+        m_encoder->gop_size = m_spec.gop;
+        m_encoder->max_b_frames = 0;
+        m_encoder->flags |= AV_CODEC_FLAG_QSCALE;
+        m_encoder->global_quality = FF_QP2LAMBDA * 2;
+        m_encoder->thread_count = 1;
+        int ret = avcodec_open2(m_encoder.get(), codec, nullptr);
+        if (ret < 0)
+            return Fail(error, QStringLiteral("encoder: %1").arg(AvError(ret)));
+        if ((ret = avcodec_parameters_from_context(m_video->codecpar, m_encoder.get())) < 0)
+            return Fail(error, QStringLiteral("parameters: %1").arg(AvError(ret)));
+        m_sws.reset(sws_getContext(m_spec.width, m_spec.height, AV_PIX_FMT_RGB24, m_spec.width, m_spec.height,
+                                   AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+        if (!m_sws)
+            return Fail(error, QStringLiteral("no scaler"));
+        sws_setColorspaceDetails(m_sws.get(), sws_getCoefficients(SWS_CS_ITU601), 1, sws_getCoefficients(SWS_CS_ITU601),
+                                 mjpeg ? 1 : 0, 0, 1 << 16, 1 << 16);
+        return true;
+    }
+
+    bool AddAudio(QString* error)
+    {
+        m_audio = avformat_new_stream(m_format.get(), nullptr);
+        if (!m_audio)
+            return Fail(error, QStringLiteral("no audio stream"));
+        AVCodecParameters* par = m_audio->codecpar;
+        par->codec_type = AVMEDIA_TYPE_AUDIO;
+        par->codec_id = AV_CODEC_ID_PCM_S16LE;
+        par->sample_rate = m_spec.audioRate;
+        av_channel_layout_default(&par->ch_layout, m_spec.audioChannels);
+        par->bits_per_coded_sample = 16;
+        par->block_align = 2 * m_spec.audioChannels;
+        par->bit_rate = std::int64_t(m_spec.audioRate) * 16 * m_spec.audioChannels;
+        m_audio->time_base = {1, m_spec.audioRate};
+        return true;
+    }
+
+    bool WriteVideoFrame(int n, QString* error)
+    {
+        const std::vector<std::uint8_t> rgb = FrameRgb(m_spec, n);
+        if (m_spec.video == VideoCodec::RawBgr24) {
+            std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+            if (!packet || av_new_packet(packet.get(), int(rgb.size())) < 0)
+                return Fail(error, QStringLiteral("no packet"));
+            for (size_t i = 0; i < rgb.size(); i += 3) {
+                packet->data[i] = rgb[i + 2];
+                packet->data[i + 1] = rgb[i + 1];
+                packet->data[i + 2] = rgb[i];
+            }
+            packet->pts = packet->dts = n;
+            packet->duration = 1;
+            packet->flags |= AV_PKT_FLAG_KEY;
+            return Mux(packet.get(), m_videoTimeBase, m_video, error);
+        }
+        std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+        if (!frame)
+            return Fail(error, QStringLiteral("no frame"));
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = m_spec.width;
+        frame->height = m_spec.height;
+        if (av_frame_get_buffer(frame.get(), 32) < 0)
+            return Fail(error, QStringLiteral("no frame buffer"));
+        const std::uint8_t* source[1] = {rgb.data()};
+        const int sourceStride[1] = {m_spec.width * 3};
+        sws_scale(m_sws.get(), source, sourceStride, 0, m_spec.height, frame->data, frame->linesize);
+        frame->format = m_encoder->pix_fmt; // same planes; the range is told by the format
+        frame->color_range = m_encoder->color_range;
+        frame->pts = n;
+        return Encode(frame.get(), error);
+    }
+
+    bool Encode(AVFrame* frame, QString* error)
+    {
+        int ret = avcodec_send_frame(m_encoder.get(), frame);
+        if (ret < 0)
+            return Fail(error, QStringLiteral("encode: %1").arg(AvError(ret)));
+        std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+        while ((ret = avcodec_receive_packet(m_encoder.get(), packet.get())) == 0) {
+            if (!Mux(packet.get(), m_encoder->time_base, m_video, error))
+                return false;
+        }
+        if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF)
+            return Fail(error, QStringLiteral("encode: %1").arg(AvError(ret)));
+        return true;
+    }
+
+    bool WriteAudio(std::int64_t first, std::int64_t count, QString* error)
+    {
+        std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+        const int channels = m_spec.audioChannels;
+        if (!packet || av_new_packet(packet.get(), int(count * 2 * channels)) < 0)
+            return Fail(error, QStringLiteral("no packet"));
+        for (std::int64_t i = 0; i < count; ++i) {
+            const double t = double(first + i) / m_spec.audioRate;
+            const auto v = std::int16_t(std::lround(8000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * t)));
+            for (int c = 0; c < channels; ++c) {
+                std::uint8_t* p = packet->data + (i * channels + c) * 2;
+                p[0] = std::uint8_t(v & 0xFF);
+                p[1] = std::uint8_t((v >> 8) & 0xFF);
+            }
+        }
+        packet->pts = packet->dts = first;
+        packet->duration = count;
+        packet->flags |= AV_PKT_FLAG_KEY;
+        return Mux(packet.get(), AVRational{1, m_spec.audioRate}, m_audio, error);
+    }
+
+    bool Mux(AVPacket* packet, AVRational from, AVStream* stream, QString* error)
+    {
+        av_packet_rescale_ts(packet, from, stream->time_base);
+        packet->stream_index = stream->index;
+        const int ret = av_interleaved_write_frame(m_format.get(), packet);
+        if (ret < 0)
+            return Fail(error, QStringLiteral("mux: %1").arg(AvError(ret)));
+        return true;
+    }
+
+    MovieSpec m_spec;
+    std::unique_ptr<AVFormatContext, FormatDeleter> m_format;
+    std::unique_ptr<AVCodecContext, CodecDeleter> m_encoder;
+    std::unique_ptr<SwsContext, SwsDeleter> m_sws;
+    AVStream* m_video = nullptr;
+    AVStream* m_audio = nullptr;
+    AVRational m_videoTimeBase{1, 25};
+};
+
+} // namespace
+
+bool WriteMovie(const QString& path, const MovieSpec& spec, QString* error)
+{
+    CMovieWriter writer(spec);
+    if (writer.Write(path, error))
+        return true;
+    QFile::remove(path);
+    return false;
+}
+
+bool WritePicture(const QString& path, const char* format, int width, int height, QString* error)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = PictureColourAt(x, y, width, height);
+            image.setPixel(x, y, qRgb(c.r, c.g, c.b));
+        }
+    if (!image.save(path, format, 95))
+        return Fail(error, QStringLiteral("cannot write %1 as %2").arg(path, QString::fromLatin1(format)));
+    return true;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Fail(error, QStringLiteral("cannot write %1").arg(path));
+    return true;
+}
+
+bool WriteTruncatedCopy(const QString& source, const QString& target, qint64 bytes, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("cannot read %1").arg(source));
+    const QByteArray data = in.read(bytes);
+    if (data.size() != bytes)
+        return Fail(error, QStringLiteral("%1 is shorter than %2 bytes").arg(source).arg(bytes));
+    return WriteBytes(target, data, error);
+}
+
+bool WriteGarbage(const QString& path, int size, unsigned seed, QString* error)
+{
+    QByteArray bytes = QByteArrayLiteral("this is not a media file\n").left(size);
+    std::uint32_t state = seed * 2654435761u + 1u;
+    while (bytes.size() < size) {
+        state = state * 1664525u + 1013904223u;
+        bytes.append(char(state >> 24));
+    }
+    return WriteBytes(path, bytes, error);
+}
+
+} // namespace MediaFixtures
