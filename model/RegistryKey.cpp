@@ -134,6 +134,16 @@ bool CRegistryKey::WriteBinary(const QString& name, const QByteArray& bytes)
     return m_key.SetValue(name, CSettingsValue::Binary(bytes)) == SettingsResult::Ok;
 }
 
+bool CRegistryKey::WriteString(const QString& name, const QString& text)
+{
+    return m_key.SetValue(name, CSettingsValue::String(text)) == SettingsResult::Ok;
+}
+
+bool CRegistryKey::DeleteValue(const QString& name)
+{
+    return m_key.DeleteValue(name) == SettingsResult::Ok;
+}
+
 // ---- reads
 
 bool CRegistryKey::Query(const QString& name, SettingsType type, CSettingsValue& value) const
@@ -216,6 +226,15 @@ bool CRegistryKey::ReadSize(const QString& name, QSize& size) const
     if (!ReadPair(name, cx, cy))
         return false;
     size = QSize(cx, cy);
+    return true;
+}
+
+bool CRegistryKey::ReadString(const QString& name, QString& text) const
+{
+    CSettingsValue stored;
+    if (!Query(name, SettingsType::String, stored))
+        return false;
+    text = stored.ToString();
     return true;
 }
 

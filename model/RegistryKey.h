@@ -69,6 +69,8 @@ public:
     bool WriteSize(const QString& name, qint32 cx, qint32 cy);
     bool WriteDouble(const QString& name, double value); // through a CDoubleEnvelope
     bool WriteBinary(const QString& name, const QByteArray& bytes);
+    bool WriteString(const QString& name, const QString& text); // a text value
+    bool DeleteValue(const QString& name);
     // Any object with Serialize(CArchiveWriter&) const.
     template <class T>
     bool WriteObject(const QString& name, const T& object)
@@ -88,6 +90,7 @@ public:
     bool ReadDWordArray(const QString& name, std::vector<quint32>& numbers) const;
     bool ReadPoint(const QString& name, QPoint& point) const;
     bool ReadSize(const QString& name, QSize& size) const;
+    bool ReadString(const QString& name, QString& text) const;
     // The bytes of a binary value.
     bool ReadBinary(const QString& name, QByteArray& bytes) const;
     // The binary value handed to load. False when it is missing or not binary, when load returns

@@ -9,6 +9,7 @@
 #include "model/ModelHelpers.h"
 #include "model/Readouts.h"
 #include "model/ScrollHelpers.h"
+#include "model/SettingsSections.h"
 #include "model/ShortCutManager.h"
 #include "model/Src.h"
 #include "model/TimeBase.h"
@@ -50,6 +51,8 @@ CStrovanderDoc::CStrovanderDoc(std::shared_ptr<IDocumentSettings> settings, QObj
     InitSelectionStateNames();
     InitGroupNames();
     InitOpenFileFilters();
+    // Stored filter indexes can only be checked once the picture loader's filter list is known.
+    LimitFilterIndexes(*this);
     InitSourceListColumns();
     InitTracks();
     m_undo.SetDepth(m_nUndoDepth);

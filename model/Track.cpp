@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -394,6 +395,143 @@ bool CTrack::MoveClip(CFilm* clip, double newStart)
     m_clips.erase(m_clips.begin() + index);
     moving->m_dStart = newStart;
     m_clips.insert(m_clips.begin() + LowerBound(newStart), std::move(moving));
+    return true;
+}
+
+namespace {
+
+// Positions of the listed clips on a track, sorted; false when one is missing or listed twice.
+bool SortedIndicesOf(const CTrack& track, const std::vector<CFilm*>& clips, std::vector<int>& indices)
+{
+    indices.clear();
+    indices.reserve(clips.size());
+    for (const CFilm* clip : clips) {
+        const int index = track.FindClipIndex(clip);
+        if (index < 0)
+            return false;
+        indices.push_back(index);
+    }
+    std::sort(indices.begin(), indices.end());
+    return std::adjacent_find(indices.begin(), indices.end()) == indices.end();
+}
+
+bool SpansOverlap(double aStart, double aEnd, double bStart, double bEnd) { return aStart < bEnd && aEnd > bStart; }
+
+} // namespace
+
+bool CTrack::CanOffsetClips(const std::vector<CFilm*>& clips, double offset) const
+{
+    if (!std::isfinite(offset))
+        return false;
+    std::vector<int> indices;
+    if (!SortedIndicesOf(*this, clips, indices))
+        return false;
+    const auto listed = [&](int i) { return std::binary_search(indices.begin(), indices.end(), i); };
+    const int count = GetClipCount();
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const int i = indices[k];
+        const CFilm& clip = *m_clips[static_cast<std::size_t>(i)];
+        const double start = clip.m_dStart + offset;
+        const double end = start + clip.m_dDuration;
+        if (!std::isfinite(start) || !std::isfinite(end))
+            return false;
+        // Moved clips keep their order among themselves; only the clips that stay can be met. On the
+        // left that is the nearest one of some length (clips of no length before it are checked too),
+        // on the right the nearest one, and clips of no length that share its start.
+        if (!(k > 0 && indices[k - 1] == i - 1)) {
+            for (int j = i - 1; j >= 0 && !listed(j); --j) {
+                const CFilm& other = *m_clips[static_cast<std::size_t>(j)];
+                if (other.m_dStart > start || SpansOverlap(other.m_dStart, other.GetEnd(), start, end))
+                    return false;
+                if (other.m_dDuration > 0.0)
+                    break;
+            }
+        }
+        if (!(k + 1 < indices.size() && indices[k + 1] == i + 1)) {
+            for (int j = i + 1; j < count && !listed(j); ++j) {
+                const CFilm& other = *m_clips[static_cast<std::size_t>(j)];
+                if (other.m_dStart < start || SpansOverlap(other.m_dStart, other.GetEnd(), start, end))
+                    return false;
+                if (other.m_dStart >= end)
+                    break;
+            }
+        }
+    }
+    return true;
+}
+
+bool CTrack::OffsetClips(const std::vector<CFilm*>& clips, double offset)
+{
+    if (!CanOffsetClips(clips, offset))
+        return false;
+    for (CFilm* clip : clips)
+        clip->m_dStart += offset;
+    return true;
+}
+
+std::vector<std::unique_ptr<CFilm>> CTrack::TakeClips(const std::vector<CFilm*>& clips)
+{
+    std::vector<int> indices;
+    indices.reserve(clips.size());
+    for (const CFilm* clip : clips) {
+        const int index = FindClipIndex(clip);
+        if (index >= 0)
+            indices.push_back(index);
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    std::vector<std::unique_ptr<CFilm>> taken;
+    if (indices.empty())
+        return taken;
+    taken.reserve(indices.size());
+    std::size_t next = 0;
+    std::size_t write = static_cast<std::size_t>(indices.front());
+    for (std::size_t read = write; read < m_clips.size(); ++read) {
+        if (next < indices.size() && static_cast<std::size_t>(indices[next]) == read) {
+            taken.push_back(std::move(m_clips[read]));
+            ++next;
+        } else {
+            m_clips[write++] = std::move(m_clips[read]);
+        }
+    }
+    m_clips.resize(write);
+    return taken;
+}
+
+bool CTrack::InsertClipsSorted(std::vector<std::unique_ptr<CFilm>>& clips)
+{
+    if (std::any_of(clips.begin(), clips.end(), [](const std::unique_ptr<CFilm>& clip) { return !clip; }))
+        return false;
+    const auto byStart = [](const std::unique_ptr<CFilm>& a, const std::unique_ptr<CFilm>& b) {
+        return a->m_dStart < b->m_dStart;
+    };
+    std::stable_sort(clips.begin(), clips.end(), byStart);
+    for (std::size_t k = 0; k < clips.size(); ++k) {
+        const CFilm& clip = *clips[k];
+        const double start = clip.m_dStart;
+        const double duration = clip.m_dDuration;
+        if (!std::isfinite(start) || !std::isfinite(duration) || duration < 0.0 || !std::isfinite(start + duration))
+            return false;
+        if (OverlapsSpan(start, start + duration))
+            return false;
+        for (std::size_t j = k; j-- > 0;) {
+            const CFilm& other = *clips[j];
+            if (SpansOverlap(other.m_dStart, other.GetEnd(), start, start + duration))
+                return false;
+            if (other.m_dDuration > 0.0 && other.GetEnd() <= start)
+                break;
+        }
+    }
+    for (const auto& clip : clips)
+        clip->SetTrack(this);
+    // New clips go before existing ones of equal start, as InsertClipSorted places them.
+    std::vector<std::unique_ptr<CFilm>> merged;
+    merged.reserve(m_clips.size() + clips.size());
+    std::merge(std::make_move_iterator(clips.begin()), std::make_move_iterator(clips.end()),
+               std::make_move_iterator(m_clips.begin()), std::make_move_iterator(m_clips.end()),
+               std::back_inserter(merged), byStart);
+    m_clips.swap(merged);
+    clips.clear();
     return true;
 }
 

@@ -145,6 +145,22 @@ public:
     // changed) when the clip would overlap another clip or the start is not finite.
     bool MoveClip(CFilm* clip, double newStart);
 
+    // Batch forms for drags that move many clips at once, each costing one pass at most.
+    // Whether the listed clips of this track (each once, any order) can move by one common offset
+    // in place: every one is on the track, every new start is a finite number, and afterwards the
+    // track is still sorted and free of overlaps. Checked where a moved clip meets one that stays.
+    bool CanOffsetClips(const std::vector<CFilm*>& clips, double offset) const;
+    // Moves them so (the order of the track does not change); refused, with nothing changed, when
+    // CanOffsetClips is false.
+    bool OffsetClips(const std::vector<CFilm*>& clips, double offset);
+    // Takes the listed clips off the track in one pass and hands them over in track order, links and
+    // track pointers intact; listed clips that are not on the track are skipped.
+    std::vector<std::unique_ptr<CFilm>> TakeClips(const std::vector<CFilm*>& clips);
+    // Merges clips into the track in one pass; each clip's track becomes this one. Refused, leaving
+    // every clip in the vector (sorted by start), when one has a span that InsertClipSorted would
+    // refuse, two of them overlap, or one overlaps a clip of the track.
+    bool InsertClipsSorted(std::vector<std::unique_ptr<CFilm>>& clips);
+
     // TRUE when some clip c has c.start < clip end and c end > clip start (touching clips do not
     // overlap). The clip itself is not skipped.
     bool OverlapsAnyClip(const CFilm& clip) const;

@@ -1,0 +1,3 @@
+#include "model/CommandPoint.h"
+
+QPoint g_ptCommandPoint;

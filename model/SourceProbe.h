@@ -1,0 +1,28 @@
+#pragma once
+// What a file on disk is as a source: its kind, duration and frame size, found through the media
+// components (the movie player for AVI and WAV files, the picture loader for still pictures).
+//
+// Component failures go to the component error box with the failed step; an unsupported name, a
+// file that is not a regular file and a movie without usable streams fail without a message.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class CSrc;
+
+// The extension compared without regard to case: "avi" and "wav" are movies (movie = true), an
+// extension of the import list a still picture (movie = false); anything else is no source.
+bool IsSupportedSourceExtension(const QString& extension, const QStringList& importExtensions, bool& movie);
+// The list holds the extension, compared without regard to case.
+bool FindExtensionInList(const QString& extension, const QStringList& list);
+// Opens the movie and reads its streams: kind bits 0x1, 0x2 and 0x4 are set from them (the other
+// bits of kind stay), duration in ms is the video's (the audio's without video), width and height
+// the frame's. A movie with video must suit the project's movie frame size ("Can't add clip.
+// Incorrect video frame size!" otherwise).
+bool ProbeMovieFile(const QString& path, quint32& kind, double& durationMs, int& width, int& height);
+// Loads the picture and gives its size.
+bool ProbeStillImage(const QString& path, int& width, int& height);
+// Fills a fresh source from the regular file at path: name, full path, size, modified text, kind,
+// duration, frame size and icon. False, with the source in an unspecified state, when the file is
+// not a source or its probe fails.
+bool ProbeSourceFile(const QString& path, CSrc& source, const QStringList& importExtensions);
