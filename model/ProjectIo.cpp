@@ -322,8 +322,12 @@ CProjectIo::OpenResult CProjectIo::OpenProject(const QString& path)
 
 void CProjectIo::FailOpen()
 {
+    // The favourite directories are the user's own settings, saved at exit: a file that failed to
+    // open must not wipe them.
+    auto favourites = std::move(m_doc.m_favourites);
     m_doc.ClearProject(CStrovanderDoc::kClearForRead);
     m_doc.ResetToDefaultProject();
+    m_doc.m_favourites = std::move(favourites);
     // The default project is a new one: it never takes the name of the file that failed.
     m_doc.SetProjectPath(QString());
     m_doc.SetModifiedFlag(false);

@@ -396,10 +396,15 @@ TEST_F(ProjectIoTest, AFileThatIsNoProjectGivesTheUntitledDefaultProject)
         ASSERT_TRUE(WriteAll(path, c.bytes));
         doc.SetProjectPath(QStringLiteral("/earlier/project.svl"));
         doc.m_state.GetTrack(0)->m_strName = QStringLiteral("renamed");
+        doc.m_favourites.clear();
+        doc.m_favourites.push_back(std::make_unique<CFvrDirObject>(dir.Path(QString()), QStringLiteral("mine"), 0));
         doc.MarkModified();
         ui.Clear();
 
         EXPECT_EQ(io.OpenProject(path), CProjectIo::OpenResult::Failed) << c.what;
+        // The user's favourites are settings, not part of the failed file: they stay.
+        ASSERT_EQ(doc.m_favourites.size(), 1u) << c.what;
+        EXPECT_EQ(doc.m_favourites[0]->m_strName, QStringLiteral("mine"));
         EXPECT_EQ(MessageTexts(ui), c.messages) << c.what;
         EXPECT_EQ(ui.Messages().back().icon, MsgIcon::Error);
         // The default project, untitled: saving it can never overwrite the damaged file unasked.
