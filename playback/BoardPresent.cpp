@@ -1,0 +1,3 @@
+#include "playback/BoardPresent.h"
+
+bool g_bBoardPresent = false;

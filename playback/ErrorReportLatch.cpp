@@ -1,0 +1,16 @@
+#include "playback/ErrorReportLatch.h"
+
+#include "model/TimeBase.h"
+
+bool CErrorReportLatch::Report(int result, const QString& context)
+{
+    if (result == 0) {
+        m_reported.remove(context);
+        return true;
+    }
+    if (!m_reported.contains(context)) {
+        m_reported.insert(context);
+        ReportHResult(result, context);
+    }
+    return false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The cached frames of one source, and the frames of it that failed to decode.
+//
+// A movie's frames are kept in ascending order of time; a still picture keeps at most two.
+#include "playback/FrameImage.h"
+
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+class CSrc;
+
+class CFrameImageList
+{
+public:
+    CFrameImageList(const CSrc* source, quint64 id) : m_pSrc(source), m_nId(id) {}
+
+    const CSrc* GetSource() const { return m_pSrc; }
+    // Never reused by the cache, so a result for a source that has gone finds no list.
+    quint64 GetId() const { return m_nId; }
+
+    const std::vector<std::unique_ptr<CFrameImage>>& GetFrames() const { return m_frames; }
+    int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
+    bool IsEmpty() const { return m_frames.empty(); }
+    // The frame nearest to the time (the earliest of equally near ones); -1 when there is none.
+    int FindNearestFrame(double timeMs) const;
+    // Before the first frame whose time is greater (after frames of equal time).
+    void InsertSorted(std::unique_ptr<CFrameImage> frame);
+    void Append(std::unique_ptr<CFrameImage> frame) { m_frames.push_back(std::move(frame)); }
+    void RemoveFrame(const CFrameImage* frame);
+
+    // Failures: a source that cannot be read at all, or single frames of it.
+    bool IsUnusable() const { return m_bUnusable; }
+    void SetUnusable() { m_bUnusable = true; }
+    void AddFailedTime(double timeMs) { m_failedTimes.push_back(timeMs); }
+    // A failed frame lies within the tolerance of the time (bounds included).
+    bool HasFailedNear(double timeMs, double toleranceMs) const;
+    // The error of this source has been shown (once per source).
+    bool IsErrorReported() const { return m_bErrorReported; }
+    void SetErrorReported() { m_bErrorReported = true; }
+
+private:
+    const CSrc* m_pSrc = nullptr;
+    quint64 m_nId = 0;
+    std::vector<std::unique_ptr<CFrameImage>> m_frames;
+    bool m_bUnusable = false;
+    std::vector<double> m_failedTimes;
+    bool m_bErrorReported = false;
+};

@@ -1,0 +1,38 @@
+#include "playback/PlayMap.h"
+
+#include "model/Src.h"
+#include "platform/UiServices.h"
+
+#include <QCoreApplication>
+
+CPlayMap::CPlayMap() = default;
+
+CPlayMap::~CPlayMap() = default;
+
+bool CPlayMap::AddSourceToPlayMap(const CSrc& source)
+{
+    if (source.m_nKind & CSrc::kLive)
+        return true;
+    auto entry = std::make_unique<CPlayMapEntry>(source.m_strPath);
+    if (!entry->Open(source)) {
+        const QString name = QCoreApplication::applicationName();
+        UiServices().MessageBox(QStringLiteral("Can't fill QelPlayMovie Maps"),
+                                name.isEmpty() ? QStringLiteral("Strovander") : name, MsgIcon::Exclamation,
+                                MsgButtons::Ok);
+        return false;
+    }
+    // The board holds its own references to the players it was given, so the replaced entry can go.
+    m_entries[source.m_strPath] = std::move(entry);
+    return true;
+}
+
+CPlayMapEntry* CPlayMap::Find(const QString& path) const
+{
+    const auto it = m_entries.find(path);
+    return it == m_entries.end() ? nullptr : it->second.get();
+}
+
+void CPlayMap::Clear()
+{
+    m_entries.clear();
+}

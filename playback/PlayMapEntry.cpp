@@ -1,0 +1,22 @@
+#include "playback/PlayMapEntry.h"
+
+#include "components/ComponentFactory.h"
+#include "components/PlayStillImage.h"
+#include "components/QelPlayMovie.h"
+#include "model/Src.h"
+
+CPlayMapEntry::CPlayMapEntry(const QString& path) : m_strPath(path) {}
+
+CPlayMapEntry::~CPlayMapEntry() = default;
+
+bool CPlayMapEntry::Open(const CSrc& source)
+{
+    if (source.m_nKind & CSrc::kMovie) {
+        if (CoCreateInstance(ClassId::QelPlayMovie, m_pMovie) != S_OK || !m_pMovie)
+            return false;
+        return m_pMovie->OpenFile(m_strPath) == S_OK;
+    }
+    if (CoCreateInstance(ClassId::PlayStillImage, m_pStillImage) != S_OK || !m_pStillImage)
+        return false;
+    return m_pStillImage->OpenFile(m_strPath, 0) == S_OK;
+}

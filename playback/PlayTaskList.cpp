@@ -1,0 +1,237 @@
+#include "playback/PlayTaskList.h"
+
+#include "model/Film.h"
+#include "model/Src.h"
+#include "model/Track.h"
+#include "playback/PlayMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsPlayableOn(const CFilm& clip, const CTrack* track)
+{
+    if (!track)
+        return false;
+    const bool still = (clip.m_nFlags & CSrc::kVideo) && !(clip.m_nFlags & CSrc::kMovie);
+    return !(track->IsVideoGroup() && still);
+}
+
+void AppendUnique(std::vector<CTrack*>& tracks, CTrack* track)
+{
+    if (std::find(tracks.begin(), tracks.end(), track) == tracks.end())
+        tracks.push_back(track);
+}
+
+} // namespace
+
+CPlayTaskList::CPlayTaskList() = default;
+
+CPlayTaskList::CPlayTaskList(double startMs, double endMs, double frameDurationMs, const CPlayMap* playMap)
+{
+    SetPlayWindow(startMs, endMs, frameDurationMs, playMap);
+}
+
+CPlayTaskList::~CPlayTaskList() = default;
+
+void CPlayTaskList::SetPlayWindow(double startMs, double endMs, double frameDurationMs, const CPlayMap* playMap)
+{
+    if (!(frameDurationMs > 0.0) || !std::isfinite(frameDurationMs))
+        frameDurationMs = 40.0;
+    m_dFrameDuration = frameDurationMs;
+    m_dStartTime = startMs;
+    m_dEndTime = endMs;
+    m_nStartFrame = CPlayTask::TruncateFrames(startMs / frameDurationMs + 0.5);
+    m_nEndFrame = CPlayTask::TruncateFrames(endMs / frameDurationMs + 0.5);
+    m_pPlayMap = playMap;
+}
+
+bool CPlayTaskList::IsPlayableClip(const CFilm& clip)
+{
+    return IsPlayableOn(clip, clip.GetTrack());
+}
+
+std::unique_ptr<CPlayTask> CPlayTaskList::MakeTask(const CFilm& clip, CTrack* track, double level, double fadeIn,
+                                                   double fadeOut, double inPointMs, double sourceLengthMs) const
+{
+    if (!clip.m_pSrc || !m_pPlayMap)
+        return nullptr;
+    CPlayMapEntry* entry = m_pPlayMap->Find(clip.m_pSrc->m_strPath);
+    if (!entry)
+        return nullptr;
+    auto task = std::make_unique<CPlayTask>(clip.m_dStart, inPointMs, clip.m_dDuration, m_dFrameDuration, track,
+                                            clip.m_pSrc->m_strPath, sourceLengthMs, level, fadeIn, fadeOut);
+    task->m_pEntry = entry;
+    return task;
+}
+
+int CPlayTaskList::CollectTasks(const std::vector<std::unique_ptr<CTrack>>& tracks, bool anyTrackSolo)
+{
+    int count = 0;
+    for (const auto& owned : tracks) {
+        CTrack* track = owned.get();
+        if (track->GetClipCount() == 0 || !track->m_bShown || !track->IsAudible(anyTrackSolo))
+            continue;
+        for (const auto& clip : track->GetClips()) {
+            if (!(clip->m_dStart < m_dEndTime && clip->GetEnd() > m_dStartTime) || !IsPlayableOn(*clip, track))
+                continue;
+            const double fadeIn = clip->m_bFadeInFromTrack ? track->m_dFadeIn : clip->m_dFadeIn;
+            const double fadeOut = clip->m_bFadeOutFromTrack ? track->m_dFadeOut : clip->m_dFadeOut;
+            auto task = MakeTask(*clip, track, track->m_dVolume * clip->m_dLevel, fadeIn, fadeOut, clip->m_dInPoint,
+                                 clip->m_dSourceLength);
+            // A clip shorter than half a frame, or one that lies beyond its source, plays nothing.
+            if (!task || task->m_nLength <= 0)
+                continue;
+            switch (track->GetGroup()) {
+            case CTrack::kGroupVideo: m_videoTasks.push_back(std::move(task)); break;
+            case CTrack::kGroupAudio: m_audioTasks.push_back(std::move(task)); break;
+            case CTrack::kGroupTitle: m_titleTasks.push_back(std::move(task)); break;
+            default: continue;
+            }
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool CPlayTaskList::Build(bool compatibleMode, const std::vector<std::unique_ptr<CTrack>>& tracks,
+                          bool anyTrackSolo, std::vector<CTrack*>& outAudioTracks,
+                          std::vector<CTrack*>& outTitleTracks)
+{
+    // The caller hands the audio tracks on to Prepare: none may be left from an earlier build.
+    outAudioTracks.clear();
+    outTitleTracks.clear();
+    if (CollectTasks(tracks, anyTrackSolo) == 0)
+        return false;
+    if (compatibleMode)
+        return false;
+    FlattenVideoTasks();
+    ClipTasksToWindow(m_audioTasks, outAudioTracks);
+    ClipTasksToWindow(m_titleTasks, outTitleTracks);
+    return true;
+}
+
+bool CPlayTaskList::MakeSingleClipTask(const CFilm& clip, std::vector<CTrack*>& outAudioTracks)
+{
+    CTrack* track = clip.GetTrack();
+    if (!IsPlayableOn(clip, track))
+        return false;
+    outAudioTracks.clear();
+    // A picture is as long as its clip, whatever its clip's in-point and source length say.
+    const bool picture = track->IsTitleGroup();
+    auto task = MakeTask(clip, track, clip.m_dLevel, clip.m_dFadeIn, clip.m_dFadeOut,
+                         picture ? 0.0 : clip.m_dInPoint, picture ? clip.m_dDuration : clip.m_dSourceLength);
+    if (!task || task->m_nLength <= 0)
+        return false;
+    switch (track->GetGroup()) {
+    case CTrack::kGroupTitle: m_titleTasks.push_back(std::move(task)); break;
+    case CTrack::kGroupAudio:
+        m_audioTasks.push_back(std::move(task));
+        outAudioTracks.push_back(track);
+        break;
+    case CTrack::kGroupVideo: m_videoTasks.push_back(std::move(task)); break;
+    default: return false;
+    }
+    return true;
+}
+
+void CPlayTaskList::FlattenVideoTasks()
+{
+    if (m_videoTasks.empty())
+        return;
+    // The first video track with something to play is the one that plays; the others fill its gaps.
+    const CTrack* playing = m_videoTasks.front()->m_pTrack;
+    int cursor = m_nStartFrame;
+    TaskArray flat;
+    for (const auto& task : m_videoTasks) {
+        if (cursor >= m_nEndFrame || task->m_pTrack != playing || task->m_nStart > m_nEndFrame)
+            break;
+        if (task->GetEnd() < m_nStartFrame)
+            continue;
+        auto copy = std::make_unique<CPlayTask>(*task);
+        ClipTask(*copy, cursor, m_nEndFrame);
+        // Wholly behind the cursor (rounding made it overlap the task before), or only touching the
+        // window's end: nothing of it plays.
+        if (copy->m_nLength <= 0)
+            continue;
+        cursor = copy->GetEnd();
+        flat.push_back(std::move(copy));
+    }
+    while (!FillNextGap(flat, m_videoTasks)) {
+    }
+    m_videoTasks = std::move(flat);
+}
+
+bool CPlayTaskList::FillNextGap(TaskArray& list, const TaskArray& collected) const
+{
+    int cursor = m_nStartFrame;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int start = list[i]->m_nStart;
+        if (start - cursor > 0 && FillGapFromOtherTracks(list, i, cursor, start, collected))
+            return false;
+        cursor = start + list[i]->m_nLength;
+    }
+    if (cursor < m_nEndFrame && FillGapFromOtherTracks(list, list.size(), cursor, m_nEndFrame, collected))
+        return false;
+    if (!list.empty() && list.front()->m_nStart > m_nStartFrame) {
+        // The video time line begins with one frame of picture.
+        auto copy = std::make_unique<CPlayTask>(*list.front());
+        copy->m_nStart = m_nStartFrame;
+        copy->m_nLength = 1;
+        copy->LimitToSourceLength();
+        if (copy->m_nLength > 0)
+            list.insert(list.begin(), std::move(copy));
+    }
+    return true;
+}
+
+bool CPlayTaskList::FillGapFromOtherTracks(TaskArray& list, std::size_t index, int from, int to,
+                                           const TaskArray& collected) const
+{
+    for (const auto& task : collected) {
+        if (!(task->m_nStart < to && task->GetEnd() > from))
+            continue;
+        auto copy = std::make_unique<CPlayTask>(*task);
+        ClipTask(*copy, from, to);
+        // Only a piece with picture covers part of the gap; anything else would be found again forever.
+        if (copy->m_nLength <= 0)
+            continue;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
+        return true;
+    }
+    return false;
+}
+
+void CPlayTaskList::ClipTasksToWindow(TaskArray& list, std::vector<CTrack*>& outTracks) const
+{
+    outTracks.clear();
+    TaskArray kept;
+    for (const auto& task : list) {
+        if (task->m_nStart > m_nEndFrame || task->GetEnd() < m_nStartFrame)
+            continue;
+        auto copy = std::make_unique<CPlayTask>(*task);
+        ClipTask(*copy, m_nStartFrame, m_nEndFrame);
+        if (copy->m_nLength <= 0)
+            continue;
+        AppendUnique(outTracks, copy->m_pTrack);
+        kept.push_back(std::move(copy));
+    }
+    list = std::move(kept);
+}
+
+void CPlayTaskList::ClipTask(CPlayTask& task, int from, int to)
+{
+    const int head = from - task.m_nStart;
+    if (head > 0) {
+        task.m_nInPoint += head;
+        task.m_nLength -= head;
+        task.m_nStart = from;
+        task.LimitToSourceLength();
+    }
+    const int tail = task.GetEnd() - to;
+    if (tail > 0) {
+        task.m_nLength -= tail;
+        task.LimitToSourceLength();
+    }
+}
