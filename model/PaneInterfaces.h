@@ -138,6 +138,8 @@ public:
     }
     // A source with a video stream joins the clip collection: its empty list in the frame-image cache.
     virtual void AddFrameImageSource(const CSrc& source) { (void)source; }
+    // A source is about to leave the clip collection: its list in the frame-image cache goes first.
+    virtual void RemoveFrameImageSource(const CSrc& source) { (void)source; }
 };
 
 // The main window of a default project: 19/20 of the work area's width and height (integer

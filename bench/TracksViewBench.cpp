@@ -1,0 +1,205 @@
+// The tracks view's hot paths in a project of 100,000 clips: a full repaint of a pane 1,920 pixels
+// wide (drawn into an image by the lane painter, every thumbnail at hand), and one step of a move
+// drag of 1,000 selected clips, in time and across tracks. Both should cost what the pane shows and
+// what is dragged, not what the project holds.
+#include "editing/ClipMover.h"
+#include "editing/ThumbnailSource.h"
+#include "editing/TrackPainter.h"
+#include "model/DrawingResources.h"
+#include "model/Film.h"
+#include "model/Src.h"
+#include "model/StrovanderDoc.h"
+#include "model/Track.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kTracks = 20;           // video and audio tracks in turn
+constexpr int kClipsPerTrack = 5000;  // 100,000 clips in all
+constexpr double kPeriod = 3000.0;    // a clip of 2 s every 3 s
+constexpr double kDuration = 2000.0;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+// The clips the move drags: 1,000 in a row on the first video track. The next video track leaves
+// their stretch free, so that they can change track.
+constexpr int kFirstDragged = 2000;
+constexpr int kDraggedCount = 1000;
+
+class CEveryFrameAtHand : public IThumbnailSource
+{
+public:
+    CEveryFrameAtHand() : m_frame(64, 48, QImage::Format_RGB32) { m_frame.fill(QColor(40, 90, 160)); }
+    QImage FindFrame(const CSrc&, double, bool) override { return m_frame; }
+
+private:
+    QImage m_frame;
+};
+
+struct Project
+{
+    std::unique_ptr<CStrovanderDoc> doc;
+    std::unique_ptr<CSrc> movie;
+};
+
+Project MakeProject()
+{
+    Project project;
+    project.doc = std::make_unique<CStrovanderDoc>();
+    project.movie = std::make_unique<CSrc>(QStringLiteral("/media/long.avi"), QStringLiteral("long.avi"));
+    project.movie->m_nKind = CSrc::kVideo | CSrc::kAudio | CSrc::kMovie;
+    project.movie->m_dDuration = 60000.0;
+    CStrovanderDoc& doc = *project.doc;
+    doc.ChangeUndoDepth(1);
+    CProjectState& state = doc.m_state;
+    state.DeleteAllTracks();
+    for (int t = 0; t < kTracks; ++t) {
+        auto track = std::make_unique<CTrack>(t % 2 ? CTrack::kAudio : CTrack::kVideo, CTrack::kHeightMedium);
+        track->m_strName = QStringLiteral("Track %1").arg(t + 1);
+        track->UpdateColors();
+        state.AppendTrack(std::move(track));
+    }
+    for (int t = 0; t < kTracks; ++t) {
+        CTrack* track = state.GetTrack(t);
+        const bool audio = track->IsAudio();
+        const bool freeStretch = t == 2;
+        int placed = 0;
+        for (int i = 0; placed < kClipsPerTrack; ++i) {
+            if (freeStretch && i >= kFirstDragged && i < kFirstDragged + kDraggedCount)
+                continue;
+            auto clip = std::make_unique<CFilm>(project.movie.get());
+            clip->m_dStart = i * kPeriod;
+            clip->m_dDuration = kDuration;
+            clip->m_dInPoint = (i % 20) * 1000.0;
+            clip->m_nFlags = (audio ? CSrc::kAudio : CSrc::kVideo) | CSrc::kMovie;
+            clip->m_dFadeIn = audio ? 200.0 : 0.0;
+            clip->m_dFadeOut = audio ? 300.0 : 0.0;
+            clip->m_dLevel = 0.8;
+            clip->m_strName = QStringLiteral("Clip %1").arg(i);
+            track->InsertClipSorted(std::move(clip));
+            ++placed;
+        }
+    }
+    doc.m_dProjectSize = 2.0 * kClipsPerTrack * kPeriod;
+    return project;
+}
+
+Project& SharedProject()
+{
+    static Project project = MakeProject();
+    return project;
+}
+
+// A repaint with range(0) seconds visible in the middle of the project.
+void BM_RepaintTracksView(benchmark::State& run)
+{
+    Project& project = SharedProject();
+    CStrovanderDoc& doc = *project.doc;
+    const double start = 0.5 * kClipsPerTrack * kPeriod;
+    doc.m_state.SetVisibleRange(start, start + run.range(0) * 1000.0);
+    doc.m_dTimeMark = start + 1234.0;
+    CEveryFrameAtHand frames;
+    CTrackPainter painter(SharedGdiResources());
+    const TracksPaintContext context =
+        painter.MakeContext(doc.m_state.GetTimeLineWindow(kWidth), kHeight, run.range(0) * 100.0,
+                            CStrovanderDoc::kDefaultSnapshotsType, &frames);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : run) {
+        QPainter p(&image);
+        benchmark::DoNotOptimize(painter.PaintTracksView(p, doc.m_state, 0, context, doc.m_dTimeMark, nullptr));
+    }
+}
+BENCHMARK(BM_RepaintTracksView)->Arg(20)->Arg(600)->Unit(benchmark::kMillisecond);
+
+void SelectDragged(CStrovanderDoc& doc, bool selected)
+{
+    CTrack* track = doc.m_state.GetTrack(0);
+    for (int i = kFirstDragged; i < kFirstDragged + kDraggedCount; ++i)
+        track->GetClip(i)->m_bSelected = selected;
+}
+
+// Steps of one drag, one frame right and back (the drag's undo entry is made before timing).
+void BM_MoveStepInTime(benchmark::State& run)
+{
+    Project& project = SharedProject();
+    CStrovanderDoc& doc = *project.doc;
+    doc.m_state.LayoutTracks(0, kHeight);
+    SelectDragged(doc, true);
+    CClipMover mover;
+    const double grab = (kFirstDragged + 0.5) * kPeriod;
+    mover.Begin(doc, doc.m_state.GetTrack(0), grab);
+    mover.Step(grab + 40.0, 20, false, kHeight);
+    bool right = false;
+    for (auto _ : run) {
+        const double pointer = mover.GetGrabTime() + (right ? 40.0 : -40.0);
+        right = !right;
+        benchmark::DoNotOptimize(mover.Step(pointer, 20, false, kHeight));
+    }
+    mover.End();
+    SelectDragged(doc, false);
+}
+BENCHMARK(BM_MoveStepInTime)->Unit(benchmark::kMillisecond);
+
+// Steps that take the 1,000 clips to the next video track and back.
+void BM_MoveStepAcrossTracks(benchmark::State& run)
+{
+    Project& project = SharedProject();
+    CStrovanderDoc& doc = *project.doc;
+    doc.m_state.LayoutTracks(0, kHeight);
+    SelectDragged(doc, true);
+    CClipMover mover;
+    const double grab = (kFirstDragged + 0.5) * kPeriod;
+    mover.Begin(doc, doc.m_state.GetTrack(0), grab);
+    mover.Step(grab, 20, false, kHeight);
+    bool down = true;
+    for (auto _ : run) {
+        // The audio lane below counts one shown track down: the next video track.
+        benchmark::DoNotOptimize(mover.Step(mover.GetGrabTime(), down ? 48 + 20 : 20, false, kHeight));
+        down = !down;
+    }
+    if (mover.GetDragTrack() != doc.m_state.GetTrack(0))
+        mover.Step(mover.GetGrabTime(), 20, false, kHeight);
+    mover.End();
+    SelectDragged(doc, false);
+}
+BENCHMARK(BM_MoveStepAcrossTracks)->Unit(benchmark::kMillisecond);
+
+// The first step of a drag: the same step plus the undo snapshot of the whole project.
+void BM_FirstMoveStepWithUndoSnapshot(benchmark::State& run)
+{
+    Project& project = SharedProject();
+    CStrovanderDoc& doc = *project.doc;
+    doc.m_state.LayoutTracks(0, kHeight);
+    SelectDragged(doc, true);
+    CClipMover mover;
+    bool right = true;
+    for (auto _ : run) {
+        const double grab = doc.m_state.GetTrack(0)->GetClip(kFirstDragged)->m_dStart;
+        mover.Begin(doc, doc.m_state.GetTrack(0), grab);
+        benchmark::DoNotOptimize(mover.Step(grab + (right ? 40.0 : -40.0), 20, false, kHeight));
+        right = !right;
+        mover.End();
+    }
+    SelectDragged(doc, false);
+}
+BENCHMARK(BM_FirstMoveStepWithUndoSnapshot)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include "editing/StrovanderView.h"
+
+CStrovanderView::CStrovanderView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigationStrip"));
+}

@@ -1,0 +1,109 @@
+#include "editing/TrackHeaderPainter.h"
+
+#include "model/TimeBase.h"
+#include "model/Track.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+CTrackHeaderPainter::CTrackHeaderPainter(const CDrawingResources& resources) : m_res(resources) {}
+
+QRect CTrackHeaderPainter::TitleRegionRect(const CTrack& track, int rowTop)
+{
+    // A frame size of 0 (no standard yet) must not divide by zero.
+    const int frameWidth = std::max(1, g_nFrameWidth);
+    const int frameHeight = std::max(1, g_nFrameHeight);
+    const int left = static_cast<int>(static_cast<qint64>(track.m_nTitleX) * kRegionWidth / frameWidth) + 3;
+    const int top = static_cast<int>(static_cast<qint64>(track.m_nTitleY) * kRegionHeight / frameHeight) + rowTop + 7;
+    int width = static_cast<int>(static_cast<qint64>(track.m_nTitleWidth) * kRegionWidth / frameWidth);
+    int height = static_cast<int>(static_cast<qint64>(track.m_nTitleHeight) * kRegionHeight / frameHeight);
+    if (width == 0)
+        width = 2;
+    if (height == 0)
+        height = 2;
+    return QRect(left, top, width, height);
+}
+
+void CTrackHeaderPainter::DrawButton(QPainter& painter, int left, int top, bool pressed, unsigned int lampColor) const
+{
+    const int right = left + CTrack::kStateButtonWidth - 1;
+    const int bottom = top + CTrack::kStateButtonHeight - 1;
+    painter.fillRect(QRect(left, top, CTrack::kStateButtonWidth, CTrack::kStateButtonHeight), m_res.menuBrush);
+    const QPen& light = pressed ? m_res.blackPen : m_res.whitePen;
+    const QPen& dark = pressed ? m_res.whitePen : m_res.blackPen;
+    painter.setPen(light);
+    painter.drawLine(left, top, right, top);
+    painter.drawLine(left, top, left, bottom);
+    painter.setPen(dark);
+    painter.drawLine(left, bottom, right, bottom);
+    painter.drawLine(right, top, right, bottom);
+    painter.setPen(m_res.shadowPen);
+    if (pressed) {
+        painter.drawLine(left + 1, top + 1, right - 1, top + 1);
+        painter.drawLine(left + 1, top + 1, left + 1, bottom - 1);
+    } else {
+        painter.drawLine(left + 1, bottom - 1, right - 1, bottom - 1);
+        painter.drawLine(right - 1, top + 1, right - 1, bottom - 1);
+    }
+    painter.fillRect(QRect(left + 3, top + 3, 4, 4), CDrawingResources::ColorFromRef(lampColor));
+}
+
+void CTrackHeaderPainter::DrawTitleGlyph(QPainter& painter, const CTrack& track, int rowTop) const
+{
+    painter.setPen(m_res.blackPen);
+    if (track.IsSlideTitle()) {
+        for (int y = rowTop + 5; y <= rowTop + 10; ++y)
+            painter.drawLine(28, y, 34, y);
+        return;
+    }
+    // An arrow in the motion direction: 0 left, 1 right, 2 up, 3 down.
+    const int cx = 31;
+    const int cy = rowTop + 7;
+    switch (track.m_nDirection) {
+    case 0:
+        painter.drawLine(27, cy, 35, cy);
+        painter.drawLine(27, cy, 30, cy - 3);
+        painter.drawLine(27, cy, 30, cy + 3);
+        break;
+    case 1:
+        painter.drawLine(27, cy, 35, cy);
+        painter.drawLine(35, cy, 32, cy - 3);
+        painter.drawLine(35, cy, 32, cy + 3);
+        break;
+    case 2:
+        painter.drawLine(cx, rowTop + 2, cx, rowTop + 12);
+        painter.drawLine(cx, rowTop + 2, cx - 3, rowTop + 5);
+        painter.drawLine(cx, rowTop + 2, cx + 3, rowTop + 5);
+        break;
+    default:
+        painter.drawLine(cx, rowTop + 2, cx, rowTop + 12);
+        painter.drawLine(cx, rowTop + 12, cx - 3, rowTop + 9);
+        painter.drawLine(cx, rowTop + 12, cx + 3, rowTop + 9);
+        break;
+    }
+}
+
+void CTrackHeaderPainter::DrawHeader(QPainter& painter, const CTrack& track, int rowTop, int headerWidth,
+                                     int scrollBarWidth) const
+{
+    const int height = track.GetHeight();
+    painter.setPen(m_res.blackPen);
+    painter.setBrush(m_res.menuBrush);
+    painter.drawRect(QRect(-1, rowTop - 1, headerWidth, height));
+
+    const QImage& icon = track.GetKindIcon();
+    if (!icon.isNull())
+        painter.drawImage(QPoint(0, rowTop), icon);
+
+    const int column = headerWidth - scrollBarWidth - CTrack::kStateButtonWidth;
+    const bool solo = track.m_nState == CTrack::kStateSolo;
+    const bool mute = track.m_nState == CTrack::kStateMute;
+    DrawButton(painter, column, rowTop, solo, solo ? track.m_crSoloOn : track.m_crSoloOff);
+    DrawButton(painter, column, rowTop + CTrack::kStateButtonHeight, mute, mute ? track.m_crMuteOn : track.m_crMuteOff);
+
+    if (track.IsTitleGroup()) {
+        painter.fillRect(TitleRegionRect(track, rowTop), m_res.whiteBrush);
+        DrawTitleGlyph(painter, track, rowTop);
+    }
+}

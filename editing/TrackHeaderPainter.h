@@ -1,0 +1,31 @@
+#pragma once
+// Draws one row of the track headers pane: the frame, the kind icon, the solo and mute buttons with
+// their lamps and, on title tracks, a small picture of the title region with the motion glyph. It
+// draws with any QPainter, so the headers pane and the tests share it.
+#include "model/DrawingResources.h"
+
+class CTrack;
+class QPainter;
+
+class CTrackHeaderPainter
+{
+public:
+    // The small picture of the title region: a 20 by 15 space, 3 pixels in and 7 below the row top.
+    static constexpr int kRegionWidth = 20;
+    static constexpr int kRegionHeight = 15;
+
+    explicit CTrackHeaderPainter(const CDrawingResources& resources);
+
+    // The row of the track whose top is rowTop, in a pane headerWidth wide whose vertical scroll bar
+    // takes scrollBarWidth of it (0 without one).
+    void DrawHeader(QPainter& painter, const CTrack& track, int rowTop, int headerWidth, int scrollBarWidth) const;
+
+    // The title region scaled into the small picture (frame size from the video standard).
+    static QRect TitleRegionRect(const CTrack& track, int rowTop);
+
+private:
+    void DrawButton(QPainter& painter, int left, int top, bool pressed, unsigned int lampColor) const;
+    void DrawTitleGlyph(QPainter& painter, const CTrack& track, int rowTop) const;
+
+    const CDrawingResources& m_res;
+};

@@ -1,0 +1,471 @@
+#include "editing/TrackPainter.h"
+
+#include "editing/ThumbnailSource.h"
+#include "model/Film.h"
+#include "model/ProjectState.h"
+#include "model/Track.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr quint32 kMovieFlag = 0x10000;
+constexpr quint32 kLiveFlag = 0x20000;
+
+// Far outside any pane, yet small enough for the raster engine's fixed-point coordinates.
+constexpr int kFarX = 1 << 22;
+
+int ClampX(qint64 x) { return static_cast<int>(std::clamp<qint64>(x, -kFarX, kFarX)); }
+
+// A rectangle as the platform's outline-and-fill call takes it: corners (left, top) and
+// (right, bottom) exclusive, the outline in the pen on the pixels just inside them, the inside in
+// the brush. A solid one-pixel outline is four fills, by far the fastest way the raster engine has.
+void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
+{
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    const QPen& pen = painter.pen();
+    const QBrush& brush = painter.brush();
+    if (pen.style() == Qt::NoPen) {
+        if (brush.style() != Qt::NoBrush)
+            painter.fillRect(QRect(left, top, right - left, bottom - top), brush);
+        return;
+    }
+    if (pen.style() != Qt::SolidLine || pen.widthF() > 1.0) {
+        painter.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+        return;
+    }
+    if (brush.style() != Qt::NoBrush && right - left > 2 && bottom - top > 2)
+        painter.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
+    const QColor color = pen.color();
+    painter.fillRect(QRect(left, top, right - left, 1), color);
+    painter.fillRect(QRect(left, bottom - 1, right - left, 1), color);
+    painter.fillRect(QRect(left, top, 1, bottom - top), color);
+    painter.fillRect(QRect(right - 1, top, 1, bottom - top), color);
+}
+
+// One-pixel lines and shape edges whatever the painter's scale, through the fast cosmetic stroker.
+QPen Cosmetic(const QPen& pen)
+{
+    QPen cosmetic(pen);
+    cosmetic.setWidth(0);
+    cosmetic.setCosmetic(true);
+    return cosmetic;
+}
+
+QImage FindFrame(IThumbnailSource* source, const CFilm& clip, double time, bool exact)
+{
+    if (!source || !clip.m_pSrc)
+        return {};
+    return source->FindFrame(*clip.m_pSrc, time, exact);
+}
+
+} // namespace
+
+CTrackPainter::CTrackPainter(const CDrawingResources& resources)
+    : m_res(resources), m_blackLine(Cosmetic(resources.blackPen)), m_nFontAscent(QFontMetrics(resources.font).ascent())
+{
+}
+
+QSize CTrackPainter::ThumbnailSize(int laneHeight)
+{
+    return QSize(laneHeight * 4 / 3, laneHeight);
+}
+
+TracksPaintContext CTrackPainter::MakeContext(const TimeLineWindow& window, int clientHeight, double stripeStep,
+                                              quint16 snapshotsType, IThumbnailSource* thumbnails) const
+{
+    TracksPaintContext context;
+    context.window = window;
+    context.clientHeight = clientHeight;
+    context.stripeStep = stripeStep;
+    context.snapshotsType = snapshotsType;
+    context.thumbnails = thumbnails;
+    context.stripeA = m_res.menuBrush;
+    context.stripeB = m_res.lightMenuBrush;
+    return context;
+}
+
+int CTrackPainter::PaintTracksView(QPainter& painter, CProjectState& state, int firstVisible,
+                                   const TracksPaintContext& context, double currentTime, const QRect* band) const
+{
+    const int width = context.window.clientWidth;
+    const int lanesBottom = DrawTrackLanes(painter, state, firstVisible, context);
+    if (lanesBottom < context.clientHeight) {
+        const QRect rest(-1, lanesBottom, width + 1, context.clientHeight - lanesBottom);
+        painter.fillRect(rest, m_res.whiteBrush);
+        painter.setPen(m_res.blackPen);
+        painter.setBrush(m_res.hatchBrush);
+        DrawRectangle(painter, rest.left(), rest.top(), rest.left() + rest.width(), rest.top() + rest.height());
+    }
+    if (band && band->width() > 0 && band->height() > 0) {
+        painter.setPen(m_res.dashedBlackPen);
+        painter.setBrush(Qt::NoBrush);
+        DrawRectangle(painter, band->left(), band->top(), band->left() + band->width(), band->top() + band->height());
+    }
+    DrawTimeMarkLine(painter, currentTime, context.window.visibleStart, context.window.visibleStop, lanesBottom,
+                     context.window);
+    return lanesBottom;
+}
+
+int CTrackPainter::DrawTrackLanes(QPainter& painter, CProjectState& state, int firstVisible,
+                                  const TracksPaintContext& context) const
+{
+    int y = 0;
+    int shown = 0;
+    for (const auto& track : state.GetTracks()) {
+        if (!track->m_bShown)
+            continue;
+        if (shown++ < firstVisible)
+            continue;
+        DrawLane(painter, *track, y, context);
+        y = track->m_nLaneBottom;
+        if (y > context.clientHeight)
+            break;
+    }
+    return y;
+}
+
+void CTrackPainter::DrawStripes(QPainter& painter, int top, int bottom, const TracksPaintContext& context) const
+{
+    const TimeLineWindow& window = context.window;
+    const double step = context.stripeStep;
+    const double length = window.visibleStop - window.visibleStart;
+    // Until the ruler has chosen a step (or with one too fine to see) the lane is one even stripe.
+    if (!(std::isfinite(step) && step > 0.0) || !(length >= 0.0) || length / step > window.clientWidth) {
+        painter.fillRect(QRect(-1, top, window.clientWidth + 1, bottom - top), context.stripeA);
+        return;
+    }
+    const qint64 first = static_cast<qint64>(std::trunc(window.visibleStart / step));
+    const qint64 last = static_cast<qint64>(std::trunc(window.visibleStop / step)) + 1;
+    for (qint64 k = first; k <= last; ++k) {
+        const int x0 = TimeToPixel(static_cast<double>(k) * step, window);
+        const int x1 = TimeToPixel(static_cast<double>(k + 1) * step, window);
+        const int left = ClampX(x0);
+        const int right = ClampX(x1);
+        if (right > left)
+            painter.fillRect(QRect(left, top, right - left, bottom - top), (k % 2 == 0) ? context.stripeA : context.stripeB);
+    }
+}
+
+void CTrackPainter::DrawLane(QPainter& painter, CTrack& track, int laneTop, const TracksPaintContext& context) const
+{
+    track.m_nLaneTop = laneTop;
+    track.m_nLaneBottom = laneTop + track.GetHeight();
+    if (!track.m_bShown)
+        return;
+    const int top = track.m_nLaneTop;
+    const int bottom = track.m_nLaneBottom;
+    const TimeLineWindow& window = context.window;
+
+    DrawStripes(painter, top, bottom, context);
+    painter.setPen(m_res.blackPen);
+    painter.setBrush(Qt::NoBrush);
+    DrawRectangle(painter, -1, top - 1, window.clientWidth, bottom);
+
+    // A clip reaching a few pixels into the pane still shows its edge.
+    const double margin = window.clientWidth > 1
+        ? 3.0 * (window.visibleStop - window.visibleStart) / (window.clientWidth - 1)
+        : 0.0;
+    const double lead = track.GetLeadTimeOrZero();
+    for (int i = track.FindFirstClipEndingAfter(window.visibleStart - margin); i < track.GetClipCount(); ++i) {
+        const CFilm& clip = *track.GetClip(i);
+        if (clip.m_dStart - lead > window.visibleStop + margin)
+            break;
+        DrawClip(painter, track, clip, context);
+    }
+    FlushFadeLines(painter);
+
+    if (track.m_bOutlineShown) {
+        painter.setPen(Cosmetic(m_res.redPen));
+        painter.setBrush(m_res.blackBrush);
+        painter.drawPolygon(track.m_outline, 4);
+    }
+}
+
+void CTrackPainter::DrawClip(QPainter& painter, const CTrack& track, const CFilm& clip,
+                             const TracksPaintContext& context) const
+{
+    if ((clip.m_nFlags & kLiveFlag) || track.IsAudio())
+        DrawPlainClip(painter, track, clip, context);
+    else if (track.IsMovingTitle())
+        DrawMovingTitleClip(painter, track, clip, context);
+    else if (!(clip.m_nFlags & kMovieFlag))
+        DrawStillClip(painter, track, clip, context);
+    else
+        DrawMovieClip(painter, track, clip, context);
+}
+
+void CTrackPainter::DrawSelection(QPainter& painter, const CTrack& track, int xs, int xe, int top, int bottom) const
+{
+    painter.setPen(track.GetPen());
+    painter.setBrush(Qt::NoBrush);
+    DrawRectangle(painter, xs + 1, top, xe, bottom - 1);
+    DrawRectangle(painter, xs + 2, top + 1, xe - 1, bottom - 2);
+}
+
+void CTrackPainter::DrawPlainClip(QPainter& painter, const CTrack& track, const CFilm& clip,
+                                  const TracksPaintContext& context) const
+{
+    const TimeLineWindow& window = context.window;
+    const int top = track.m_nLaneTop;
+    const int bottom = track.m_nLaneBottom;
+    const int xs = ClampX(TimeToPixel(clip.m_dStart, window));
+    const int xe = ClampX(TimeToPixel(clip.GetEnd(), window));
+    // The box from (xs, top - 1) to (xe, bottom - 1), both corners on its edge.
+    painter.setPen(m_res.blackPen);
+    painter.setBrush(track.GetBrush());
+    DrawRectangle(painter, xs, top - 1, xe + 1, bottom);
+    if (clip.m_bSelected)
+        DrawSelection(painter, track, xs, xe, top, bottom);
+    DrawClipName(painter, clip, QPoint(xs, top - 1), QRect(xs, top - 1, xe - xs, bottom - top + 1), nullptr);
+    if (track.IsAudio() || track.IsSlideTitle())
+        DrawFadeLine(painter, track, clip, context, FadeForm::Plain);
+}
+
+void CTrackPainter::DrawThumbnail(QPainter& painter, const QImage& image, qint64 x, qint64 limit, int top,
+                                  int bottom) const
+{
+    const int height = bottom - top;
+    const int width = ThumbnailSize(height).width();
+    const int shown = static_cast<int>(std::min<qint64>(width, limit - x));
+    if (shown <= 0)
+        return;
+    const int left = static_cast<int>(x);
+    if (image.isNull()) {
+        painter.setPen(m_res.blackPen);
+        painter.setBrush(m_res.whiteBrush);
+        DrawRectangle(painter, left, top - 1, left + shown, bottom);
+        return;
+    }
+    // A thumbnail cut at its neighbour shows the left part of its picture.
+    const int sourceWidth = std::max(1, image.width() * shown / width);
+    painter.drawImage(QRect(left, top, shown, height), image, QRect(0, 0, sourceWidth, image.height()));
+    painter.setPen(m_res.blackPen);
+    painter.setBrush(Qt::NoBrush);
+    DrawRectangle(painter, left, top - 1, left + shown, bottom);
+}
+
+void CTrackPainter::TilePicture(QPainter& painter, const QImage& image, qint64 from, qint64 to, int top, int bottom,
+                                int clientWidth) const
+{
+    const qint64 width = ThumbnailSize(bottom - top).width();
+    if (width < 1 || to <= from)
+        return; // no lane height, no thumbnails (and no endless fill)
+    const auto visible = [&](qint64 x, qint64 limit) { return limit > 0 && x < clientWidth; };
+    if (visible(from, std::min(from + width, to)))
+        DrawThumbnail(painter, image, from, to, top, bottom);
+    if (to - from <= width)
+        return;
+    const qint64 lastX = to - width;
+    // The fillers start a whole number of thumbnails after the first, from the left edge of the pane.
+    qint64 k = 1;
+    if (from + width < -width)
+        k = std::max<qint64>(1, (-from) / width - 1);
+    for (qint64 x = from + k * width; x < lastX && x < clientWidth; x += width) {
+        if (visible(x, std::min(x + width, lastX)))
+            DrawThumbnail(painter, image, x, lastX, top, bottom);
+    }
+    if (visible(lastX, to))
+        DrawThumbnail(painter, image, lastX, to, top, bottom);
+}
+
+void CTrackPainter::DrawStillClip(QPainter& painter, const CTrack& track, const CFilm& clip,
+                                  const TracksPaintContext& context) const
+{
+    if (context.snapshotsType & kPicturesPlain) {
+        DrawPlainClip(painter, track, clip, context);
+        return;
+    }
+    const TimeLineWindow& window = context.window;
+    const int top = track.m_nLaneTop;
+    const int bottom = track.m_nLaneBottom;
+    const qint64 xs = TimeToPixel(clip.m_dStart, window);
+    const qint64 xe = TimeToPixel(clip.GetEnd(), window);
+    const QImage picture = FindFrame(context.thumbnails, clip, 0.0, false);
+    TilePicture(painter, picture, xs, xe, top, bottom, window.clientWidth);
+    const int left = ClampX(xs);
+    const int right = ClampX(xe);
+    if (clip.m_bSelected)
+        DrawSelection(painter, track, left, right, top, bottom);
+    DrawClipName(painter, clip, QPoint(left, top - 1), QRect(left, top - 1, right - left, bottom - top + 1), nullptr);
+    if (track.IsSlideTitle())
+        DrawFadeLine(painter, track, clip, context, FadeForm::Still);
+}
+
+void CTrackPainter::DrawMovieClip(QPainter& painter, const CTrack& track, const CFilm& clip,
+                                  const TracksPaintContext& context) const
+{
+    const quint16 type = context.snapshotsType;
+    if (type & kMoviesPlain) {
+        DrawPlainClip(painter, track, clip, context);
+        return;
+    }
+    const TimeLineWindow& window = context.window;
+    const int top = track.m_nLaneTop;
+    const int bottom = track.m_nLaneBottom;
+    const qint64 width = ThumbnailSize(bottom - top).width();
+    const qint64 xs = TimeToPixel(clip.m_dStart, window);
+    const qint64 xe = TimeToPixel(clip.GetEnd(), window);
+    const int clientWidth = window.clientWidth;
+    const int left = ClampX(xs);
+    const int right = ClampX(xe);
+    if (width >= 1 && xe > xs) {
+        const double dt = PixelToTime(static_cast<int>(width), window) - window.visibleStart;
+        const auto visible = [&](qint64 x, qint64 limit) { return limit > 0 && x < clientWidth; };
+        const qint64 firstLimit = std::min(xs + width, xe);
+        if (visible(xs, firstLimit))
+            DrawThumbnail(painter, FindFrame(context.thumbnails, clip, clip.m_dInPoint, true), xs, xe, top, bottom);
+        const bool room = xe - xs > width;
+        const qint64 lastX = xe - width;
+        const bool hasLast = room && clip.m_dDuration + clip.m_dInPoint - dt > 0.0;
+        if ((type & kMoviesEveryFrame) && room && dt > 0.0) {
+            qint64 k = 1;
+            if (xs + width < -width)
+                k = std::max<qint64>(1, (-xs) / width - 1);
+            for (qint64 x = xs + k * width; x < lastX && x < clientWidth; x += width, ++k) {
+                if (visible(x, std::min(x + width, lastX))) {
+                    const QImage frame = FindFrame(context.thumbnails, clip, clip.m_dInPoint + k * dt, false);
+                    DrawThumbnail(painter, frame, x, lastX, top, bottom);
+                }
+            }
+        } else if ((type & kMoviesFirstAndLast) && lastX > xs + width) {
+            painter.setPen(m_res.blackPen);
+            painter.setBrush(track.GetBrush());
+            DrawRectangle(painter, ClampX(xs + width), top - 1, ClampX(lastX), bottom);
+        }
+        if (hasLast && visible(lastX, xe)) {
+            const QImage frame = FindFrame(context.thumbnails, clip, clip.m_dInPoint + clip.m_dDuration - dt, true);
+            DrawThumbnail(painter, frame, lastX, xe, top, bottom);
+        }
+    }
+    if (clip.m_bSelected)
+        DrawSelection(painter, track, left, right, top, bottom);
+    DrawClipName(painter, clip, QPoint(left, top - 1), QRect(left, top - 1, right - left, bottom - top + 1), nullptr);
+}
+
+void CTrackPainter::DrawMovingTitleClip(QPainter& painter, const CTrack& track, const CFilm& clip,
+                                        const TracksPaintContext& context) const
+{
+    const TimeLineWindow& window = context.window;
+    const int top = track.m_nLaneTop;
+    const int bottom = track.m_nLaneBottom;
+    const double lead = track.GetLeadTimeOrZero();
+    const qint64 xs = TimeToPixel(clip.m_dStart, window);
+    const qint64 xe = TimeToPixel(clip.GetEnd(), window);
+    const qint64 bs = TimeToPixel(clip.m_dStart - lead, window);
+    const qint64 be = TimeToPixel(clip.GetEnd() - lead, window);
+    QPolygon shape(4);
+    shape.setPoint(0, ClampX(xs), top);
+    shape.setPoint(1, ClampX(xe), top);
+    shape.setPoint(2, ClampX(be), bottom - 2);
+    shape.setPoint(3, ClampX(bs), bottom - 2);
+
+    if (!(context.snapshotsType & kPicturesPlain)) {
+        const QImage picture = FindFrame(context.thumbnails, clip, 0.0, false);
+        painter.save();
+        painter.setClipRegion(QRegion(shape, Qt::WindingFill), Qt::IntersectClip);
+        TilePicture(painter, picture, std::min(xs, bs), std::max(xe, be), top, bottom, window.clientWidth);
+        painter.restore();
+        if (clip.m_bSelected) {
+            painter.setPen(Cosmetic(track.GetPen()));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolygon(shape);
+        }
+    } else {
+        painter.setPen(Cosmetic(clip.m_bSelected ? track.GetPen() : m_res.blackPen));
+        painter.setBrush(track.GetBrush());
+        painter.drawPolygon(shape);
+    }
+    DrawClipName(painter, clip, shape.point(0), shape.boundingRect(), &shape);
+}
+
+void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint first, const QRect& clipRect,
+                                 const QPolygon* shape) const
+{
+    if (clip.m_strName.isEmpty() || first.x() + 7 >= clipRect.right() + 1)
+        return;
+    const int x = first.x() + 7;
+    const int y = first.y() + 4;
+    if (x >= kFarX / 2)
+        return;
+    painter.save();
+    if (shape)
+        painter.setClipRegion(QRegion(*shape, Qt::WindingFill), Qt::IntersectClip);
+    else
+        painter.setClipRect(clipRect, Qt::IntersectClip);
+    painter.setFont(m_res.font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(x, y + m_nFontAscent), clip.m_strName);
+    painter.restore();
+}
+
+void CTrackPainter::DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip,
+                                 const TracksPaintContext& context, FadeForm form) const
+{
+    const TimeLineWindow& window = context.window;
+    const int xs = ClampX(TimeToPixel(clip.m_dStart, window));
+    const int xe = ClampX(TimeToPixel(clip.GetEnd(), window));
+    if (xe - xs < 4)
+        return;
+    const int bottom = track.m_nLaneBottom;
+    const int a = ClampX(TimeToPixel(clip.m_dStart + clip.m_dFadeIn, window));
+    int b = ClampX(TimeToPixel(clip.GetEnd() - clip.m_dFadeOut, window)) - 1;
+    int rightEnd = xe;
+    if (form == FadeForm::Plain)
+        b += 1;
+    else
+        rightEnd -= 1;
+    const int y = bottom - clip.GetLevelOffset(track.GetHeight()) - 2;
+    Q_UNUSED(painter);
+    // Up the fade-in, along the level (a fill: the cheapest line there is), down the fade-out; the
+    // handles over the line.
+    // A fade of at most a pixel is an upright line, or two halves of one a pixel apart: fills too.
+    const auto slope = [&](int x0, int y0, int x1, int y1) {
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        if (x0 == x1) {
+            m_fadeLines.levels.emplace_back(x0, y0, 1, y1 - y0 + 1);
+        } else if (std::abs(x1 - x0) == 1 && y1 > y0) {
+            const int middle = (y0 + y1) / 2;
+            m_fadeLines.levels.emplace_back(x0, y0, 1, middle - y0 + 1);
+            m_fadeLines.levels.emplace_back(x1, middle + 1, 1, y1 - middle);
+        } else {
+            m_fadeLines.slopes.emplace_back(x0, y0, x1, y1);
+        }
+    };
+    slope(xs, bottom, a, y);
+    if (b > a)
+        m_fadeLines.levels.emplace_back(a, y, b - a + 1, 1);
+    slope(b, y, rightEnd, bottom);
+    m_fadeLines.fadeOutHandles.emplace_back(b - 2, y - 1, 2, 3);
+    m_fadeLines.fadeInHandles.emplace_back(a, y - 1, 2, 3);
+}
+
+void CTrackPainter::FlushFadeLines(QPainter& painter) const
+{
+    FadeLines& lines = m_fadeLines;
+    if (!lines.slopes.empty()) {
+        painter.setPen(m_blackLine);
+        painter.drawLines(lines.slopes.data(), static_cast<int>(lines.slopes.size()));
+    }
+    for (const QRect& level : lines.levels)
+        painter.fillRect(level, m_res.blackBrush);
+    for (const QRect& handle : lines.fadeOutHandles)
+        painter.fillRect(handle, m_res.pinkColor);
+    for (const QRect& handle : lines.fadeInHandles)
+        painter.fillRect(handle, m_res.orangeColor);
+    lines.slopes.clear();
+    lines.levels.clear();
+    lines.fadeInHandles.clear();
+    lines.fadeOutHandles.clear();
+}

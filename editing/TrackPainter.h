@@ -1,0 +1,108 @@
+#pragma once
+// Draws the lanes of the tracks view: time stripes, every clip in the shape of its kind (plain box,
+// thumbnails of its frames, slanted moving-title shape), selection frames, names, fade and level
+// lines and the outline of clips being placed; and the rest of the pane around them. It draws with
+// any QPainter (the widget, or a QImage in tests and benchmarks).
+//
+// Only what is seen costs anything: on each track the first visible clip is found by binary search
+// and drawing stops at the right edge; thumbnails are only looked up, never decoded.
+#include "model/DrawingResources.h"
+#include "model/TimeBase.h"
+
+#include <QBrush>
+#include <QLine>
+#include <QPen>
+#include <QPolygon>
+#include <QRect>
+#include <QSize>
+#include <QtGlobal>
+
+#include <vector>
+
+class CFilm;
+class CProjectState;
+class CTrack;
+class IThumbnailSource;
+class QImage;
+class QPainter;
+
+// What one repaint needs besides the project.
+struct TracksPaintContext
+{
+    TimeLineWindow window;       // client width and visible range
+    int clientHeight = 0;
+    double stripeStep = 0.0;     // the ruler's major step, ms
+    quint16 snapshotsType = 0;   // the "Snapshots Type" bits
+    IThumbnailSource* thumbnails = nullptr; // none: every thumbnail is an empty box
+    QBrush stripeA;              // even stripes (the menu colour)
+    QBrush stripeB;              // odd stripes (that colour lightened)
+};
+
+class CTrackPainter
+{
+public:
+    // "Snapshots Type" bits.
+    static constexpr quint16 kMoviesPlain = 0x1;
+    static constexpr quint16 kMoviesFirstAndLast = 0x2;
+    static constexpr quint16 kMoviesEveryFrame = 0x4;
+    static constexpr quint16 kPicturesPlain = 0x100;
+    static constexpr quint16 kPicturesWithThumbnails = 0x200;
+
+    explicit CTrackPainter(const CDrawingResources& resources);
+
+    // A context with the shared stripe brushes.
+    TracksPaintContext MakeContext(const TimeLineWindow& window, int clientHeight, double stripeStep,
+                                   quint16 snapshotsType, IThumbnailSource* thumbnails) const;
+
+    // The whole pane: the lanes from the first visible track, the pattern below them, the band (when
+    // one is given) and the current-time line. Returns the lanes bottom.
+    int PaintTracksView(QPainter& painter, CProjectState& state, int firstVisible, const TracksPaintContext& context,
+                        double currentTime, const QRect* band) const;
+    // The shown tracks from the first visible one, stacked from y 0 until a lane reaches past the
+    // client bottom; sets each drawn track's lane top and bottom. Returns the y below the last lane.
+    int DrawTrackLanes(QPainter& painter, CProjectState& state, int firstVisible,
+                       const TracksPaintContext& context) const;
+    // One lane whose top is laneTop (sets the track's lane top and bottom; nothing is drawn for a
+    // hidden track).
+    void DrawLane(QPainter& painter, CTrack& track, int laneTop, const TracksPaintContext& context) const;
+
+    // Thumbnail size in a lane: the lane height by trunc(height x 4 / 3).
+    static QSize ThumbnailSize(int laneHeight);
+
+private:
+    enum class FadeForm { Plain, Still };
+
+    void DrawStripes(QPainter& painter, int top, int bottom, const TracksPaintContext& context) const;
+    void DrawClip(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const;
+    void DrawPlainClip(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const;
+    void DrawStillClip(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const;
+    void DrawMovieClip(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const;
+    void DrawMovingTitleClip(QPainter& painter, const CTrack& track, const CFilm& clip,
+                             const TracksPaintContext& context) const;
+    // Pictures along [from, to): the first at from, the last ending at to, the ones between each cut
+    // at the last one; only those inside the pane are drawn.
+    void TilePicture(QPainter& painter, const QImage& image, qint64 from, qint64 to, int top, int bottom,
+                     int clientWidth) const;
+    void DrawThumbnail(QPainter& painter, const QImage& image, qint64 x, qint64 limit, int top, int bottom) const;
+    void DrawSelection(QPainter& painter, const CTrack& track, int xs, int xe, int top, int bottom) const;
+    void DrawClipName(QPainter& painter, const CFilm& clip, QPoint first, const QRect& clipRect,
+                      const QPolygon* shape) const;
+    void DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context,
+                      FadeForm form) const;
+
+    // The fade and level lines of one lane, drawn together when the lane's clips are done: one
+    // stroke for all of them is far cheaper than one each. Scratch kept between repaints.
+    struct FadeLines
+    {
+        std::vector<QLine> slopes;
+        std::vector<QRect> levels;
+        std::vector<QRect> fadeInHandles;
+        std::vector<QRect> fadeOutHandles;
+    };
+    void FlushFadeLines(QPainter& painter) const;
+
+    const CDrawingResources& m_res;
+    QPen m_blackLine;   // the black pen as a cosmetic one, for lines
+    int m_nFontAscent;  // names are placed by their top
+    mutable FadeLines m_fadeLines;
+};

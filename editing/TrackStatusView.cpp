@@ -1,0 +1,6 @@
+#include "editing/TrackStatusView.h"
+
+CTrackStatusView::CTrackStatusView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("trackHeaders"));
+}

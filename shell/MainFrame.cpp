@@ -1,0 +1,649 @@
+#include "shell/MainFrame.h"
+
+#include "collection/BarDockState.h"
+#include "collection/BarGripper.h"
+#include "collection/ClipCollectionBar.h"
+#include "editing/ProjectViewerBar.h"
+#include "editing/StrovanderView.h"
+#include "editing/TimeLine.h"
+#include "editing/TrackStatusView.h"
+#include "editing/TracksView.h"
+#include "model/CommandIds.h"
+#include "model/DockPlateState.h"
+#include "model/Film.h"
+#include "model/ModelHelpers.h"
+#include "model/ScrollHelpers.h"
+#include "model/SettingsSections.h"
+#include "model/StrovanderDoc.h"
+#include "model/Track.h"
+#include "playback/BoardPresent.h"
+#include "playback/PlayMap.h"
+#include "playback/PlaybackCommands.h"
+#include "playback/PlaybackController.h"
+#include "shell/CommandRouter.h"
+#include "shell/DocumentController.h"
+#include "shell/FixedSplitterWnd.h"
+#include "shell/InfoView.h"
+#include "shell/ShortCutDispatcher.h"
+#include "shell/StrovanderApp.h"
+#include "shell/ToolBarImages.h"
+#include "shell/WaitPlaybackStartDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr LockKey kLockKeys[] = {LockKey::Caps, LockKey::Num, LockKey::Scroll};
+
+int ScrollBarExtent()
+{
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CDocumentController& controller, QWidget* parent)
+    : QMainWindow(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    g_nMovieFrameWidth = 0;
+    g_nMovieFrameHeight = 0;
+    m_frameRegistration = std::make_unique<CScopedRegistration<IFrameServices>>(CViewRegistry::Instance().frame, this);
+
+    PreCreateWindow();
+    OnCreate();
+    OnCreateClient();
+    RegisterCommands();
+    // The bars where they were left, before a project read may place them anew.
+    ApplyProjectViewerPlacement();
+    CreateClipCollectionBar();
+    SetDocumentTitle(QStringLiteral("Untitled"));
+    setAcceptDrops(true);
+
+    connect(&m_indicatorTimer, &QTimer::timeout, this, [this] { UpdateLockIndicators(); });
+    m_indicatorTimer.start(500);
+    UpdateLockIndicators();
+}
+
+CMainFrame::~CMainFrame()
+{
+    OnDestroy();
+    m_indicatorTimer.stop();
+    m_router->StopIdleUpdates();
+    m_dispatcher.reset();
+    // The panes and bars go before the controller and the play map they use.
+    delete takeCentralWidget();
+    delete m_clipCollectionBar;
+    m_clipCollectionBar = nullptr;
+    delete m_projectViewerBar;
+    m_projectViewerBar = nullptr;
+    m_infoView = nullptr;
+    m_timeLine = nullptr;
+    m_navigationView = nullptr;
+    m_trackStatusView = nullptr;
+    m_tracksView = nullptr;
+    SetDocument(nullptr);
+    m_playback.reset();
+    m_playbackController.reset();
+    if (m_playMap)
+        m_playMap->Clear();
+    m_playMap.reset();
+    m_frameRegistration.reset();
+}
+
+// ---- creation
+
+QRect CMainFrame::WorkArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 738);
+}
+
+void CMainFrame::PreCreateWindow()
+{
+    const QRect work = WorkArea();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    if (LoadFrameWindowRect(x, y, width, height, work.width(), work.height()))
+        setGeometry(x, y, width, height);
+    else
+        setGeometry(DefaultFrameRect(work));
+}
+
+void CMainFrame::OnCreate()
+{
+    // The toolbar: flat, fixed at the top, tooltips and status prompts from the command catalogue.
+    m_toolBar = new QToolBar(QStringLiteral("Standard"), this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(16, 15));
+    m_toolBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    // The status bar: the message pane and the three lock indicators.
+    QStatusBar* status = statusBar();
+    status->setObjectName(QStringLiteral("statusBar"));
+    for (int i = 0; i < 3; ++i) {
+        auto* indicator = new QLabel(CLockKeyState::IndicatorText(kLockKeys[i]), status);
+        indicator->setObjectName(QStringLiteral("indicator") + CLockKeyState::IndicatorText(kLockKeys[i]));
+        indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        indicator->setAlignment(Qt::AlignCenter);
+        indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 10);
+        status->addPermanentWidget(indicator);
+        m_lockIndicators[i] = indicator;
+    }
+    // The message pane says "Ready" whenever no prompt is shown.
+    status->showMessage(QStringLiteral("Ready"));
+    connect(status, &QStatusBar::messageChanged, this, [status](const QString& message) {
+        if (message.isEmpty())
+            status->showMessage(QStringLiteral("Ready"));
+    });
+
+    // The Project Viewer bar docks at the top only; docking is allowed on every side of the frame.
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    m_projectViewerBar = new CProjectViewerBar(this);
+    addDockWidget(Qt::TopDockWidgetArea, m_projectViewerBar);
+    // A slim gripper instead of a caption while docked, so the bar stays as low as its contents.
+    CBarGripper::Attach(*m_projectViewerBar);
+}
+
+void CMainFrame::OnCreateClient()
+{
+    auto* a = new CFixedSplitterWnd(Qt::Vertical, this);
+    auto* b = new CFixedSplitterWnd(Qt::Horizontal, a);
+    auto* c = new CFixedSplitterWnd(Qt::Vertical, b);
+    auto* d = new CFixedSplitterWnd(Qt::Horizontal, a);
+    m_splitters[SplitterA] = a;
+    m_splitters[SplitterB] = b;
+    m_splitters[SplitterC] = c;
+    m_splitters[SplitterD] = d;
+    const char* names[] = {"splitterA", "splitterB", "splitterC", "splitterD"};
+    for (int i = 0; i < SplitterCount; ++i)
+        m_splitters[i]->setObjectName(QString::fromLatin1(names[i]));
+
+    m_infoView = new CInfoView(b);
+    m_timeLine = new CTimeLine(c);
+    m_navigationView = new CStrovanderView(c);
+    m_trackStatusView = new CTrackStatusView(d);
+    m_tracksView = new CTracksView(d);
+
+    a->addWidget(b);
+    a->addWidget(d);
+    b->addWidget(m_infoView);
+    b->addWidget(c);
+    c->addWidget(m_timeLine);
+    c->addWidget(m_navigationView);
+    d->addWidget(m_trackStatusView);
+    d->addWidget(m_tracksView);
+
+    a->SetSplitterGap(4, 4);
+    b->SetSplitterGap(4, 4);
+    c->SetSplitterGap(1, 1);
+    d->SetSplitterGap(4, 4);
+
+    // Fixed bars: the side panes keep their width, the ruler its height, the top band the ruler
+    // and one scroll bar; the navigation strip and the tracks view take the rest.
+    const int scrollBar = ScrollBarExtent();
+    m_infoView->setFixedWidth(kSidePaneWidth);
+    m_trackStatusView->setFixedWidth(kSidePaneWidth);
+    m_timeLine->setFixedHeight(kRulerHeight);
+    m_navigationView->setMinimumHeight(scrollBar);
+    b->setFixedHeight(kRulerHeight + c->handleWidth() + scrollBar);
+    m_tracksView->setMinimumHeight(3 * scrollBar);
+    for (CFixedSplitterWnd* splitter : m_splitters) {
+        splitter->setStretchFactor(0, 0);
+        splitter->setStretchFactor(1, 1);
+    }
+    setCentralWidget(a);
+
+    // The playback controller, the play map and the commands over them.
+    m_playbackController = std::make_unique<CPlaybackController>();
+    m_playMap = std::make_unique<CPlayMap>();
+    m_playback = std::make_unique<CPlaybackCommands>(*m_playbackController, *m_playMap);
+    m_playback->SetStartPrompt(this);
+}
+
+void CMainFrame::RegisterCommands()
+{
+    m_router = std::make_unique<CCommandRouter>(*this);
+    CCommandRouter& router = *m_router;
+    CDocumentController* controller = &m_controller;
+
+    // Commands that replace or edit the project wait while a drag in the tracks view holds clips.
+    const auto modelCommandsAllowed = [this](Cmd::Id) { return !m_tracksView || m_tracksView->ModelCommandsAllowed(); };
+
+    router.SetHandler(TargetFrame, Cmd::FileNew, [controller](Cmd::Id) { controller->FileNew(); },
+                      modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::FileOpen, [controller](Cmd::Id) { controller->FileOpen(); },
+                      modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::FileSave, [controller](Cmd::Id) { controller->FileSave(); });
+    router.SetHandler(TargetFrame, Cmd::FileSaveAs, [controller](Cmd::Id) { controller->FileSaveAs(); });
+    router.SetRangeHandler(TargetFrame, Cmd::FileMruFirst, Cmd::FileMruLast, [controller](Cmd::Id id) {
+        controller->OpenRecentFile(int(id - Cmd::FileMruFirst));
+    }, modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::AppExit, [this](Cmd::Id) { close(); });
+    router.SetHandler(TargetFrame, Cmd::AppAbout, [this](Cmd::Id) { CStrovanderApp::OnAppAbout(this); });
+
+    router.SetHandler(TargetFrame, Cmd::ViewProjectViewer, [this](Cmd::Id) { OnViewProjectViewer(); });
+    router.SetHandler(
+        TargetFrame, Cmd::ViewClipCollectionBar, [this](Cmd::Id) { OnViewClipCollectionBar(); },
+        [this](Cmd::Id) { return m_clipCollectionBar != nullptr; });
+    router.SetRangeHandler(TargetFrame, Cmd::TimeInMilliseconds, Cmd::TimeInSmpte,
+                           [this](Cmd::Id id) { OnTimeDisplayMode(id); });
+    router.SetRangeHandler(TargetFrame, Cmd::TrackKindFirst, Cmd::TrackKindLast,
+                           [this](Cmd::Id id) { OnToggleTrackKind(id); });
+
+    router.SetHandler(TargetFrame, Cmd::Undo, [this](Cmd::Id) { OnUndo(); }, modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::Redo, [this](Cmd::Id) { OnRedo(); }, modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::SelectAll, [this](Cmd::Id) { OnSelectAll(); }, modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::DeselectAll, [this](Cmd::Id) { OnDeselectAll(); }, modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::InvertSelection, [this](Cmd::Id) { OnInvertSelection(); },
+                      modelCommandsAllowed);
+
+    CPlaybackCommands* playback = m_playback.get();
+    router.SetHandler(TargetFrame, Cmd::Play, [playback](Cmd::Id) { playback->OnPlay(); });
+    router.SetHandler(TargetFrame, Cmd::Stop, [playback](Cmd::Id) { playback->OnStop(); });
+    router.SetHandler(TargetFrame, Cmd::Rewind, [playback](Cmd::Id) { playback->OnRewind(); });
+    router.SetHandler(TargetFrame, Cmd::PreviousFrame, [playback](Cmd::Id) { playback->OnPreviousFrame(); });
+    router.SetHandler(TargetFrame, Cmd::NextFrame, [playback](Cmd::Id) { playback->OnNextFrame(); });
+
+    router.BuildMenuBar(menuBar());
+
+    m_toolBarImages = std::make_unique<CToolBarImages>(palette().color(QPalette::Button));
+    std::vector<Cmd::Id> buttons;
+    for (Cmd::Id id : CCommandRouter::ToolBarButtons()) {
+        if (id != 0)
+            buttons.push_back(id);
+    }
+    const std::vector<QAction*> actions = router.FillToolBar(m_toolBar);
+    for (size_t i = 0; i < actions.size() && i < buttons.size(); ++i)
+        actions[i]->setIcon(m_toolBarImages->Icon(buttons[i]));
+    router.StartIdleUpdates();
+
+    m_dispatcher = std::make_unique<CShortCutDispatcher>(this, router);
+    m_dispatcher->SetPane(ScopeTracksView, m_tracksView);
+    m_dispatcher->SetPane(ScopeTrackHeaders, m_trackStatusView);
+    m_dispatcher->SetPane(ScopeTimeRuler, m_timeLine);
+}
+
+void CMainFrame::CreateClipCollectionBar()
+{
+    if (m_clipCollectionBar)
+        return;
+    m_clipCollectionBar = new CClipCollectionBar(this);
+    m_clipCollectionBar->CreateBar(*this);
+}
+
+// ---- the document
+
+void CMainFrame::SetDocument(CStrovanderDoc* doc)
+{
+    m_doc = doc;
+    CViewRegistry& registry = CViewRegistry::Instance();
+    if (doc)
+        registry.activeDoc = doc;
+    else if (registry.activeDoc && registry.frame == this)
+        registry.activeDoc = nullptr;
+    if (m_playback)
+        m_playback->SetDocument(doc);
+    if (m_playbackController)
+        m_playbackController->SetLiveTracks(doc ? &doc->m_state : nullptr);
+}
+
+void CMainFrame::OnDocumentChanged(const QString& documentTitle)
+{
+    SetDocumentTitle(documentTitle);
+    if (!m_doc)
+        return;
+    m_infoView->OnInitialUpdate(*m_doc);
+    m_tracksView->OnInitialUpdate(m_doc);
+    if (!m_initialUpdateDone) {
+        m_initialUpdateDone = true;
+        m_projectViewerBar->SetBarHeight(3 * (m_doc->m_state.GetTrackCount() + 8));
+        RebuildTitleTasks(m_doc->m_dTimeMark);
+    }
+}
+
+void CMainFrame::SetDocumentTitle(const QString& documentTitle)
+{
+    setWindowTitle(documentTitle + QStringLiteral(" - Strovander"));
+}
+
+void CMainFrame::SetRecentFiles(const QStringList& paths)
+{
+    m_router->SetRecentFiles(paths);
+}
+
+CFixedSplitterWnd* CMainFrame::Splitter(int index) const
+{
+    return index >= 0 && index < SplitterCount ? m_splitters[index] : nullptr;
+}
+
+QLabel* CMainFrame::LockIndicator(LockKey key) const
+{
+    return m_lockIndicators[int(key)];
+}
+
+void CMainFrame::UpdateLockIndicators()
+{
+    for (int i = 0; i < 3; ++i)
+        m_lockIndicators[i]->setEnabled(m_lockKeys.IsOn(kLockKeys[i]));
+}
+
+// ---- geometry
+
+QRect CMainFrame::WindowRect() const
+{
+    return (isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
+}
+
+QSize CMainFrame::MinimumFrameSize() const
+{
+    const QSize layoutMinimum = layout() ? layout()->minimumSize() : QSize();
+    return QSize(std::max(kMinimumWidth, layoutMinimum.width()), std::max(kMinimumHeight, layoutMinimum.height()));
+}
+
+void CMainFrame::UpdateMinimumSize()
+{
+    if (m_updatingMinimum)
+        return;
+    m_updatingMinimum = true;
+    const QSize wanted = MinimumFrameSize();
+    if (minimumSize() != wanted)
+        setMinimumSize(wanted);
+    m_updatingMinimum = false;
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        UpdateMinimumSize();
+    return result;
+}
+
+// ---- closing
+
+void CMainFrame::SaveBarStates()
+{
+    const QRect rect = BarScreenRect(*m_projectViewerBar);
+    SaveDockState(CDockPlateState(quint32(GetBarDockState(*m_projectViewerBar)), rect.left(), rect.top(),
+                                  rect.left() + rect.width(), rect.top() + rect.height()),
+                  QString::fromLatin1(kProjectViewerDockState));
+    if (m_clipCollectionBar)
+        m_clipCollectionBar->SaveSettings();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_destroyed) {
+        event->accept();
+        return;
+    }
+    // The user may keep the project (and the window) at the "save changes?" question.
+    if (!m_controller.CanCloseFrame()) {
+        event->ignore();
+        return;
+    }
+    SaveBarStates();
+    OnDestroy();
+    event->accept();
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    SaveFrameParams();
+    const QRect rect = WindowRect();
+    SaveFrameWindowRect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
+}
+
+// ---- dropped files
+
+QStringList CMainFrame::DroppedFiles(const QDropEvent& event)
+{
+    QStringList paths;
+    if (!event.mimeData() || !event.mimeData()->hasUrls())
+        return paths;
+    for (const QUrl& url : event.mimeData()->urls()) {
+        // Only files of this machine; other URLs are never fetched.
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFiles(*event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = DroppedFiles(*event);
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opening may ask questions: after the drop has finished.
+    QTimer::singleShot(0, this, [controller = &m_controller, paths] { controller->OpenDroppedFiles(paths); });
+}
+
+// ---- commands
+
+void CMainFrame::OnViewProjectViewer()
+{
+    m_projectViewerBar->ToggleVisible();
+}
+
+void CMainFrame::OnViewClipCollectionBar()
+{
+    if (m_clipCollectionBar)
+        m_clipCollectionBar->setVisible(m_clipCollectionBar->isHidden());
+}
+
+void CMainFrame::OnUndo()
+{
+    if (m_doc && m_doc->Undo()) {
+        RefreshClipList();
+        InvalidateViews(30);
+    }
+}
+
+void CMainFrame::OnRedo()
+{
+    if (m_doc && m_doc->Redo()) {
+        RefreshClipList();
+        InvalidateViews(30);
+    }
+}
+
+void CMainFrame::OnSelectAll()
+{
+    if (!m_doc)
+        return;
+    for (const auto& track : m_doc->m_state.GetTracks()) {
+        if (!track->m_bShown)
+            continue;
+        for (const auto& clip : track->GetClips())
+            clip->m_bSelected = true;
+    }
+    InvalidateViews(14);
+}
+
+void CMainFrame::OnDeselectAll()
+{
+    DeselectAllClipsAndRepaint();
+}
+
+void CMainFrame::OnInvertSelection()
+{
+    if (!m_doc)
+        return;
+    for (const auto& track : m_doc->m_state.GetTracks()) {
+        if (!track->m_bShown)
+            continue;
+        for (const auto& clip : track->GetClips())
+            clip->m_bSelected = !clip->m_bSelected;
+    }
+    InvalidateViews(14);
+}
+
+void CMainFrame::OnTimeDisplayMode(Cmd::Id id)
+{
+    if (!m_doc)
+        return;
+    const int mode = int(id - Cmd::TimeInMilliseconds);
+    if (mode == m_doc->m_nTimeDisplayMode)
+        return;
+    m_doc->m_nTimeDisplayMode = mode;
+    m_doc->BuildZoomScaleTable();
+    CViewRegistry& registry = CViewRegistry::Instance();
+    for (IRepaintable* pane : {registry.ruler, registry.tracksView}) {
+        if (pane)
+            pane->InvalidateWhole();
+    }
+}
+
+void CMainFrame::OnToggleTrackKind(Cmd::Id id)
+{
+    if (!m_doc || id < Cmd::TrackKindFirst || id > Cmd::TrackKindLast)
+        return;
+    const quint32 mask = quint32(1) << (id - Cmd::TrackKindBase);
+    // The item's check mark says whether the group is shown now.
+    const bool hide = m_router->IsChecked(id);
+    for (const auto& track : m_doc->m_state.GetTracks()) {
+        if (track->GetKind() & mask)
+            track->m_bShown = !hide;
+    }
+    m_doc->m_nFirstVisibleTrack = 0;
+    UpdateTrackScrollBar();
+    m_doc->m_state.LayoutTracks(0, TracksViewClientHeight());
+    InvalidateViews(18);
+}
+
+// ---- IFrameServices
+
+void CMainFrame::ClearPlayMap()
+{
+    if (m_playMap)
+        m_playMap->Clear();
+}
+
+void CMainFrame::ApplyDefaultFrameGeometry()
+{
+    if (isMaximized() || isFullScreen())
+        showNormal();
+    setGeometry(DefaultFrameRect(WorkArea()));
+}
+
+int CMainFrame::TracksViewClientHeight() const
+{
+    return m_tracksView ? m_tracksView->height() : 0;
+}
+
+void CMainFrame::RebuildTitleTasks(double timeMarkMs)
+{
+    if (m_playback)
+        m_playback->RebuildTitleTasks(timeMarkMs);
+}
+
+bool CMainFrame::GetWindowLayout(FrameWindowLayout& layout) const
+{
+    layout.frameRect = ScreenRect::FromQRect(WindowRect());
+    layout.viewerRect = ScreenRect::FromQRect(BarScreenRect(*m_projectViewerBar));
+    layout.viewerState = GetBarDockState(*m_projectViewerBar);
+    return true;
+}
+
+void CMainFrame::StoreProjectViewerPlacement(const ScreenRect& rect, int state)
+{
+    m_projectViewerBar->SetSavedPlacement(state, rect.ToQRect());
+}
+
+void CMainFrame::MoveFrameWindow(const ScreenRect& rect)
+{
+    // A rectangle from another desktop that does not fit this work area leaves the window where it is.
+    const QRect work = WorkArea();
+    const QRect wanted = rect.ToQRect();
+    if (wanted.width() <= 0 || wanted.height() <= 0 || wanted.left() < 0 || wanted.top() < 0
+        || wanted.width() > work.width() || wanted.height() > work.height())
+        return;
+    if (isMaximized() || isFullScreen())
+        showNormal();
+    setGeometry(wanted);
+}
+
+void CMainFrame::ApplyProjectViewerPlacement()
+{
+    CProjectViewerBar& bar = *m_projectViewerBar;
+    const QRect saved = bar.SavedRect();
+    ApplyBarDockState(*this, bar, Qt::TopDockWidgetArea, bar.SavedDockState(), saved.topLeft());
+    if (bar.TakeRestoreFloatingSize() && bar.isFloating() && saved.width() > 0 && saved.height() > 0)
+        bar.resize(std::max(saved.width(), bar.minimumSizeHint().width()),
+                   std::max(saved.height(), bar.minimumSizeHint().height()));
+}
+
+void CMainFrame::ResizeProjectViewerBar(int trackCount)
+{
+    // The bar keeps its place: hidden stays hidden, floating stays floating, docked stays docked.
+    m_projectViewerBar->SetBarHeight(3 * std::max(trackCount, 0) + 24);
+}
+
+void CMainFrame::SetVideoSizeFromClip(const CFilm& clip)
+{
+    if (m_playback)
+        m_playback->SetVideoSizeFromClip(clip);
+}
+
+bool CMainFrame::AddSourceToPlayMap(const CSrc& source)
+{
+    return m_playMap ? m_playMap->AddSourceToPlayMap(source) : true;
+}
+
+bool CMainFrame::ConfirmStart()
+{
+    return CWaitPlaybackStartDlg::Ask(this);
+}
+
+// ---- ICommandState
+
+bool CMainFrame::IsBoardPresent() const
+{
+    return g_bBoardPresent;
+}
+
+int CMainFrame::PollPlaybackState()
+{
+    return m_playbackController ? m_playbackController->Poll() : kPlaybackNoBoard;
+}
+
+bool CMainFrame::IsProjectViewerVisible() const
+{
+    return m_projectViewerBar && !m_projectViewerBar->isHidden();
+}
+
+bool CMainFrame::IsClipCollectionBarVisible() const
+{
+    return m_clipCollectionBar && !m_clipCollectionBar->isHidden();
+}

@@ -1,0 +1,317 @@
+#include "TracksFixture.h"
+
+#include "editing/HitZones.h"
+#include "editing/TracksView.h"
+#include "model/DrawingResources.h"
+#include "model/UndoManager.h"
+#include "model/ViewRegistry.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// A navigation strip's scroll bar that scrolls the visible range by 100 ms a line.
+class CScrollingBar : public IScrollBarPane
+{
+public:
+    explicit CScrollingBar(CStrovanderDoc& doc) : m_doc(doc) {}
+    void SetScrollRange(int, int) override {}
+    void SetScrollPage(int) override {}
+    void SetScrollPosition(int) override {}
+    void Scroll(int code) override
+    {
+        CProjectState& state = m_doc.m_state;
+        const double length = state.GetVisibleLength();
+        const double step = code == 0 ? -100.0 : 100.0;
+        const double start = std::clamp(state.GetVisibleStart() + step, 0.0, m_doc.m_dProjectSize - length);
+        state.SetVisibleRange(start, start + length);
+        ++scrolls;
+    }
+    int scrolls = 0;
+
+private:
+    CStrovanderDoc& m_doc;
+};
+
+class TracksViewTest : public TracksFixture
+{
+protected:
+    void SetUp() override
+    {
+        TracksFixture::SetUp();
+        video = AddTrack(CTrack::kVideo); // rows [0, 48)
+        audio = AddTrack(CTrack::kAudio); // rows [48, 96)
+        view = std::make_unique<CTracksView>();
+        view->resize(kWidth, 200);
+        view->OnInitialUpdate(doc.get());
+        view->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        // QTest keeps the buttons it pressed; leave none pressed for the next test.
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(1, 1));
+        view.reset();
+    }
+
+    ::testing::AssertionResult CursorIs(const QCursor& expected) const
+    {
+        const QCursor actual = view->cursor();
+        if (actual.shape() != expected.shape())
+            return ::testing::AssertionFailure() << "shape " << actual.shape() << " instead of " << expected.shape();
+        if (expected.shape() == Qt::BitmapCursor && actual.pixmap().cacheKey() != expected.pixmap().cacheKey())
+            return ::testing::AssertionFailure() << "another picture";
+        return ::testing::AssertionSuccess();
+    }
+    // A pointer move with no button down, as the window system delivers it.
+    void Hover(QPoint point)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), view->mapToGlobal(QPointF(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &move);
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        Hover(from);
+        QTest::mousePress(view.get(), Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(view.get(), to);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, modifiers, to);
+    }
+
+    CTrack* video = nullptr;
+    CTrack* audio = nullptr;
+    std::unique_ptr<CTracksView> view;
+};
+
+TEST_F(TracksViewTest, CursorAndStatusFollowTheZoneUnderThePointer)
+{
+    CFilm* clip = AddClip(video, 1000, 1000); // x 100 - 200
+    CFilm* sound = AddClip(audio, 1000, 2000);
+    sound->m_dFadeIn = 500;
+    sound->m_dFadeOut = 500;
+    doc->m_dTimeMark = 8000;
+    const CDrawingResources& res = SharedGdiResources();
+    struct Case
+    {
+        QPoint point;
+        int zone;
+        const QCursor& cursor;
+    } const cases[] = {
+        {{99, 20}, TrackZone::LeftEdge, res.leftEdgeCursor},
+        {{150, 20}, TrackZone::Body, res.bodyCursor},
+        {{200, 20}, TrackZone::RightEdge, res.rightEdgeCursor},
+        {{150, 56}, TrackZone::FadeIn, res.fadeCursor},
+        {{249, 56}, TrackZone::FadeOut, res.fadeCursor},
+        {{200, 55}, TrackZone::Level, res.levelCursor},
+        {{800, 20}, TrackZone::TimeLine, res.timeLineCursor},
+        {{600, 20}, TrackZone::None, res.arrowCursor},
+        {{600, 150}, TrackZone::None, res.arrowCursor},
+    };
+    for (const Case& c : cases) {
+        Hover(c.point);
+        EXPECT_EQ(view->GetZone(), c.zone) << c.point.x() << "," << c.point.y();
+        EXPECT_TRUE(CursorIs(c.cursor)) << c.point.x() << "," << c.point.y();
+    }
+    Hover(QPoint(150, 20));
+    EXPECT_EQ(view->GetHotClip(), clip);
+    EXPECT_EQ(view->GetStatusText(), HitZones::ClipStatusText(clip));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.get(), &leave);
+    EXPECT_EQ(view->GetHotClip(), nullptr);
+    EXPECT_EQ(view->GetStatusText(), QStringLiteral("Ready"));
+}
+
+TEST_F(TracksViewTest, ClickAndDragMovesTheClipWithTwoUndoEntries)
+{
+    CFilm* clip = AddClip(video, 1000, 1000);
+    CFilm* partner = AddClip(audio, 1000, 1000);
+    clip->LinkWith(partner);
+
+    Hover(QPoint(150, 20));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(150, 20));
+    EXPECT_EQ(view->GetDragMode(), CTracksView::DragMode::Move);
+    EXPECT_TRUE(CursorIs(SharedGdiResources().grabCursor));
+    EXPECT_TRUE(clip->m_bSelected && partner->m_bSelected) << "a click selects the clip and its links";
+    EXPECT_FALSE(view->ModelCommandsAllowed());
+    QTest::mouseMove(view.get(), QPoint(200, 20));
+    QTest::mouseMove(view.get(), QPoint(253, 20));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(253, 20));
+
+    EXPECT_EQ(view->GetDragMode(), CTracksView::DragMode::None);
+    EXPECT_DOUBLE_EQ(clip->m_dStart, 2000) << "1,030 ms of pointer travel, whole frames";
+    EXPECT_DOUBLE_EQ(partner->m_dStart, 2000);
+    EXPECT_EQ(UndoCount(), 2) << "the click's selection and the move";
+    EXPECT_EQ(doc->GetUndoManager().GetLastAction(), 0);
+    EXPECT_TRUE(TracksAreSound(doc->m_state));
+}
+
+TEST_F(TracksViewTest, DraggingAnEdgeTrimsAndAHandleFades)
+{
+    CFilm* clip = AddClip(video, 1000, 1000);
+    Drag(QPoint(200, 20), QPoint(300, 20));
+    EXPECT_DOUBLE_EQ(clip->m_dDuration, 2000);
+    EXPECT_EQ(UndoCount(), 2) << "selection and trim";
+
+    CFilm* sound = AddClip(audio, 5000, 2000); // x 500 - 700, fade-in handle at 500
+    Drag(QPoint(500, 56), QPoint(560, 40));
+    EXPECT_DOUBLE_EQ(sound->m_dFadeIn, 600);
+    EXPECT_EQ(UndoCount(), 3) << "the fade itself is not recorded";
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(TracksViewTest, RubberBandCatchesOnlyClipsOfLanesInThePane)
+{
+    CTrack* hidden = AddTrack(CTrack::kVideo, CTrack::kHeightMedium, false);
+    CFilm* top = AddClip(video, 1000, 1000);
+    CFilm* bottom = AddClip(audio, 3000, 1000);
+    CFilm* unseen = AddClip(hidden, 2000, 1000); // never laid out: its lane is still [0, 0]
+    CFilm* later = AddClip(video, 8000, 1000);
+
+    // The band the user draws; the project state's plain rectangle search, which knows no pane,
+    // would take the hidden track's clip along.
+    std::vector<CFilm*> naive;
+    doc->m_state.GetClipsInRect(naive, QRect(50, 0, 450, 90), Window());
+    ASSERT_NE(std::find(naive.begin(), naive.end(), unseen), naive.end());
+    Drag(QPoint(500, 0), QPoint(50, 90));
+    EXPECT_TRUE(top->m_bSelected);
+    EXPECT_TRUE(bottom->m_bSelected);
+    EXPECT_FALSE(unseen->m_bSelected) << "a hidden track";
+    EXPECT_FALSE(later->m_bSelected);
+    EXPECT_EQ(UndoCount(), 2) << "deselecting at the press, selecting at the release";
+
+    // With the video track scrolled out of the pane, its old lane position catches nothing.
+    doc->m_nFirstVisibleTrack = 1;
+    view->LayoutLanes();
+    naive.clear();
+    doc->m_state.GetClipsInRect(naive, QRect(50, 2, 450, 38), Window());
+    ASSERT_NE(std::find(naive.begin(), naive.end(), top), naive.end());
+    Drag(QPoint(500, 2), QPoint(50, 40));
+    EXPECT_FALSE(top->m_bSelected);
+    EXPECT_TRUE(bottom->m_bSelected);
+}
+
+TEST_F(TracksViewTest, CtrlClickAddsTheClipsUnderThePointer)
+{
+    CFilm* first = AddClip(video, 1000, 1000);
+    CFilm* second = AddClip(video, 3000, 1000);
+    CFilm* partner = AddClip(audio, 3000, 1000);
+    second->LinkWith(partner);
+    first->m_bSelected = true;
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(350, 20));
+    EXPECT_TRUE(first->m_bSelected) << "nothing is deselected";
+    EXPECT_TRUE(second->m_bSelected && partner->m_bSelected);
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(100, 20));
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(view->GetDragMode(), CTracksView::DragMode::None);
+}
+
+TEST_F(TracksViewTest, UndoDuringADragDropsEveryPointerIntoTheOldState)
+{
+    CFilm* clip = AddClip(video, 1000, 1000);
+    Hover(QPoint(150, 20));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(150, 20));
+    QTest::mouseMove(view.get(), QPoint(250, 20));
+    ASSERT_DOUBLE_EQ(clip->m_dStart, 2000);
+    ASSERT_EQ(view->GetDragMode(), CTracksView::DragMode::Move);
+
+    ASSERT_TRUE(doc->Undo()); // by key, while the button is still down: the old clip is freed
+    EXPECT_EQ(view->GetDragMode(), CTracksView::DragMode::None);
+    EXPECT_EQ(view->GetHotClip(), nullptr);
+    QTest::mouseMove(view.get(), QPoint(350, 20));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(350, 20));
+    EXPECT_DOUBLE_EQ(doc->m_state.GetTrack(0)->GetClip(0)->m_dStart, 1000);
+    EXPECT_TRUE(TracksAreSound(doc->m_state));
+}
+
+TEST_F(TracksViewTest, ADragWhoseReleaseGoesElsewhereEndsCleanly)
+{
+    CFilm* clip = AddClip(video, 1000, 1000);
+    Hover(QPoint(150, 20));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(150, 20));
+    QTest::mouseMove(view.get(), QPoint(251, 20));
+    ASSERT_EQ(view->GetDragMode(), CTracksView::DragMode::Move);
+
+    // The next move arrives without the button: the grab was lost (a dialog, another window).
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 20), view->mapToGlobal(QPointF(300, 20)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &move);
+    EXPECT_EQ(view->GetDragMode(), CTracksView::DragMode::None);
+    EXPECT_EQ(doc->GetUndoManager().GetLastAction(), 0) << "ended as a release would end it";
+    EXPECT_DOUBLE_EQ(clip->m_dStart, 2000);
+
+    // Hiding the pane during a trim ends the trim too.
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(300, 20));
+    Hover(QPoint(300, 20));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(300, 20));
+    ASSERT_EQ(view->GetDragMode(), CTracksView::DragMode::EndTrim);
+    view->hide();
+    EXPECT_EQ(view->GetDragMode(), CTracksView::DragMode::None);
+}
+
+TEST_F(TracksViewTest, DropClipPointersForgetsTheHotClip)
+{
+    CFilm* clip = AddClip(video, 1000, 1000);
+    Hover(QPoint(150, 20));
+    ASSERT_EQ(view->GetHotClip(), clip);
+    view->DropClipPointers();
+    video->DeleteClip(clip);
+    EXPECT_EQ(view->GetHotClip(), nullptr);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(150, 20)); // finds nothing, frees nothing twice
+    EXPECT_EQ(view->GetDragMode(), CTracksView::DragMode::None);
+}
+
+TEST_F(TracksViewTest, RenderedLanesAndCurrentTimeLine)
+{
+    doc->m_dTimeMark = 5000;
+    doc->m_dRulerMajorStep = 1000;
+    view->update();
+    const QImage image = view->grab().toImage();
+    const QColor red(255, 0, 0);
+    EXPECT_EQ(image.pixelColor(500, 20), red);
+    EXPECT_EQ(image.pixelColor(500, 90), red);
+    EXPECT_NE(image.pixelColor(500, 150), red) << "the line ends at the lanes bottom";
+    EXPECT_EQ(image.pixelColor(50, 20), SharedGdiResources().menuColor);
+    EXPECT_EQ(image.pixelColor(150, 20), CDrawingResources::LightenMenuColor(SharedGdiResources().menuColor));
+    EXPECT_EQ(view->GetLanesBottom(), 96);
+
+    // Dragging the line moves the current time, which lands on a frame at the release.
+    Drag(QPoint(500, 20), QPoint(611, 20));
+    EXPECT_DOUBLE_EQ(doc->m_dTimeMark, 6120);
+}
+
+TEST_F(TracksViewTest, MovingBeyondTheLeftEdgeScrollsUntilTheStart)
+{
+    CScrollingBar bar(*doc);
+    CScopedRegistration<IScrollBarPane> registration(CViewRegistry::Instance().navigationScrollBar, &bar);
+    doc->m_state.SetVisibleRange(1000, 11000);
+    CFilm* clip = AddClip(video, 3000, 1000); // x 200 - 300
+    Hover(QPoint(250, 20));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(250, 20));
+    QTest::mouseMove(view.get(), QPoint(-20, 20));
+    EXPECT_EQ(view->GetActiveAutoScrollTimer(), 9);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->GetActiveAutoScrollTimer() == 0; }, 10000));
+    EXPECT_DOUBLE_EQ(doc->m_state.GetVisibleStart(), 0);
+    EXPECT_EQ(bar.scrolls, 10);
+    EXPECT_LT(clip->m_dStart, 1000);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(-20, 20));
+    EXPECT_TRUE(TracksAreSound(doc->m_state));
+    EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(TracksViewTest, ASecondInitialUpdateChangesNothing)
+{
+    CFilm* clip = AddClip(video, 1000, 1000);
+    Hover(QPoint(150, 20));
+    view->OnInitialUpdate(doc.get());
+    EXPECT_EQ(view->GetHotClip(), clip);
+    EXPECT_EQ(video->GetWindow(), view.get());
+}
+
+} // namespace

@@ -1,0 +1,323 @@
+// Start-up of the editor: first run, a later run restoring the window and the bars, the video
+// standard, the recent-file list across runs, the command line and the key capture.
+#include "tests/shell/EditorRun.h"
+
+#include "collection/BarDockState.h"
+#include "collection/ClipCollectionBar.h"
+#include "editing/ProjectViewerBar.h"
+#include "model/RegistryKey.h"
+#include "model/SettingsSections.h"
+#include "model/StrovanderDoc.h"
+#include "model/TimeBase.h"
+#include "platform/RecordingUiServices.h"
+#include "platform/SettingsKey.h"
+#include "playback/BoardPresent.h"
+#include "shell/CommandRouter.h"
+#include "shell/KeyCaptureTarget.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSettings = QString::fromLatin1(kSettingsKeyPath);
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsStore();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override
+    {
+        ResetSettingsStore();
+        SetDefaultVideoStandard();
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    // A project file written by the editor itself.
+    QString SaveNewProject(CEditorRun& run, const QString& name)
+    {
+        const QString path = Path(name);
+        ui.QueueSaveFileName(path);
+        EXPECT_TRUE(run.Controller().FileSaveAs());
+        return path;
+    }
+
+    CRecordingUiServices ui;
+    QTemporaryDir m_dir;
+};
+
+class ScopedBoard
+{
+public:
+    explicit ScopedBoard(const char* choice) : m_previous(qgetenv("STROVANDER_BOARD")) { qputenv("STROVANDER_BOARD", choice); }
+    ~ScopedBoard() { qputenv("STROVANDER_BOARD", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
+
+TEST(VersionTextTest, FollowsTheDigitRules)
+{
+    EXPECT_EQ(CStrovanderApp::GetVersionText(), QStringLiteral("Strovander Version 1.1.300103"));
+    EXPECT_EQ(CStrovanderApp::FormatVersionText(2, 0, 5, 12, 7), QStringLiteral("Strovander Version 2.0.051207"));
+    EXPECT_EQ(CStrovanderApp::FormatVersionText(1, 1, 30, 1, 13), QStringLiteral("Strovander Version 1.1.3001013"));
+}
+
+TEST_F(StartupTest, FirstRunCentresTheWindowAndDocksTheBars)
+{
+    CEditorRun run;
+    ASSERT_TRUE(run.Started());
+    EXPECT_TRUE(run.App().IsFirstRun());
+    EXPECT_TRUE(g_bFirstRun);
+    // Starting writes nothing: the settings key appears only when the editor saves at the end.
+    CSettingsKey key;
+    EXPECT_EQ(key.Open(CSettingsKey::CurrentUser(), kSettings), SettingsResult::NotFound);
+
+    const QRect work = CMainFrame::WorkArea();
+    const QRect expected = DefaultFrameRect(work);
+    EXPECT_EQ(run.Frame().geometry(), expected);
+    EXPECT_EQ(expected.width(), work.width() * 19 / 20);
+    EXPECT_EQ(expected.height(), work.height() * 19 / 20);
+    EXPECT_EQ(expected.left() - work.left(), (work.width() - expected.width()) / 2);
+    EXPECT_EQ(expected.top() - work.top(), (work.height() - expected.height()) / 2);
+    EXPECT_EQ(DefaultFrameRect(QRect(0, 0, 1024, 738)), QRect(26, 18, 972, 701));
+
+    EXPECT_TRUE(run.Frame().isVisible());
+    EXPECT_EQ(run.Frame().windowTitle(), QStringLiteral("Untitled - Strovander"));
+    CProjectViewerBar* viewer = run.Frame().ProjectViewerBar();
+    EXPECT_EQ(GetBarDockState(*viewer), kBarDocked);
+    EXPECT_EQ(run.Frame().dockWidgetArea(viewer), Qt::TopDockWidgetArea);
+    ASSERT_NE(run.Frame().ClipCollectionBar(), nullptr);
+    EXPECT_EQ(GetBarDockState(*run.Frame().ClipCollectionBar()), kBarDocked);
+    EXPECT_EQ(run.Frame().dockWidgetArea(run.Frame().ClipCollectionBar()), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(run.Doc().m_state.GetTrackCount(), viewer->BarHeight() / 3 - 8);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(StartupTest, SecondRunRestoresWindowAndBars)
+{
+    const QRect work = CMainFrame::WorkArea();
+    const QRect placed(work.left() + 30, work.top() + 20, work.width() / 2 + 17, work.height() / 2 + 11);
+    const QPoint floatAt(work.left() + 60, work.top() + 90);
+    {
+        CEditorRun run;
+        ASSERT_TRUE(run.Started());
+        run.Frame().setGeometry(placed);
+        ApplyBarDockState(run.Frame(), *run.Frame().ProjectViewerBar(), Qt::TopDockWidgetArea, kBarFloating, floatAt);
+        run.Frame().ClipCollectionBar()->hide();
+        ASSERT_TRUE(run.End());
+    }
+    CEditorRun second;
+    ASSERT_TRUE(second.Started());
+    EXPECT_FALSE(second.App().IsFirstRun());
+    EXPECT_EQ(second.Frame().geometry(), placed);
+    CProjectViewerBar* viewer = second.Frame().ProjectViewerBar();
+    EXPECT_EQ(GetBarDockState(*viewer), kBarFloating);
+    EXPECT_EQ(viewer->geometry().topLeft(), floatAt);
+    EXPECT_EQ(GetBarDockState(*second.Frame().ClipCollectionBar()), kBarHidden);
+    // Back to docked and shown, and a third run has them so.
+    ApplyBarDockState(second.Frame(), *viewer, Qt::TopDockWidgetArea, kBarDocked, QPoint());
+    second.Frame().ClipCollectionBar()->show();
+    ASSERT_TRUE(second.End());
+    CEditorRun third;
+    EXPECT_EQ(GetBarDockState(*third.Frame().ProjectViewerBar()), kBarDocked);
+    EXPECT_EQ(GetBarDockState(*third.Frame().ClipCollectionBar()), kBarDocked);
+}
+
+TEST_F(StartupTest, StoredWindowRectangleThatDoesNotFitIsIgnored)
+{
+    const QRect work = CMainFrame::WorkArea();
+    struct Case
+    {
+        const char* what;
+        QRect rect; // left, top, width, height
+        bool restored;
+    };
+    const Case cases[] = {
+        {"fits", QRect(10, 10, 500, 400), true},
+        {"left of the screen", QRect(-8, 10, 500, 400), false},
+        {"wider than the work area", QRect(0, 0, work.width() + 1, 400), false},
+        {"taller than the work area", QRect(0, 0, 500, work.height() + 1), false},
+    };
+    for (const Case& c : cases) {
+        ResetSettingsStore();
+        SaveFrameWindowRect(c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(), c.rect.top() + c.rect.height());
+        ReopenSettingsStore();
+        CEditorRun run;
+        ASSERT_TRUE(run.Started()) << c.what;
+        EXPECT_EQ(run.Frame().geometry(), c.restored ? c.rect : DefaultFrameRect(work)) << c.what;
+    }
+}
+
+TEST_F(StartupTest, FrameParamsAreReadOnlyWithoutABoardAfterTheFirstRun)
+{
+    struct Case
+    {
+        const char* board;
+        bool allFive;
+        int expectedWidth;
+    };
+    const Case cases[] = {
+        {"none", true, 640},      // stored values replace the defaults
+        {"none", false, 720},     // one missing: all defaults stay
+        {"software", true, 720},  // the board's answer wins
+    };
+    for (const Case& c : cases) {
+        ResetSettingsStore();
+        {
+            CRegistryKey key;
+            ASSERT_TRUE(key.Create(SettingsSectionPath(kFrameParamsSection)));
+            key.WriteDWORD(QStringLiteral("Frame Width"), 640);
+            key.WriteDWORD(QStringLiteral("Frame Height"), 480);
+            key.WriteDWORD(QStringLiteral("Frame Rate"), 29970);
+            key.WriteDouble(QStringLiteral("Frame Delta"), 33.3667);
+            if (c.allFive)
+                key.WriteDouble(QStringLiteral("Start Delay"), 333.667);
+        }
+        ReopenSettingsStore();
+        ScopedBoard board(c.board);
+        CEditorRun run;
+        ASSERT_TRUE(run.Started()) << c.board;
+        EXPECT_FALSE(run.App().IsFirstRun());
+        EXPECT_EQ(g_bBoardPresent, QByteArray(c.board) == "software") << c.board;
+        EXPECT_EQ(g_nFrameWidth, c.expectedWidth) << c.board << " " << c.allFive;
+        run.End();
+        SetDefaultVideoStandard();
+    }
+}
+
+TEST_F(StartupTest, RecentFilesSurviveEveryRun)
+{
+    QString first;
+    {
+        CEditorRun run; // a first run
+        ASSERT_TRUE(run.App().IsFirstRun());
+        first = SaveNewProject(run, QStringLiteral("first.svl"));
+        // Written at once, not only at the end of the run.
+        CSettingsValue stored;
+        ASSERT_TRUE(GetSetting(QString::fromLatin1(kRecentFileListKeyPath), QStringLiteral("File1"), stored));
+        EXPECT_EQ(stored.ToString(), first);
+    }
+    QString second;
+    {
+        CEditorRun run; // a run after the first
+        ASSERT_FALSE(run.App().IsFirstRun());
+        EXPECT_EQ(run.Controller().RecentFiles().Paths(), QStringList{first});
+        EXPECT_EQ(run.Frame().Router().RecentFiles(), QStringList{first});
+        second = SaveNewProject(run, QStringLiteral("second.svl"));
+    }
+    {
+        CEditorRun run;
+        EXPECT_EQ(run.Controller().RecentFiles().Paths(), (QStringList{second, first}));
+        // Opening from the list brings the entry to the front.
+        EXPECT_EQ(run.Controller().OpenRecentFile(1), CDocumentController::OpenOutcome::Opened);
+        EXPECT_EQ(run.Doc().GetProjectPath(), first);
+    }
+    CEditorRun last;
+    EXPECT_EQ(last.Controller().RecentFiles().Paths(), (QStringList{first, second}));
+}
+
+TEST_F(StartupTest, ProjectNamedOnTheCommandLineIsOpened)
+{
+    QString project;
+    {
+        CEditorRun run;
+        project = SaveNewProject(run, QStringLiteral("named.svl"));
+    }
+    CEditorRun run({project});
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.Doc().GetProjectPath(), project);
+    EXPECT_EQ(run.Frame().windowTitle(), QStringLiteral("named.svl - Strovander"));
+}
+
+TEST_F(StartupTest, CommandLineThatCannotBeUsedEndsTheProgram)
+{
+    QFile avi(Path(QStringLiteral("clip.avi")));
+    ASSERT_TRUE(avi.open(QIODevice::WriteOnly));
+    avi.write("RIFF....AVI LIST");
+    avi.close();
+    struct Case
+    {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+        bool message;
+    };
+    const Case cases[] = {
+        {"a movie", {Path(QStringLiteral("clip.avi"))}, 1, true},
+        {"a missing project", {Path(QStringLiteral("missing.svl"))}, 1, true},
+        {"two projects", {Path(QStringLiteral("a.svl")), Path(QStringLiteral("b.svl"))}, 1, false},
+        {"an unknown option", {QStringLiteral("--frobnicate")}, 1, false},
+    };
+    for (const Case& c : cases) {
+        ui.Clear();
+        CEditorRun run(c.arguments);
+        EXPECT_FALSE(run.Started()) << c.what;
+        EXPECT_EQ(run.App().ExitCode(), c.exitCode) << c.what;
+        EXPECT_EQ(ui.Messages().size(), c.message ? 1u : 0u) << c.what;
+        // Nothing was written: the next start is still a first run.
+        run.End();
+        EXPECT_FALSE(CSettingsKey().Open(CSettingsKey::CurrentUser(), kSettings) == SettingsResult::Ok) << c.what;
+    }
+    EXPECT_EQ(avi.size(), 16);
+}
+
+TEST_F(StartupTest, HelpAndVersionAnswerWithoutStarting)
+{
+    for (const char* option : {"--help", "--version"}) {
+        CEditorRun run({QString::fromLatin1(option)});
+        EXPECT_FALSE(run.Started()) << option;
+        EXPECT_EQ(run.App().ExitCode(), 0) << option;
+        EXPECT_EQ(run.App().MainFrame(), nullptr) << option;
+    }
+}
+
+class RecordingCapture : public IKeyCaptureTarget
+{
+public:
+    void OnCapturedKey(quint32 modifierFlags, quint32 virtualKey) override { keys.push_back({modifierFlags, virtualKey}); }
+    std::vector<std::pair<quint32, quint32>> keys;
+};
+
+TEST_F(StartupTest, KeyCaptureWindowGetsItsKeysOnce)
+{
+    CStrovanderApp::Options options;
+    options.installQtServices = false;
+    options.handleTerminationSignals = false;
+    CStrovanderApp app(options);
+    QWidget dialog;
+    auto* edit = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+    QWidget other;
+    RecordingCapture capture;
+    app.SetKeyCaptureWindow(&dialog, &capture);
+
+    QTest::keyClick(edit, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(capture.keys.size(), 1u);
+    EXPECT_EQ(capture.keys[0], std::make_pair(quint32(0x10001), quint32(116)));
+    QTest::keyClick(&dialog, Qt::Key_A);
+    ASSERT_EQ(capture.keys.size(), 2u);
+    EXPECT_EQ(capture.keys[1], std::make_pair(quint32(0), quint32('A')));
+    for (Qt::Key alone : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Return})
+        QTest::keyClick(edit, alone);
+    QTest::keyClick(&other, Qt::Key_F5);
+    EXPECT_EQ(capture.keys.size(), 2u);
+    // A captured key is still processed as usual.
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QStringLiteral("x"));
+    ASSERT_EQ(capture.keys.size(), 3u);
+    EXPECT_EQ(capture.keys[2].second, quint32('X'));
+
+    app.SetKeyCaptureWindow(nullptr, nullptr);
+    QTest::keyClick(edit, Qt::Key_F5);
+    EXPECT_EQ(capture.keys.size(), 3u);
+}
+
+} // namespace

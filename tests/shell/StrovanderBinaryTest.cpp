@@ -1,0 +1,73 @@
+// The real editor program: it starts, keeps running with its main window, and ends cleanly when
+// asked to (SIGTERM closes the window as the user would), leaving its settings behind.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StrovanderBinaryTest, StartsAndClosesCleanly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("settings"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("STROVANDER_SETTINGS"), settings);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("STROVANDER_BOARD"), QStringLiteral("software"));
+
+    for (int run = 0; run < 2; ++run) {
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        editor.start(QStringLiteral(STROVANDER_BINARY), QStringList());
+        ASSERT_TRUE(editor.waitForStarted(30000)) << run;
+        // Still running after a while: it came up and waits for the user.
+        EXPECT_FALSE(editor.waitForFinished(2000)) << run;
+        ASSERT_EQ(editor.state(), QProcess::Running) << run;
+        editor.terminate();
+        ASSERT_TRUE(editor.waitForFinished(60000)) << run;
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit) << run;
+        EXPECT_EQ(editor.exitCode(), 0) << run;
+
+        // The window's layout and the document's settings were written on the way out.
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << run;
+        const QByteArray text = file.readAll();
+        for (const char* section : {"Settings\\FrameWindow]", "Settings\\DockState]", "Settings\\Frame Params]",
+                                    "Settings\\Document]", "Settings\\ClipCollectionBar Settings]"})
+            EXPECT_TRUE(text.contains(section)) << section << " run " << run;
+    }
+    // Nothing was set aside as damaged.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("settings.damaged-*")}, QDir::Files).size(), 0);
+}
+
+TEST(StrovanderBinaryTest, HelpAndVersionPrintAndEnd)
+{
+    struct Case
+    {
+        const char* option;
+        const char* expected;
+    };
+    const Case cases[] = {{"--version", "Strovander 1.1.300103"}, {"--help", "project"}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QProcess editor;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("STROVANDER_SETTINGS"), dir.filePath(QStringLiteral("settings")));
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(STROVANDER_BINARY), {QString::fromLatin1(c.option)});
+        ASSERT_TRUE(editor.waitForFinished(60000)) << c.option;
+        EXPECT_EQ(editor.exitCode(), 0) << c.option;
+        EXPECT_TRUE(editor.readAllStandardOutput().contains(c.expected)) << c.option;
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("settings")))) << c.option;
+    }
+}
+
+} // namespace
