@@ -101,7 +101,8 @@ QString FormatTimeText(double ms)
         if (std::trunc(ms) != 0.0 || ms >= 1.0)
             sign = QStringLiteral("-");
     }
-    const double hours = std::trunc(ms * (1.0 / kMsPerHour));
+    // Divided, not multiplied by the reciprocal, which reads 1 hour as 0 hours and 60 minutes.
+    const double hours = std::trunc(ms / kMsPerHour);
     double rest = ms - hours * kMsPerHour;
     const double minutes = std::trunc(rest / kMsPerMinute);
     rest -= minutes * kMsPerMinute;

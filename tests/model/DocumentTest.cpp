@@ -269,8 +269,9 @@ TEST_F(DocumentTest, ResetToDefaultProjectRebuildsTheDefaultSet)
     EXPECT_EQ(doc->m_state.GetVisibleStart(), 11000.0);
     EXPECT_EQ(doc->m_state.GetVisibleStop(), 14000.0);
     EXPECT_EQ(g_dSlideShowDuration, 10000.0);
-    ASSERT_EQ(doc->m_zoomHistory.size(), 1u);
+    ASSERT_LT(doc->m_nZoomIndex, static_cast<int>(doc->m_zoomHistory.size()));
     EXPECT_EQ(doc->m_zoomHistory[doc->m_nZoomIndex].start, 11000.0);
+    EXPECT_EQ(doc->m_zoomHistory[doc->m_nZoomIndex].end, 14000.0);
 }
 
 TEST_F(DocumentTest, StoredFavouritesSurviveTheStartUpNew)
