@@ -1,0 +1,312 @@
+#include "collection/MultiModeListView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStackedLayout>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+void SetUpView(QAbstractItemView& view)
+{
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setDragEnabled(false);
+    view.setDragDropMode(QAbstractItemView::NoDragDrop);
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    view.viewport()->setAcceptDrops(true);
+}
+
+} // namespace
+
+CMultiModeListView::CMultiModeListView(QWidget* parent) : QWidget(parent)
+{
+    m_pModel = new QStandardItemModel(this);
+    m_pList = new QListView(this);
+    m_pTree = new QTreeView(this);
+    m_pList->setModel(m_pModel);
+    m_pTree->setModel(m_pModel);
+    // One selection for every view.
+    m_pList->setSelectionModel(m_pTree->selectionModel());
+    SetUpView(*m_pList);
+    SetUpView(*m_pTree);
+    m_pTree->setRootIsDecorated(false);
+    m_pTree->setItemsExpandable(false);
+    m_pTree->setUniformRowHeights(true);
+    m_pTree->setSortingEnabled(false);
+    QHeaderView* header = m_pTree->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setStretchLastSection(false);
+    header->setSortIndicatorShown(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pList->setMovement(QListView::Static);
+    m_pList->setResizeMode(QListView::Adjust);
+
+    m_pStack = new QStackedLayout(this);
+    m_pStack->setContentsMargins(0, 0, 0, 0);
+    m_pStack->addWidget(m_pList);
+    m_pStack->addWidget(m_pTree);
+
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_pList), static_cast<QAbstractItemView*>(m_pTree)}) {
+        view->viewport()->installEventFilter(this);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& pos) { emit itemContextMenuRequested(view->viewport()->mapToGlobal(pos)); });
+        connect(view, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { emit rowActivated(index.row()); });
+    }
+    connect(header, &QHeaderView::sectionClicked, this, &CMultiModeListView::headerClicked);
+    connect(header, &QWidget::customContextMenuRequested, this,
+            [this, header](const QPoint& pos) { emit headerContextMenuRequested(header->mapToGlobal(pos)); });
+    SetViewStyle(ViewMode::LargeIcons);
+}
+
+CMultiModeListView::~CMultiModeListView() = default;
+
+QHeaderView* CMultiModeListView::Header() const
+{
+    return m_pTree->header();
+}
+
+QAbstractItemView* CMultiModeListView::CurrentView() const
+{
+    if (m_mode == ViewMode::Details)
+        return m_pTree;
+    return m_pList;
+}
+
+void CMultiModeListView::SetViewStyle(ViewMode mode)
+{
+    m_mode = mode;
+    switch (mode) {
+    case ViewMode::LargeIcons:
+        m_pList->setViewMode(QListView::IconMode);
+        m_pList->setFlow(QListView::LeftToRight);
+        m_pList->setWrapping(true);
+        m_pList->setIconSize(QSize(kLargeIconSize, kLargeIconSize));
+        break;
+    case ViewMode::SmallIcons:
+        m_pList->setViewMode(QListView::ListMode);
+        m_pList->setFlow(QListView::LeftToRight);
+        m_pList->setWrapping(true);
+        m_pList->setIconSize(QSize(kSmallIconSize, kSmallIconSize));
+        break;
+    case ViewMode::List:
+        m_pList->setViewMode(QListView::ListMode);
+        m_pList->setFlow(QListView::TopToBottom);
+        m_pList->setWrapping(true);
+        m_pList->setIconSize(QSize(kSmallIconSize, kSmallIconSize));
+        break;
+    case ViewMode::Details:
+        m_pTree->setIconSize(QSize(kSmallIconSize, kSmallIconSize));
+        break;
+    }
+    m_pList->setMovement(QListView::Static);
+    m_pStack->setCurrentWidget(CurrentView());
+}
+
+void CMultiModeListView::ApplyPalette(QAbstractItemView* view)
+{
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, m_background);
+    palette.setColor(QPalette::Window, m_background);
+    view->setPalette(palette);
+    view->viewport()->setAutoFillBackground(true);
+}
+
+void CMultiModeListView::SetBackgroundColour(const QColor& colour)
+{
+    m_background = colour;
+    ApplyPalette(m_pList);
+    ApplyPalette(m_pTree);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+int CMultiModeListView::RowCount() const
+{
+    return m_pModel->rowCount();
+}
+
+int CMultiModeListView::CurrentRow() const
+{
+    const QModelIndex index = m_pTree->selectionModel()->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void CMultiModeListView::SetCurrentRow(int row)
+{
+    QItemSelectionModel* selection = m_pTree->selectionModel();
+    if (row < 0 || row >= RowCount()) {
+        selection->clear();
+        return;
+    }
+    selection->setCurrentIndex(m_pModel->index(row, 0),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+std::vector<int> CMultiModeListView::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pTree->selectionModel()->selectedRows(0))
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CMultiModeListView::RowAt(QPoint viewportPoint) const
+{
+    const QModelIndex index = CurrentView()->indexAt(viewportPoint);
+    return index.isValid() ? index.row() : -1;
+}
+
+QRect CMultiModeListView::RowRect(int row) const
+{
+    if (row < 0 || row >= RowCount())
+        return QRect();
+    if (m_mode != ViewMode::Details)
+        return m_pList->visualRect(m_pModel->index(row, 0));
+    QRect rect = m_pTree->visualRect(m_pModel->index(row, 0));
+    rect.setLeft(0);
+    rect.setRight(m_pTree->viewport()->width() - 1);
+    return rect;
+}
+
+int CMultiModeListView::TopRow() const
+{
+    const int row = RowAt(QPoint(1, 1));
+    return row >= 0 ? row : 0;
+}
+
+int CMultiModeListView::RowsPerPage() const
+{
+    if (RowCount() == 0)
+        return 1;
+    const int height = std::max(1, RowRect(TopRow()).height());
+    return std::max(1, CurrentView()->viewport()->height() / height);
+}
+
+void CMultiModeListView::SetDropHighlight(int row)
+{
+    auto paint = [this](int r, bool on) {
+        if (r < 0 || r >= RowCount())
+            return;
+        for (int column = 0; column < m_pModel->columnCount(); ++column) {
+            if (QStandardItem* item = m_pModel->item(r, column))
+                item->setData(on ? QVariant(palette().brush(QPalette::Highlight)) : QVariant(), Qt::BackgroundRole);
+        }
+    };
+    if (row < 0) {
+        for (int r = 0; r < RowCount(); ++r)
+            paint(r, false);
+        m_nDropRow = -1;
+    } else {
+        paint(m_nDropRow, false);
+        paint(row, true);
+        m_nDropRow = row < RowCount() ? row : -1;
+    }
+    CurrentView()->viewport()->repaint();
+}
+
+void CMultiModeListView::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= m_pModel->columnCount())
+        return;
+    if (width <= 0) {
+        m_pTree->setColumnHidden(column, true);
+        return;
+    }
+    m_pTree->setColumnHidden(column, false);
+    m_pTree->setColumnWidth(column, width);
+}
+
+int CMultiModeListView::GetColumnWidth(int column) const
+{
+    if (column < 0 || column >= m_pModel->columnCount() || m_pTree->isColumnHidden(column))
+        return 0;
+    return m_pTree->columnWidth(column);
+}
+
+int CMultiModeListView::TextWidth(const QString& text) const
+{
+    return m_pTree->fontMetrics().horizontalAdvance(text);
+}
+
+void CMultiModeListView::ListDragEnter(QDragEnterEvent* event)
+{
+    event->ignore();
+}
+
+void CMultiModeListView::ListDragMove(QDragMoveEvent* event)
+{
+    event->ignore();
+}
+
+void CMultiModeListView::ListDragLeave(QDragLeaveEvent* event)
+{
+    event->accept();
+}
+
+void CMultiModeListView::ListDrop(QDropEvent* event)
+{
+    event->ignore();
+}
+
+bool CMultiModeListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_pList->viewport() && watched != m_pTree->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressPoint = mouse->position().toPoint();
+            m_nPressRow = RowAt(m_pressPoint);
+            m_bDragStarted = false;
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(mouse->buttons() & Qt::LeftButton) || m_nPressRow < 0 || m_bDragStarted)
+            return false;
+        if ((mouse->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_bDragStarted = true;
+        const int row = m_nPressRow;
+        m_nPressRow = -1;
+        emit dragStartRequested(row);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_nPressRow = -1;
+        m_bDragStarted = false;
+        return false;
+    case QEvent::DragEnter:
+        ListDragEnter(static_cast<QDragEnterEvent*>(event));
+        return true;
+    case QEvent::DragMove:
+        ListDragMove(static_cast<QDragMoveEvent*>(event));
+        return true;
+    case QEvent::DragLeave:
+        ListDragLeave(static_cast<QDragLeaveEvent*>(event));
+        return true;
+    case QEvent::Drop:
+        ListDrop(static_cast<QDropEvent*>(event));
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,347 @@
+// Real files probed and added to the clip collection: their facts, the frame-size rule, the
+// refusals (silent and with their messages), duplicates, the add-file dialog and imported clips.
+#include "CollectionFixture.h"
+
+#include "components/ComponentFactory.h"
+#include "components/QelPlayMovie.h"
+#include "model/ImportedClipStaging.h"
+#include "model/PathHelpers.h"
+#include "model/SourceAdding.h"
+#include "model/SourceProbe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+using namespace CollectionTest;
+
+class SourceProbingTest : public CollectionFixture
+{
+};
+
+TEST_F(SourceProbingTest, RealFilesGiveTheirKindsSizesAndDurations)
+{
+    const struct
+    {
+        QString path;
+        quint32 kind;
+        int width;
+        int height;
+        double durationMs;
+    } cases[] = {
+        {Media().movie, CSrc::kMovie | CSrc::kVideo | CSrc::kAudio, 64, 48, 1000.0},
+        {Media().raw, CSrc::kMovie | CSrc::kVideo | CSrc::kAudio, 64, 48, 1000.0}, // "AVI" in capitals
+        {Media().other, CSrc::kMovie | CSrc::kVideo, 70, 46, 1000.0},
+        {Media().sound, CSrc::kMovie | CSrc::kAudio, 0, 0, 500.0}, // sound only: the audio's length
+        {Media().png, CSrc::kVideo, 80, 60, 0.0},
+        {Media().bmp, CSrc::kVideo, 40, 30, 0.0}, // "BMP" found in the import list without case
+        {Media().jpg, CSrc::kVideo, 32, 24, 0.0},
+    };
+    const QRegularExpression modified(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        std::unique_ptr<CSrc> source = CreateSourceFromFile(c.path, doc->m_importExtensions);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->m_nKind, c.kind);
+        EXPECT_EQ(source->m_nWidth, c.width);
+        EXPECT_EQ(source->m_nHeight, c.height);
+        EXPECT_NEAR(source->m_dDuration, c.durationMs, 1.0);
+        EXPECT_EQ(source->m_strPath, c.path);
+        EXPECT_EQ(source->m_strName, QFileInfo(c.path).fileName());
+        EXPECT_EQ(qint64(source->m_nSize), QFileInfo(c.path).size());
+        EXPECT_TRUE(modified.match(source->m_strModified).hasMatch()) << source->m_strModified.toStdString();
+        EXPECT_EQ(source->m_nUseCount, 0);
+        EXPECT_EQ(source->m_nSaveNumber, -1);
+    }
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(SourceProbingTest, FilesThatAreNoSourcesAreRefusedWithOrWithoutTheirMessage)
+{
+    const QString dir = Media().directory;
+    ASSERT_TRUE(MediaFixtures::WriteBytes(dir + QStringLiteral("/noext"), "data", nullptr));
+    ASSERT_TRUE(MediaFixtures::WriteBytes(dir + QStringLiteral("/endsindot."), "data", nullptr));
+    ASSERT_TRUE(MediaFixtures::WriteBytes(dir + QStringLiteral("/notes.txt"), "data", nullptr));
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/folder.avi")));
+    ASSERT_TRUE(MediaFixtures::WriteGarbage(dir + QStringLiteral("/broken.png"), 500, 3, nullptr));
+    const struct
+    {
+        QString path;
+        QString caption; // of the one message, "" for none
+    } cases[] = {
+        {dir + QStringLiteral("/noext"), {}},
+        {dir + QStringLiteral("/endsindot."), {}},
+        {dir + QStringLiteral("/notes.txt"), {}},
+        {dir + QStringLiteral("/folder.avi"), {}},
+        {dir + QStringLiteral("/missing.avi"), {}},
+        {Media().garbage, QStringLiteral("Error -- OpenFile failed")},
+        {Media().truncated, QStringLiteral("Error -- OpenFile failed")},
+        {dir + QStringLiteral("/broken.png"), QStringLiteral("Error -- Load file failed")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ui.Clear();
+        pane.refills = 0;
+        EXPECT_FALSE(CreateSourceFromFile(c.path, doc->m_importExtensions));
+        EXPECT_EQ(AddSourceFile(*doc, c.path), nullptr);
+        EXPECT_TRUE(doc->m_sources.empty());
+        EXPECT_TRUE(frame.playMapCalls.empty());
+        EXPECT_EQ(pane.refills, 0);
+        const auto messages = ui.Messages();
+        if (c.caption.isEmpty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 2u); // once for each probe
+            EXPECT_EQ(messages[0].caption, c.caption);
+            EXPECT_EQ(messages[0].icon, MsgIcon::Exclamation);
+        }
+    }
+}
+
+TEST_F(SourceProbingTest, MovieFrameSizeMustMatchOnceTheProjectHoldsAMovieClip)
+{
+    // No movie clip yet: any size goes, and the first movie clip sets the project's size.
+    std::unique_ptr<CSrc> early = CreateSourceFromFile(Media().other, doc->m_importExtensions);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->m_nWidth, 70);
+
+    CSrc* movie = AddSourceFile(*doc, Media().movie);
+    ASSERT_TRUE(movie);
+    auto clip = std::make_unique<CFilm>(movie);
+    clip->m_nFlags = CSrc::kMovie | CSrc::kVideo;
+    clip->m_dDuration = 1000.0;
+    frame.SetVideoSizeFromClip(*clip);
+    ASSERT_TRUE(Track(kVideo1)->InsertClipSorted(std::move(clip)));
+    ASSERT_EQ(g_nMovieFrameWidth, 64);
+    ui.Clear();
+
+    EXPECT_EQ(AddSourceFile(*doc, Media().other), nullptr);
+    const auto refusal = ui.Messages();
+    ASSERT_EQ(refusal.size(), 1u);
+    EXPECT_EQ(refusal[0].text, QStringLiteral("Can't add clip. Incorrect video frame size!"));
+    EXPECT_EQ(refusal[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(doc->FindSource(Media().other), nullptr);
+
+    ui.Clear();
+    // Pictures and sound are never measured against it; a movie of the same size passes.
+    EXPECT_TRUE(AddSourceFile(*doc, Media().png));
+    EXPECT_TRUE(AddSourceFile(*doc, Media().sound));
+    EXPECT_TRUE(AddSourceFile(*doc, Media().raw));
+    EXPECT_TRUE(ui.Messages().empty());
+
+    // A source already in the collection is measured when it is to be placed again.
+    CSrc* stale = AddSource(QStringLiteral("/x/stale.avi"), CSrc::kMovie | CSrc::kVideo, 1000.0, 70, 46);
+    EXPECT_FALSE(IsSourceFrameSizeCompatible(*stale));
+    stale->m_nKind = CSrc::kMovie | CSrc::kAudio;
+    EXPECT_TRUE(IsSourceFrameSizeCompatible(*stale));
+}
+
+TEST_F(SourceProbingTest, AddingJoinsPlayMapFrameCacheAndListOnceAndKeepsCase)
+{
+    CSrc* movie = AddSourceFile(*doc, Media().movie);
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(AddSourceFile(*doc, Media().movie), nullptr); // the same path again: nothing, no message
+    CSrc* sound = AddSourceFile(*doc, Media().sound);
+    ASSERT_TRUE(sound);
+
+    // Another file whose path differs only in case is another source.
+    const QString upper = Media().directory + QStringLiteral("/MOVIE.avi");
+    QFile::remove(upper);
+    ASSERT_TRUE(QFile::copy(Media().movie, upper));
+    CSrc* second = AddSourceFile(*doc, upper);
+    ASSERT_TRUE(second);
+
+    ASSERT_EQ(doc->m_sources.size(), 3u);
+    EXPECT_EQ(doc->m_sources[0].get(), movie);
+    EXPECT_EQ(doc->m_sources[1].get(), sound);
+    EXPECT_EQ(doc->m_sources[2].get(), second);
+    EXPECT_TRUE(frame.playMap.Find(Media().movie) && frame.playMap.Find(Media().sound) && frame.playMap.Find(upper));
+    // Only sources with a video stream get thumbnails.
+    EXPECT_EQ(frame.frameImages, (std::set<const CSrc*>{movie, second}));
+    EXPECT_EQ(pane.refills, 3);
+    EXPECT_TRUE(ui.Messages().empty());
+    QFile::remove(upper);
+}
+
+TEST_F(SourceProbingTest, APlayMapRefusalLeavesNothingBehind)
+{
+    frame.refusedPaths.insert(Media().png);
+    EXPECT_EQ(AddSourceFile(*doc, Media().png), nullptr);
+    EXPECT_TRUE(doc->m_sources.empty());
+    EXPECT_TRUE(frame.frameImages.empty());
+    EXPECT_EQ(pane.refills, 0);
+
+    // A live source needs no player.
+    auto live = std::make_unique<CSrc>(QStringLiteral("/live/in"), QStringLiteral("in"));
+    live->m_nKind = CSrc::kLive | CSrc::kVideo;
+    EXPECT_TRUE(AddSourceToPlayMap(live));
+    EXPECT_TRUE(live);
+    EXPECT_EQ(frame.playMapCalls, std::vector<QString>{Media().png});
+}
+
+TEST_F(SourceProbingTest, TheAddFileDialogKeepsItsFilterAndRefusesDuplicatesAloud)
+{
+    doc->m_nLoadSourceFilterIndex = 2;
+    ui.QueueOpenFileNames({Media().movie}, 1);
+    CSrc* added = ChooseAndAddSourceFile(*doc);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(doc->m_nLoadSourceFilterIndex, 1);
+    const auto& dialog = ui.Calls().front();
+    ASSERT_EQ(dialog.kind, CRecordingUiServices::Call::Kind::GetOpenFileNames);
+    EXPECT_EQ(dialog.request.caption, QStringLiteral("Open Clip"));
+    EXPECT_EQ(dialog.request.filter, doc->GetOpenFileDialogFilter());
+    EXPECT_EQ(dialog.request.filterIndex, 2);
+
+    ui.Clear();
+    ui.QueueOpenFileNames({Media().movie});
+    EXPECT_EQ(ChooseAndAddSourceFile(*doc), nullptr);
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("File %1 \nwas already opened in Clip Collection").arg(Media().movie));
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Open Clip"));
+
+    ui.Clear();
+    EXPECT_EQ(ChooseAndAddSourceFile(*doc), nullptr); // cancelled
+    EXPECT_EQ(doc->m_sources.size(), 1u);
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+// A movie player that reports chosen stream flags, to reach kinds no generated file carries.
+class CFlagsMovie : public IQelPlayMovie
+{
+public:
+    explicit CFlagsMovie(int flags) : m_flags(flags) {}
+    HRESULT OpenFile(const QString&) override { return S_OK; }
+    HRESULT GetMovieInfo(int, int* streamFlags, int* width, int* height, double* videoDurationS, double* fps,
+                         double* audioDurationS, double* audioSampleRateHz) override
+    {
+        *streamFlags = m_flags;
+        *width = 64;
+        *height = 48;
+        *videoDurationS = 2.0;
+        *fps = 25.0;
+        *audioDurationS = 3.0;
+        *audioSampleRateHz = 8000.0;
+        return S_OK;
+    }
+    HRESULT CopyToJPEGImage(IQelPlayJPEGImage*, double) override { return E_NOTIMPL; }
+    HRESULT CopyToYCrCbImage(IQelPlayYCrCbImage*, double) override { return E_NOTIMPL; }
+
+private:
+    int m_flags;
+};
+
+TEST_F(SourceProbingTest, StreamFlagsMakeTheKind)
+{
+    const struct
+    {
+        int flags;
+        bool accepted;
+        quint32 kind;
+        double durationMs;
+    } cases[] = {
+        {0x1000, true, CSrc::kMovie | CSrc::kAudio, 3000.0},
+        {0x1 | 0x1000, true, CSrc::kMovie | CSrc::kVideo | CSrc::kAudio, 2000.0},
+        {0x2, true, CSrc::kMovie | CSrc::kVideo, 2000.0},
+        {0x20 | 0x1, true, CSrc::kMovie | CSrc::kAlphaVideo | CSrc::kVideo, 2000.0},
+        {0x10, true, CSrc::kMovie | CSrc::kAlphaVideo, 2000.0},
+        {0x4, false, 0, 0.0}, // counts as video below, yet no usable stream
+        {0, false, 0, 0.0},
+    };
+    CComponentFactory& factory = CComponentFactory::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const int flags = c.flags;
+        const CComponentFactory::Creator previous =
+            factory.Register(ClassId::QelPlayMovie, [flags](std::shared_ptr<IComponent>& out) {
+                out = std::make_shared<CFlagsMovie>(flags);
+                return S_OK;
+            });
+        ui.Clear();
+        std::unique_ptr<CSrc> source = CreateSourceFromFile(Media().movie, doc->m_importExtensions);
+        factory.Register(ClassId::QelPlayMovie, previous);
+        EXPECT_EQ(bool(source), c.accepted);
+        EXPECT_TRUE(ui.Messages().empty());
+        if (source) {
+            EXPECT_EQ(source->m_nKind, c.kind);
+            EXPECT_DOUBLE_EQ(source->m_dDuration, c.durationMs);
+        }
+    }
+}
+
+class CRecordingStaging : public IImportedClipStaging
+{
+public:
+    CSrc* AddImportedSource(std::unique_ptr<CSrc> source) override
+    {
+        sources.push_back(std::move(source));
+        return sources.back().get();
+    }
+    void StageAudioClip(int track, std::unique_ptr<CFilm> clip) override { audio.emplace_back(track, std::move(clip)); }
+    void StageVideoClip(int track, std::unique_ptr<CFilm> clip) override { video.emplace_back(track, std::move(clip)); }
+
+    std::vector<std::unique_ptr<CSrc>> sources;
+    std::vector<std::pair<int, std::unique_ptr<CFilm>>> audio;
+    std::vector<std::pair<int, std::unique_ptr<CFilm>>> video;
+};
+
+TEST_F(SourceProbingTest, ImportedClipsAreStagedLinkedAndRounded)
+{
+    CRecordingStaging staging;
+    ASSERT_TRUE(AddImportedClip(Media().movie, QStringLiteral("take"), 1, 3, 1019.0, 521.0, 61.0, 5.0, 7.0, 0.0,
+                                doc->m_importExtensions, staging));
+    ASSERT_EQ(staging.sources.size(), 1u);
+    ASSERT_EQ(staging.audio.size(), 1u);
+    ASSERT_EQ(staging.video.size(), 1u);
+    const CFilm& audio = *staging.audio[0].second;
+    const CFilm& video = *staging.video[0].second;
+    EXPECT_EQ(staging.audio[0].first, 1);
+    EXPECT_EQ(staging.video[0].first, 3);
+    EXPECT_EQ(audio.m_nFlags, 0x10004u);
+    EXPECT_EQ(video.m_nFlags, 0x10002u);
+    EXPECT_EQ(audio.m_pSrc, staging.sources[0].get());
+    EXPECT_EQ(audio.m_strName, QStringLiteral("take"));
+    EXPECT_DOUBLE_EQ(audio.m_dStart, 1000.0);
+    EXPECT_DOUBLE_EQ(audio.m_dDuration, 520.0);
+    EXPECT_DOUBLE_EQ(audio.m_dInPoint, 80.0);
+    EXPECT_DOUBLE_EQ(audio.m_dFadeIn, 5.0);
+    EXPECT_DOUBLE_EQ(audio.m_dFadeOut, 7.0);
+    EXPECT_DOUBLE_EQ(audio.m_dLevel, 0.01); // a level of 0 would silence the clip for good
+    EXPECT_DOUBLE_EQ(video.m_dFadeIn, 0.0);
+    EXPECT_DOUBLE_EQ(video.m_dLevel, 1.0);
+    EXPECT_TRUE(audio.IsLinkedWith(&video) && video.IsLinkedWith(&audio));
+    EXPECT_FALSE(audio.m_bSelected);
+    // The import registers its sources later: no play map, no collection yet.
+    EXPECT_TRUE(frame.playMapCalls.empty());
+    EXPECT_TRUE(doc->m_sources.empty());
+
+    // One part only, a damaged time, a missing file.
+    CRecordingStaging single;
+    ASSERT_TRUE(AddImportedClip(Media().sound, QStringLiteral("s"), 0, -1, 0.0, 400.0, 0.0, 0.0, 0.0, 0.5,
+                                doc->m_importExtensions, single));
+    EXPECT_EQ(single.audio.size(), 1u);
+    EXPECT_TRUE(single.video.empty());
+    EXPECT_TRUE(single.audio[0].second->GetLinks().empty());
+    CRecordingStaging damaged;
+    ASSERT_TRUE(AddImportedClip(Media().movie, QStringLiteral("d"), 0, 0, std::nan(""), 400.0, 0.0, 0.0, 0.0, 1.0,
+                                doc->m_importExtensions, damaged));
+    EXPECT_EQ(damaged.sources.size(), 1u);
+    EXPECT_TRUE(damaged.audio.empty() && damaged.video.empty());
+    EXPECT_TRUE(ui.Messages().empty());
+
+    CRecordingStaging missing;
+    const QString gone = Media().directory + QStringLiteral("/gone.avi");
+    EXPECT_FALSE(AddImportedClip(gone, QStringLiteral("g"), 0, 0, 0.0, 400.0, 0.0, 0.0, 0.0, 1.0,
+                                 doc->m_importExtensions, missing));
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Can't find file: '") + gone + QStringLiteral("'"));
+    EXPECT_EQ(messages[0].icon, MsgIcon::None);
+    EXPECT_TRUE(missing.sources.empty());
+}
+
+} // namespace
