@@ -1,23 +1,40 @@
 #include "editing/TracksView.h"
 
 #include "editing/AutoScrollRules.h"
+#include "editing/ClipOperations.h"
 #include "editing/ClipTrimmer.h"
 #include "editing/HitZones.h"
+#include "editing/RepeatClipDlg.h"
 #include "editing/TrackQueries.h"
+#include "model/CommandPoint.h"
+#include "model/DragBlock.h"
 #include "model/DrawingResources.h"
 #include "model/Film.h"
+#include "model/ModelHelpers.h"
 #include "model/Readouts.h"
 #include "model/ScrollHelpers.h"
+#include "model/ShortCutManager.h"
+#include "model/Src.h"
 #include "model/StrovanderDoc.h"
 #include "model/Track.h"
 #include "model/UndoManager.h"
+#include "playback/BoardPresent.h"
+#include "playback/PlaybackCommands.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 CTracksView::CTracksView(QWidget* parent)
@@ -31,10 +48,20 @@ CTracksView::CTracksView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_autoScrollTimer.setSingleShot(false);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CTracksView::OnAutoScrollTick);
+    m_placingTimer.setSingleShot(false);
+    connect(&m_placingTimer, &QTimer::timeout, this, &CTracksView::OnPlacingTick);
+    m_previewTimer.setInterval(10);
+    connect(&m_previewTimer, &QTimer::timeout, this, &CTracksView::OnPreviewTimer);
+    m_shuttleTimer.setInterval(100);
+    connect(&m_shuttleTimer, &QTimer::timeout, this, &CTracksView::OnShuttleTick);
 }
 
 CTracksView::~CTracksView()
 {
+    // The worker serves this view: it goes before anything it may ask about.
+    m_frameImages.StopWorker();
+    m_scheduler.SetProjectState(nullptr);
+    CancelPlacingAndDrop();
     AbandonDrag();
     // No track may keep a window that is gone.
     if (m_pDoc) {
@@ -52,6 +79,18 @@ CTracksView::~CTracksView()
 void CTracksView::OnInitialUpdate(CStrovanderDoc* doc)
 {
     AttachDocument(doc);
+    m_drop.SetDocument(doc);
+    m_drop.SetScrollMargin(10);
+    m_placing.SetDocument(doc);
+    setAcceptDrops(true);
+    if (doc && !m_frameImages.GetWorker()) {
+        m_frameImages.SetTarget(this);
+        m_frameImages.StartWorker(m_scheduler);
+    }
+    if (doc && !m_bPreviewStarted) {
+        m_bPreviewStarted = true;
+        StartPreviewTimer();
+    }
 }
 
 CStrovanderDoc* CTracksView::Doc()
@@ -75,6 +114,14 @@ void CTracksView::AttachDocument(CStrovanderDoc* doc)
         m_stateConnection = connect(doc, &CStrovanderDoc::stateReplaced, this, &CTracksView::OnStateReplaced);
         // The document is half gone when this arrives: forget it without touching it.
         m_destroyedConnection = connect(doc, &QObject::destroyed, this, [this] {
+            // Its sources are gone: no request may name one, no list may be keyed by one.
+            m_scheduler.SetProjectState(nullptr);
+            m_frameImages.DeleteAll();
+            // Neither may touch the document again (it has left the registry, so ending them
+            // now reaches no project).
+            m_placing.SetDocument(nullptr);
+            m_drop.SetDocument(nullptr);
+            CancelPlacingAndDrop();
             m_mover.Abandon();
             m_band.Clear();
             StopAutoScroll();
@@ -88,7 +135,15 @@ void CTracksView::AttachDocument(CStrovanderDoc* doc)
         });
         doc->m_state.SetTracksWindow(this);
         doc->m_state.ReloadTrackIcons();
+        m_scheduler.SetProjectState(&doc->m_state);
+        // Sources that joined before the view knew the document get their lists too.
+        for (const auto& source : doc->m_sources) {
+            if (CFrameImageCache::AcceptsKind(source->m_nKind))
+                m_frameImages.AddSource(source.get());
+        }
         LayoutLanes();
+    } else {
+        m_scheduler.SetProjectState(nullptr);
     }
     update();
 }
@@ -99,12 +154,73 @@ void CTracksView::SetThumbnailSource(IThumbnailSource* source)
     update();
 }
 
+QImage CTracksView::FindFrame(const CSrc& source, double timeMs, bool exact)
+{
+    const QImage* image = m_frameImages.FindFrame(&source, timeMs, exact);
+    return image ? *image : QImage();
+}
+
+void CTracksView::StopPreviewTimer() { m_previewTimer.stop(); }
+
+void CTracksView::StartPreviewTimer()
+{
+    // A board that failed before may work now: the next tick asks again.
+    m_preview.Forget();
+    if (!m_previewTimer.isActive())
+        m_previewTimer.start();
+}
+
+void CTracksView::ForgetLastPreview() { m_preview.Forget(); }
+
+void CTracksView::OnPreviewTimer()
+{
+    CStrovanderDoc* doc = Doc();
+    if (doc && m_pPlayback)
+        m_preview.Tick(*doc, *m_pPlayback);
+}
+
+// ---- the current time by wheel and shuttle
+
+void CTracksView::StepCurrentTime(int direction, int frames)
+{
+    if (CStrovanderDoc* doc = Doc())
+        CPlaybackCommands::StepCurrentTime(*doc, direction, frames);
+}
+
+void CTracksView::OnShuttleTick()
+{
+    if (m_nShuttleSpeed != 0)
+        StepCurrentTime(m_nShuttleSpeed, m_nShuttleSpeed);
+}
+
+void CTracksView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    const int delta = event->angleDelta().y();
+    // A purely horizontal or empty wheel step says nothing about the time.
+    if (delta == 0)
+        return;
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons & (Qt::LeftButton | Qt::RightButton))
+        return;
+    if (m_shuttleTimer.isActive() || (buttons & Qt::MiddleButton)) {
+        m_nShuttleSpeed += delta > 0 ? 1 : -1;
+        return;
+    }
+    m_nShuttleSpeed = delta > 0 ? 1 : -1;
+    StepCurrentTime(delta, m_nShuttleSpeed);
+}
+
 void CTracksView::OnStateReplaced()
 {
     // Every clip and track pointer from before is gone.
+    CancelPlacingAndDrop();
     DropClipPointers();
+    m_pMenuClip = nullptr;
+    m_preview.Forget();
     if (m_pDoc) {
         m_pDoc->m_state.SetTracksWindow(this);
+        m_scheduler.SetProjectState(&m_pDoc->m_state);
         LayoutLanes();
     }
     SetStatus(HitZones::ClipStatusText(nullptr));
@@ -205,8 +321,11 @@ void CTracksView::paintEvent(QPaintEvent* event)
         m_nLanesBottom = 0;
         return;
     }
+    // The thumbnail spacing follows the scale the lanes are drawn at.
+    m_frameImages.UpdateInterval(GetTimeLineWindow());
+    IThumbnailSource* thumbnails = m_pThumbnails ? m_pThumbnails : static_cast<IThumbnailSource*>(this);
     const TracksPaintContext context = m_painter.MakeContext(GetTimeLineWindow(), height(), doc->m_dRulerMajorStep,
-                                                             doc->m_nSnapshotsType, m_pThumbnails);
+                                                             doc->m_nSnapshotsType, thumbnails);
     const QRect* band = m_band.IsActive() ? &m_band.GetRect() : nullptr;
     m_nLanesBottom = m_painter.PaintTracksView(painter, doc->m_state, doc->m_nFirstVisibleTrack, context,
                                                doc->m_dTimeMark, band);
@@ -364,6 +483,17 @@ void CTracksView::StartDrag(DragMode mode, const QCursor& cursor)
 
 void CTracksView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        OnRightButtonDown(event);
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton)) && !m_shuttleTimer.isActive()) {
+            m_nShuttleSpeed = 0;
+            m_shuttleTimer.start();
+        }
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -382,7 +512,10 @@ void CTracksView::mousePressEvent(QMouseEvent* event)
         ExtendSelectionAtPoint(point);
         return;
     }
-    // Placing new clips takes the click here once it exists.
+    if (m_placing.IsPlacing()) {
+        PlaceAtClick(point);
+        return;
+    }
 
     // The zones of this very point (the model may have changed since the last hover).
     HitTest(point);
@@ -441,6 +574,10 @@ void CTracksView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     m_lastPointer = point;
+    if (m_placing.IsPlacing()) {
+        PlacingMouseMove(point);
+        return;
+    }
     if (IsDragInProgress() && !(event->buttons() & Qt::LeftButton)) {
         // The release went elsewhere (the grab was lost): end the drag as the release would have.
         EndDrag();
@@ -489,6 +626,10 @@ void CTracksView::mouseMoveEvent(QMouseEvent* event)
 
 void CTracksView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton) {
+        m_shuttleTimer.stop();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -510,6 +651,9 @@ void CTracksView::changeEvent(QEvent* event)
 void CTracksView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // The middle button's release goes elsewhere now.
+    m_shuttleTimer.stop();
+    CancelPlacingAndDrop();
     if (IsDragInProgress())
         EndDrag();
 }
@@ -761,4 +905,462 @@ void CTracksView::OnAutoScrollTick()
     update();
     if (m_nActiveTimer == id && AutoScroll::StopsAfterScroll(id, situation()))
         StopAutoScroll();
+}
+
+// ---- placing new clips
+
+bool CTracksView::AddSourceFileAt(QPoint point)
+{
+    if (!Doc() || IsDragInProgress() || m_placing.IsPlacing())
+        return false;
+    LayoutLanes();
+    if (!m_placing.AddSourceFileAt(point, size()))
+        return false;
+    grabMouse();
+    return true;
+}
+
+void CTracksView::PlacingMouseMove(QPoint point)
+{
+    update();
+    const int timerId = m_placing.DragPlacementFeedback(point, size());
+    if (timerId != 0)
+        StartPlacingTimer(timerId);
+    else
+        StopPlacingTimer();
+    const CDrawingResources& res = SharedGdiResources();
+    setCursor(m_placing.IsPlacementValid() ? res.placeCursor : res.noCursor);
+}
+
+void CTracksView::PlaceAtClick(QPoint point)
+{
+    StopPlacingTimer();
+    m_placing.PlaceAt(point, size());
+    setCursor(SharedGdiResources().arrowCursor);
+    releaseMouse();
+    LayoutLanes();
+    update();
+}
+
+void CTracksView::StartPlacingTimer(int timerId)
+{
+    const int period = CPlacingMode::TimerPeriod(timerId);
+    if (period <= 0) {
+        StopPlacingTimer();
+        return;
+    }
+    if (m_nPlacingTimer == timerId && m_placingTimer.isActive())
+        return;
+    m_nPlacingTimer = timerId;
+    m_placingTimer.start(period);
+}
+
+void CTracksView::StopPlacingTimer()
+{
+    m_placingTimer.stop();
+    m_nPlacingTimer = 0;
+}
+
+void CTracksView::OnPlacingTick()
+{
+    const int id = m_nPlacingTimer;
+    if (!m_placing.IsPlacing() || !Doc()) {
+        StopPlacingTimer();
+        return;
+    }
+    switch (id) {
+    case CPlacingMode::kTimerLeft: SendHScrollToNavigationView(AutoScroll::kLineBack); break;
+    case CPlacingMode::kTimerRight: SendHScrollToNavigationView(AutoScroll::kLineForward); break;
+    case CPlacingMode::kTimerUp: SendVScrollToTrackHeaders(AutoScroll::kLineBack); break;
+    case CPlacingMode::kTimerDown: SendVScrollToTrackHeaders(AutoScroll::kLineForward); break;
+    default: StopPlacingTimer(); return;
+    }
+    LayoutLanes();
+    // The outlines were worked out for the range before the scroll: again for the range now, so the
+    // click places nothing where overlap was not checked.
+    m_placing.ComputePlacement(m_lastPointer, size());
+    const CDrawingResources& res = SharedGdiResources();
+    setCursor(m_placing.IsPlacementValid() ? res.placeCursor : res.noCursor);
+    update();
+}
+
+void CTracksView::CancelPlacingAndDrop()
+{
+    StopPlacingTimer();
+    // Only what this view started: the dragged items are shared with the clip list's drags.
+    if (m_bDragOver) {
+        m_bDragOver = false;
+        m_drop.OnTracksDragLeave();
+    }
+    if (m_placing.IsPlacing()) {
+        m_placing.Cancel();
+        setCursor(SharedGdiResources().arrowCursor);
+        if (mouseGrabber() == this)
+            releaseMouse();
+        update();
+    }
+}
+
+// ---- drops of sources
+
+void CTracksView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!CDragBlock::HasBlock(data) || !Doc()) {
+        event->ignore();
+        return;
+    }
+    LayoutLanes();
+    m_bDragOver = true;
+    m_drop.OnTracksDragEnter(data, event->position().toPoint(), size());
+    // Accepted so that the moves keep coming; each move says whether the drop may land there.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CTracksView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const qint64 steadyMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+    LayoutLanes();
+    if (m_drop.OnTracksDragOver(event->mimeData(), event->position().toPoint(), size(), steadyMs) ==
+        CClipDropTarget::kEffectCopy) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    update();
+}
+
+void CTracksView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_bDragOver = false;
+    m_drop.OnTracksDragLeave();
+    event->accept();
+    update();
+}
+
+void CTracksView::dropEvent(QDropEvent* event)
+{
+    m_bDragOver = false;
+    LayoutLanes();
+    if (m_drop.OnTracksDrop(event->mimeData(), event->position().toPoint(), size())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    LayoutLanes();
+    update();
+}
+
+// ---- context menus and commands
+
+namespace {
+
+// The item texts when the shortcut catalogue has none (no document's manager yet).
+QString MenuTextOf(Cmd::Id id, const char* fallback)
+{
+    const QString text = GetCommandMenuText(id);
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+
+QAction* AddItem(QMenu* menu, Cmd::Id id, const QString& text, bool enabled = true)
+{
+    QAction* action = menu->addAction(text);
+    action->setData(QVariant::fromValue(quint32(id)));
+    action->setEnabled(enabled);
+    return action;
+}
+
+} // namespace
+
+void CTracksView::OnRightButtonDown(QMouseEvent* event)
+{
+    if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))
+        return;
+    std::unique_ptr<QMenu> menu = CreateContextMenu(event->position().toPoint());
+    if (!menu)
+        return;
+    // The menu runs its own loop: the view may go meanwhile, and the pointer and keys move freely.
+    const QPointer<CTracksView> self(this);
+    QAction* chosen = menu->exec(event->globalPosition().toPoint());
+    if (!self || !chosen || !chosen->isEnabled() || !chosen->data().isValid())
+        return;
+    const Cmd::Id id = chosen->data().toUInt();
+    menu.reset();
+    RunMenuCommand(id);
+}
+
+std::unique_ptr<QMenu> CTracksView::CreateContextMenu(QPoint point)
+{
+    CStrovanderDoc* doc = Doc();
+    m_pMenuClip = nullptr;
+    if (!doc || IsDragInProgress())
+        return nullptr;
+    LayoutLanes();
+    m_menuPoint = point;
+    g_ptCommandPoint = mapToGlobal(point);
+    CFilm* clip = ClipFromPoint(point);
+    if (point.y() >= m_nLanesBottom || m_placing.IsPlacing())
+        return nullptr;
+    m_pMenuClip = clip;
+
+    const bool anySelected = doc->m_state.IsAnyClipSelected();
+    const bool clipboard = !doc->m_state.GetClipboard().empty();
+    // Not parented to the view: the view may be destroyed while the menu's loop runs.
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(clip ? QStringLiteral("clipMenu") : QStringLiteral("emptySpaceMenu"));
+    connect(menu.get(), &QMenu::hovered, this, [this](QAction* action) {
+        if (action->data().isValid())
+            OnMenuSelect(action->data().toUInt());
+    });
+
+    if (!clip) {
+        AddItem(menu.get(), Cmd::ContextAddSourceFile, QStringLiteral("Add source file..."));
+        menu->addSeparator();
+        AddItem(menu.get(), Cmd::ContextDeleteSelected, QStringLiteral("Delete selected clip(s)"), anySelected);
+        AddItem(menu.get(), Cmd::ContextCutSelected, QStringLiteral("Cut selected clip(s)"), anySelected);
+        AddItem(menu.get(), Cmd::ContextCopySelected, QStringLiteral("Copy selected clip(s)"), anySelected);
+        AddItem(menu.get(), Cmd::ContextPaste, MenuTextOf(Cmd::ContextPaste, "Paste"), clipboard);
+        AddItem(menu.get(), Cmd::ContextInsert, MenuTextOf(Cmd::ContextInsert, "Insert"), clipboard);
+        return menu;
+    }
+
+    QMenu* edit = menu->addMenu(QStringLiteral("Edit"));
+    AddItem(edit, Cmd::ClipDelete, MenuTextOf(Cmd::ClipDelete, "Delete clip"));
+    AddItem(edit, Cmd::ClipCut, MenuTextOf(Cmd::ClipCut, "Cut clip"));
+    AddItem(edit, Cmd::ClipCopy, MenuTextOf(Cmd::ClipCopy, "Copy clip"));
+    edit->addSeparator();
+    AddItem(edit, Cmd::ContextInsert, MenuTextOf(Cmd::ContextInsert, "Insert"), clipboard);
+    edit->addSeparator();
+    AddItem(edit, Cmd::ContextDeleteSelected, QStringLiteral("Delete selected clip(s)"), anySelected);
+    AddItem(edit, Cmd::ContextCutSelected, QStringLiteral("Cut selected clip(s)"), anySelected);
+    AddItem(edit, Cmd::ContextCopySelected, QStringLiteral("Copy selected clip(s)"), anySelected);
+
+    if (ClipOperations::IsSplitOffered(*clip)) {
+        m_dMenuTime = ClipOperations::MenuTimeAt(point.x(), GetTimeLineWindow());
+        AddItem(menu.get(), Cmd::ClipSplit, MenuTextOf(Cmd::ClipSplit, "Split clip"),
+                ClipOperations::CanSplitAtMenuTime(*clip, m_dMenuTime));
+    }
+    if (ClipOperations::ComputeRepeatLimit(*doc, clip).mostCopies >= 1)
+        AddItem(menu.get(), Cmd::ClipRepeat, MenuTextOf(Cmd::ClipRepeat, "Repeat clip..."));
+    AddItem(menu.get(), Cmd::ClipSelectSameSource,
+            MenuTextOf(Cmd::ClipSelectSameSource, "Select source file in project"));
+    QMenu* range = menu->addMenu(QStringLiteral("Range"));
+    AddItem(range, Cmd::ClipZoomTo, MenuTextOf(Cmd::ClipZoomTo, "Zoom to clip"));
+    AddItem(range, Cmd::ClipSetRange, MenuTextOf(Cmd::ClipSetRange, "Set range to clip"));
+    AddItem(range, Cmd::ClipExpandRange, MenuTextOf(Cmd::ClipExpandRange, "Expand range to clip"));
+    AddItem(menu.get(), Cmd::ClipPlay, MenuTextOf(Cmd::ClipPlay, "Play"), g_bBoardPresent);
+    menu->addSeparator();
+    AddItem(menu.get(), Cmd::ClipProperties, MenuTextOf(Cmd::ClipProperties, "Properties..."));
+    if (clip->GetTrack() && clip->GetTrack()->IsTitleGroup()) {
+        menu->addSeparator();
+        AddItem(menu.get(), Cmd::ContextTitleTrackSettings, QStringLiteral("Title track settings..."));
+    }
+    return menu;
+}
+
+void CTracksView::RunMenuCommand(Cmd::Id id)
+{
+    CFilm* clip = m_pMenuClip;
+    m_pMenuClip = nullptr;
+    RunContextCommand(id, m_menuPoint, clip);
+}
+
+void CTracksView::OnContextCommand(Cmd::Id id)
+{
+    const QPoint point = mapFromGlobal(g_ptCommandPoint);
+    LayoutLanes();
+    RunContextCommand(id, point, ClipFromPoint(point));
+}
+
+bool CTracksView::IsContextCommandEnabled(Cmd::Id id) const
+{
+    const CStrovanderDoc* doc = m_pDoc ? m_pDoc : GetActiveDoc();
+    return doc && ModelCommandsAllowed() && id >= Cmd::ContextCommandFirst && id <= Cmd::ContextCommandLast;
+}
+
+void CTracksView::RunContextCommand(Cmd::Id id, QPoint point, CFilm* clip)
+{
+    CStrovanderDoc* doc = Doc();
+    if (!doc || !IsContextCommandEnabled(id))
+        return;
+    // A clip that left the project since it was found is not read.
+    if (clip && !ClipOperations::FindTrackOfClip(*doc, clip))
+        clip = nullptr;
+    const bool clipboard = !doc->m_state.GetClipboard().empty();
+    const TimeLineWindow window = GetTimeLineWindow();
+    switch (id) {
+    case Cmd::ContextDeleteSelected:
+        DeleteSelectedClips();
+        break;
+    case Cmd::ContextCopySelected:
+        CopySelectedClips();
+        break;
+    case Cmd::ContextCutSelected:
+        CutSelectedClips();
+        break;
+    case Cmd::ContextAddSourceFile:
+        AddSourceFileAt(point);
+        break;
+    case Cmd::ContextPaste:
+        if (clipboard)
+            PasteClipboard(std::max(0, point.x()));
+        break;
+    case Cmd::ContextInsert:
+        if (clipboard)
+            InsertClipboard(std::max(0, point.x()));
+        break;
+    case Cmd::ClipDelete:
+        if (clip) {
+            DropClipPointers();
+            ClipOperations::DeleteClip(*doc, clip);
+        }
+        break;
+    case Cmd::ClipCut:
+        if (clip) {
+            DropClipPointers();
+            ClipOperations::CutClip(*doc, clip);
+        }
+        break;
+    case Cmd::ClipCopy:
+        if (clip)
+            ClipOperations::CopyClip(*doc, clip);
+        break;
+    case Cmd::ClipRepeat:
+        if (clip && ClipOperations::ComputeRepeatLimit(*doc, clip).mostCopies >= 1)
+            CRepeatClipDlg::RepeatClipWithDialog(this, *doc, clip);
+        break;
+    case Cmd::ClipSplit:
+        if (clip && ClipOperations::IsSplitOffered(*clip)) {
+            m_dMenuTime = ClipOperations::MenuTimeAt(point.x(), window);
+            if (ClipOperations::CanSplitAtMenuTime(*clip, m_dMenuTime)) {
+                DropClipPointers();
+                ClipOperations::SplitClipAtMenuPoint(*doc, clip, m_dMenuTime);
+            }
+        }
+        break;
+    case Cmd::ClipSelectSameSource:
+        if (clip)
+            ClipOperations::SelectClipsOfSameSource(*doc, clip);
+        break;
+    case Cmd::ClipZoomTo:
+        if (clip)
+            ClipOperations::ZoomToClip(*doc, clip);
+        break;
+    case Cmd::ClipSetRange:
+        if (clip)
+            ClipOperations::SetRangeToClip(*doc, clip);
+        break;
+    case Cmd::ClipExpandRange:
+        if (clip)
+            ClipOperations::ExpandRangeToClip(*doc, clip);
+        break;
+    case Cmd::ClipPlay:
+        if (clip && g_bBoardPresent && m_hooks.playClip && (!m_hooks.canPlayClip || m_hooks.canPlayClip())) {
+            StopPreviewTimer();
+            m_hooks.playClip(*clip);
+        }
+        break;
+    case Cmd::ClipProperties:
+        if (clip && m_hooks.clipProperties)
+            m_hooks.clipProperties(*clip);
+        break;
+    case Cmd::ContextTitleTrackSettings:
+        if (m_hooks.titleTrackSettings)
+            m_hooks.titleTrackSettings();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTracksView::OnMenuSelect(Cmd::Id id)
+{
+    CStrovanderDoc* doc = Doc();
+    if (!doc || !window())
+        return;
+    QString prompt;
+    if (const CShortCutManager* shortCuts = doc->GetShortCutManager())
+        shortCuts->GetStatusText(id, prompt);
+    if (prompt.isEmpty()) {
+        switch (id) {
+        case Cmd::ContextDeleteSelected:
+            prompt = QStringLiteral("Delete selected clip(s)");
+            break;
+        case Cmd::ContextCutSelected:
+            prompt = QStringLiteral("Delete selected clip(s) and put it on the Clipboard");
+            break;
+        case Cmd::ContextCopySelected:
+            prompt = QStringLiteral("Copy the selection and put it on the Clipboard");
+            break;
+        case Cmd::ContextTitleTrackSettings:
+            prompt = QStringLiteral("Change title track settings");
+            break;
+        case Cmd::ContextAddSourceFile:
+            prompt = QStringLiteral("Add source file");
+            break;
+        default:
+            prompt = QStringLiteral("Ready");
+            break;
+        }
+    }
+    SetStatus(prompt);
+}
+
+// ---- the main frame's edit commands
+
+void CTracksView::DeleteSelectedClips()
+{
+    CStrovanderDoc* doc = Doc();
+    if (!doc || !ModelCommandsAllowed())
+        return;
+    DropClipPointers();
+    ClipOperations::DeleteSelectedClips(*doc);
+}
+
+void CTracksView::CutSelectedClips()
+{
+    CStrovanderDoc* doc = Doc();
+    if (!doc || !ModelCommandsAllowed())
+        return;
+    DropClipPointers();
+    ClipOperations::CutSelectedClips(*doc);
+}
+
+void CTracksView::CopySelectedClips()
+{
+    if (CStrovanderDoc* doc = Doc(); doc && ModelCommandsAllowed())
+        ClipOperations::CopySelectedClips(*doc);
+}
+
+void CTracksView::PasteClipboard(int x)
+{
+    CStrovanderDoc* doc = Doc();
+    if (!doc || !ModelCommandsAllowed())
+        return;
+    const double t = x < 0 ? doc->m_dTimeMark : ClipOperations::PasteTimeAt(x, GetTimeLineWindow());
+    ClipOperations::PasteClipboard(*doc, t);
+}
+
+void CTracksView::InsertClipboard(int x)
+{
+    CStrovanderDoc* doc = Doc();
+    if (!doc || !ModelCommandsAllowed())
+        return;
+    const double t = x < 0 ? doc->m_dTimeMark : ClipOperations::InsertTimeAt(x, GetTimeLineWindow());
+    DropClipPointers();
+    ClipOperations::InsertClipboard(*doc, t);
+}
+
+void CTracksView::SplitClipsAtTimeMark()
+{
+    CStrovanderDoc* doc = Doc();
+    if (!doc || !ModelCommandsAllowed())
+        return;
+    DropClipPointers();
+    ClipOperations::SplitClipsAtTime(*doc, doc->m_dTimeMark);
 }

@@ -17,12 +17,24 @@
 // The document comes from SetDocument (the initial update) or, until then, from the view
 // registry's active document. The status text goes to the status bar of the enclosing main window
 // and to statusTextChanged.
+//
+// The view owns the frame-image cache of the thumbnails and its worker: the worker starts at the
+// first initial update with a document, asks the view (through the scheduler) what to decode, and
+// stops when the view goes. Lanes draw from the cache unless a test hands in another source.
+#include "editing/BoardPreview.h"
 #include "editing/ClipMover.h"
 #include "editing/RubberBand.h"
+#include "editing/ThumbnailSource.h"
 #include "editing/TrackPainter.h"
+#include "model/ClipDropTarget.h"
+#include "model/CommandIds.h"
 #include "model/PaneInterfaces.h"
+#include "model/PlacingMode.h"
 #include "model/TracksWindow.h"
 #include "model/ViewRegistry.h"
+#include "playback/FrameImageCache.h"
+#include "playback/StillPreviewControl.h"
+#include "playback/ThumbnailScheduler.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -30,14 +42,20 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CFilm;
+class CPlaybackCommands;
+class QMenu;
 class CStrovanderDoc;
 class CTrack;
-class IThumbnailSource;
 
-class CTracksView : public QWidget, public ITracksWindow, public IRepaintable
+class CTracksView : public QWidget,
+                    public ITracksWindow,
+                    public IRepaintable,
+                    public IThumbnailSource,
+                    public IStillPreviewControl
 {
     Q_OBJECT
 
@@ -56,9 +74,79 @@ public:
     // Calling it again with the same document does nothing.
     void OnInitialUpdate(CStrovanderDoc* doc);
     CStrovanderDoc* GetDocument() const { return m_pDoc; }
-    // Where thumbnails come from (not owned; nullptr: empty boxes). The frame-image cache and its
-    // worker are to be owned by the view; until then the owner hands a source in here.
+    // Where the lanes take thumbnails from (not owned); nullptr: the view's own frame-image cache.
     void SetThumbnailSource(IThumbnailSource* source);
+    // The decoded thumbnails and their worker (the main frame forwards the collection's sources
+    // and the playback pauses here).
+    CFrameImageCache& FrameImages() { return m_frameImages; }
+    CThumbnailScheduler& ThumbnailScheduler() { return m_scheduler; }
+
+    // ---- new clips: "Add source file..." (then a click places them) and drops of sources
+    // The command at a client point: the file dialog, then placing while the pointer moves, until
+    // the next left click. True when placing has begun (the mouse is grabbed).
+    bool AddSourceFileAt(QPoint point);
+    bool IsPlacing() const { return m_placing.IsPlacing(); }
+    const CPlacingMode& GetPlacingMode() const { return m_placing; }
+    const CClipDropTarget& GetDropTarget() const { return m_drop; }
+    int GetPlacingTimer() const { return m_nPlacingTimer; }
+
+    // ---- context menus and the view's commands (ids Cmd::ContextCommandFirst to ContextCommandLast)
+    // The menu of a right click at a client point: fixes the menu point (g_ptCommandPoint too), the
+    // clip under it and the menu time for the menu's commands. nullptr when no menu opens there
+    // (no document, a drag running, the point at or below the lanes bottom, placing new clips).
+    std::unique_ptr<QMenu> CreateContextMenu(QPoint point);
+    // A choice from the menu: acts at the point and on the clip fixed when the menu opened, however
+    // the pointer, the keys or g_ptCommandPoint moved while it was open.
+    void RunMenuCommand(Cmd::Id id);
+    // A command from the router (a key of the tracks view's scope): acts at g_ptCommandPoint now.
+    void OnContextCommand(Cmd::Id id);
+    // Whether the router may run it: a document, no drag (every command of the range edits or
+    // depends on the clips a drag holds). The clip and clipboard tests are made when it runs.
+    bool IsContextCommandEnabled(Cmd::Id id) const;
+    // The status prompt of a menu item.
+    void OnMenuSelect(Cmd::Id id);
+    // The clip fixed by the last CreateContextMenu (nullptr: none, or gone since).
+    CFilm* GetMenuClip() const { return m_pMenuClip; }
+
+    // The main frame's edit commands (each drops the view's clip pointers first when it edits).
+    // x < 0: at the current time (the document's time mark), else at that client x.
+    void DeleteSelectedClips();
+    void CutSelectedClips();
+    void CopySelectedClips();
+    void PasteClipboard(int x);
+    void InsertClipboard(int x);
+    // Every clip across the current time is split (one undo step).
+    void SplitClipsAtTimeMark();
+
+    // What the clip menu reaches beyond the view: the frame sets these (unset: the item does nothing).
+    struct ClipCommandHooks
+    {
+        std::function<bool()> canPlayClip;            // a board is ready to play
+        std::function<void(const CFilm&)> playClip;   // plays one clip
+        std::function<void(CFilm&)> clipProperties;   // the clip's property dialog
+        std::function<void()> titleTrackSettings;     // the title track settings dialog
+    };
+    void SetClipCommandHooks(ClipCommandHooks hooks) { m_hooks = std::move(hooks); }
+
+    // ---- IThumbnailSource: the cache's frame, or a null image
+    QImage FindFrame(const CSrc& source, double timeMs, bool exact) override;
+
+    // ---- IStillPreviewControl: the board preview timer (20, every 10 ms; started by the first
+    // initial update with a document). Its ticks need the frame's playback commands (not owned).
+    void SetPlaybackCommands(CPlaybackCommands* playback) { m_pPlayback = playback; }
+    void StopPreviewTimer() override;
+    void StartPreviewTimer() override;
+    void ForgetLastPreview() override;
+    bool IsPreviewTimerActive() const { return m_previewTimer.isActive(); }
+    void OnPreviewTimer();
+    CBoardPreview& BoardPreview() { return m_preview; }
+
+    // ---- the current time by wheel and shuttle (timer 17, 100 ms, while the middle button is held)
+    // The current time moves frames frame durations; the work area pages when it leaves it.
+    void StepCurrentTime(int direction, int frames);
+    int GetShuttleSpeed() const { return m_nShuttleSpeed; }
+    bool IsShuttleActive() const { return m_shuttleTimer.isActive(); }
+    void OnShuttleTick();
 
     // ---- ITracksWindow, IRepaintable
     TimeLineWindow GetTimeLineWindow() const override;
@@ -107,9 +195,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     CStrovanderDoc* Doc();
@@ -129,6 +222,14 @@ private:
     int ShownTrackCount() const;
     int ShownTrackHeight(int shownIndex) const;
 
+    // Placing and drops end without clips (state replaced, pane hidden, document gone).
+    void CancelPlacingAndDrop();
+    void PlacingMouseMove(QPoint point);
+    void PlaceAtClick(QPoint point);
+    void StartPlacingTimer(int timerId);
+    void StopPlacingTimer();
+    void OnPlacingTick();
+
     // Auto-scroll: one timer, whose id says what its ticks do.
     void StartAutoScroll(int timerId);
     void StopAutoScroll();
@@ -137,7 +238,10 @@ private:
     CStrovanderDoc* m_pDoc = nullptr;
     QMetaObject::Connection m_stateConnection;
     QMetaObject::Connection m_destroyedConnection;
-    IThumbnailSource* m_pThumbnails = nullptr;
+    IThumbnailSource* m_pThumbnails = nullptr; // nullptr: m_frameImages
+    // Declared before the scheduler, which refers to it; the destructor stops the worker first.
+    CFrameImageCache m_frameImages;
+    CThumbnailScheduler m_scheduler{m_frameImages};
     CTrackPainter m_painter;
     CScopedRegistration<IRepaintable> m_viewRegistration;
     CScopedRegistration<ITracksWindow> m_windowRegistration;
@@ -157,4 +261,25 @@ private:
 
     QTimer m_autoScrollTimer;
     int m_nActiveTimer = 0;
+
+    CClipDropTarget m_drop;
+    CPlacingMode m_placing;
+    QTimer m_placingTimer; // timers 13-16: they only scroll
+    int m_nPlacingTimer = 0;
+    bool m_bDragOver = false; // a drag of ours entered and has not left or dropped
+
+    // The context menu's point (client coordinates) and clip, fixed when it opened.
+    void RunContextCommand(Cmd::Id id, QPoint point, CFilm* clip);
+    void OnRightButtonDown(QMouseEvent* event);
+    QPoint m_menuPoint;
+    CFilm* m_pMenuClip = nullptr;
+    double m_dMenuTime = 0.0;
+    ClipCommandHooks m_hooks;
+
+    CPlaybackCommands* m_pPlayback = nullptr;
+    QTimer m_previewTimer;
+    CBoardPreview m_preview;
+    bool m_bPreviewStarted = false; // the first initial update started timer 20
+    QTimer m_shuttleTimer;
+    int m_nShuttleSpeed = 0;
 };

@@ -3,6 +3,8 @@
 #include "collection/BarDockState.h"
 #include "collection/BarGripper.h"
 #include "collection/ClipCollectionBar.h"
+#include "collection/ClipList.h"
+#include "collection/ClipListBase.h"
 #include "editing/ProjectViewerBar.h"
 #include "editing/StrovanderView.h"
 #include "editing/TimeLine.h"
@@ -10,10 +12,12 @@
 #include "editing/TracksView.h"
 #include "model/CommandIds.h"
 #include "model/DockPlateState.h"
+#include "model/DraggedItems.h"
 #include "model/Film.h"
 #include "model/ModelHelpers.h"
 #include "model/ScrollHelpers.h"
 #include "model/SettingsSections.h"
+#include "model/Src.h"
 #include "model/StrovanderDoc.h"
 #include "model/Track.h"
 #include "playback/BoardPresent.h"
@@ -29,6 +33,7 @@
 #include "shell/ToolBarImages.h"
 #include "shell/WaitPlaybackStartDlg.h"
 
+#include <QCursor>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -86,9 +91,15 @@ CMainFrame::~CMainFrame()
     m_router->StopIdleUpdates();
     m_dispatcher.reset();
     // The panes and bars go before the controller and the play map they use.
+    if (m_playback) {
+        m_playback->SetThumbnailWorker(nullptr);
+        m_playback->SetStillPreview(nullptr);
+    }
     delete takeCentralWidget();
     delete m_clipCollectionBar;
     m_clipCollectionBar = nullptr;
+    // A drag's items and its pending source go with the window that could have dropped them.
+    CDraggedItems::Instance().Clear();
     delete m_projectViewerBar;
     m_projectViewerBar = nullptr;
     m_infoView = nullptr;
@@ -219,6 +230,10 @@ void CMainFrame::OnCreateClient()
     m_playMap = std::make_unique<CPlayMap>();
     m_playback = std::make_unique<CPlaybackCommands>(*m_playbackController, *m_playMap);
     m_playback->SetStartPrompt(this);
+    // Playback pauses the tracks view's thumbnail worker and its board preview while the board plays.
+    m_playback->SetThumbnailWorker(&m_tracksView->FrameImages());
+    m_playback->SetStillPreview(m_tracksView);
+    m_tracksView->SetPlaybackCommands(m_playback.get());
 }
 
 void CMainFrame::RegisterCommands()
@@ -265,6 +280,37 @@ void CMainFrame::RegisterCommands()
     router.SetHandler(TargetFrame, Cmd::PreviousFrame, [playback](Cmd::Id) { playback->OnPreviousFrame(); });
     router.SetHandler(TargetFrame, Cmd::NextFrame, [playback](Cmd::Id) { playback->OnNextFrame(); });
 
+    // The tracks view's own commands (its context menus and the keys of its scope), and the edit
+    // commands the view carries out for the frame. The view's registrations go with it.
+    CTracksView* tracks = m_tracksView;
+    router.SetRangeHandler(
+        ScopeTracksView, Cmd::ContextCommandFirst, Cmd::ContextCommandLast,
+        [tracks](Cmd::Id id) { tracks->OnContextCommand(id); },
+        [tracks](Cmd::Id id) { return tracks->IsContextCommandEnabled(id); }, {}, tracks);
+    router.SetHandler(TargetFrame, Cmd::EditDelete, [tracks](Cmd::Id) { tracks->DeleteSelectedClips(); },
+                      modelCommandsAllowed, {}, tracks);
+    router.SetHandler(TargetFrame, Cmd::EditCopy, [tracks](Cmd::Id) { tracks->CopySelectedClips(); },
+                      modelCommandsAllowed, {}, tracks);
+    router.SetHandler(TargetFrame, Cmd::EditCut, [tracks](Cmd::Id) { tracks->CutSelectedClips(); },
+                      modelCommandsAllowed, {}, tracks);
+    router.SetHandler(TargetFrame, Cmd::EditPaste, [tracks](Cmd::Id) { tracks->PasteClipboard(-1); },
+                      modelCommandsAllowed, {}, tracks);
+    router.SetHandler(TargetFrame, Cmd::EditInsert, [tracks](Cmd::Id) { tracks->InsertClipboard(-1); },
+                      modelCommandsAllowed, {}, tracks);
+    router.SetHandler(TargetFrame, Cmd::SplitClip, [tracks](Cmd::Id) { tracks->SplitClipsAtTimeMark(); },
+                      modelCommandsAllowed, {}, tracks);
+    router.SetHandler(
+        TargetFrame, Cmd::AddSourceFile,
+        [tracks](Cmd::Id) { tracks->AddSourceFileAt(tracks->mapFromGlobal(QCursor::pos())); }, modelCommandsAllowed,
+        {}, tracks);
+    CTracksView::ClipCommandHooks hooks;
+    hooks.canPlayClip = [playback]() {
+        return playback->CanPlayClip() && playback->Controller().Poll() == CPlaybackController::kStateStopped;
+    };
+    hooks.playClip = [playback](const CFilm& clip) { playback->PlayClip(clip); };
+    hooks.titleTrackSettings = [this]() { m_router->Execute(Cmd::TitleTrackSettings); };
+    tracks->SetClipCommandHooks(std::move(hooks));
+
     router.BuildMenuBar(menuBar());
 
     m_toolBarImages = std::make_unique<CToolBarImages>(palette().color(QPalette::Button));
@@ -288,8 +334,31 @@ void CMainFrame::CreateClipCollectionBar()
 {
     if (m_clipCollectionBar)
         return;
-    m_clipCollectionBar = new CClipCollectionBar(this);
+    m_clipCollectionBar = new CClipCollectionBar(this, m_doc);
     m_clipCollectionBar->CreateBar(*this);
+    ConnectClipList();
+}
+
+void CMainFrame::ConnectClipList()
+{
+    CClipListBase* pane = m_clipCollectionBar ? m_clipCollectionBar->ClipListPane() : nullptr;
+    if (!pane || !m_router || !m_dispatcher)
+        return;
+    CClipList* list = pane->List();
+    m_dispatcher->SetPane(ScopeClipList, list);
+    // The list's own rules decide; its registrations go with it.
+    const QPointer<CClipList> guarded(list);
+    const auto handler = [guarded](Cmd::Id id) {
+        if (guarded)
+            guarded->OnCommand(id);
+    };
+    const auto enable = [guarded](Cmd::Id id) { return guarded && guarded->IsCommandEnabled(id); };
+    const auto check = [guarded](Cmd::Id id) { return guarded && guarded->IsCommandChecked(id); };
+    m_router->SetRangeHandler(ScopeClipList, Cmd::ClipListLargeIcons, Cmd::ClipListDetails, handler, enable, check,
+                              list);
+    m_router->SetRangeHandler(ScopeClipList, Cmd::SourceDelete, Cmd::ClipListAddSourceFile, handler, enable, check,
+                              list);
+    connect(list, &CClipList::statusTextChanged, this, [this](const QString& text) { statusBar()->showMessage(text); });
 }
 
 // ---- the document
@@ -306,6 +375,9 @@ void CMainFrame::SetDocument(CStrovanderDoc* doc)
         m_playback->SetDocument(doc);
     if (m_playbackController)
         m_playbackController->SetLiveTracks(doc ? &doc->m_state : nullptr);
+    // The bar's panes are made with the first document they show.
+    if (doc && m_clipCollectionBar && m_clipCollectionBar->CreatePanes(doc))
+        ConnectClipList();
 }
 
 void CMainFrame::OnDocumentChanged(const QString& documentTitle)
@@ -619,6 +691,24 @@ void CMainFrame::SetVideoSizeFromClip(const CFilm& clip)
 bool CMainFrame::AddSourceToPlayMap(const CSrc& source)
 {
     return m_playMap ? m_playMap->AddSourceToPlayMap(source) : true;
+}
+
+void CMainFrame::ClearFrameImages()
+{
+    if (m_tracksView)
+        m_tracksView->FrameImages().DeleteAll();
+}
+
+void CMainFrame::AddFrameImageSource(const CSrc& source)
+{
+    if (m_tracksView && CFrameImageCache::AcceptsKind(source.m_nKind))
+        m_tracksView->FrameImages().AddSource(&source);
+}
+
+void CMainFrame::RemoveFrameImageSource(const CSrc& source)
+{
+    if (m_tracksView)
+        m_tracksView->FrameImages().RemoveSource(&source);
 }
 
 bool CMainFrame::ConfirmStart()

@@ -131,6 +131,10 @@ public:
     void ResizeProjectViewerBar(int trackCount) override;
     void SetVideoSizeFromClip(const CFilm& clip) override;
     bool AddSourceToPlayMap(const CSrc& source) override;
+    // The tracks view's frame-image cache follows the clip collection.
+    void ClearFrameImages() override;
+    void AddFrameImageSource(const CSrc& source) override;
+    void RemoveFrameImageSource(const CSrc& source) override;
 
     // ---- ICommandState
     CStrovanderDoc* Document() const override { return m_doc; }
@@ -157,6 +161,8 @@ private:
     // "Frame Params" and the window rectangle, once.
     void OnDestroy();
     void CreateClipCollectionBar();
+    // The clip list's commands, shortcut scope and status prompts, once the bar has made it.
+    void ConnectClipList();
     void UpdateMinimumSize();
     static QStringList DroppedFiles(const QDropEvent& event);
 

@@ -1,6 +1,8 @@
 // The real editor program: it starts, keeps running with its main window, and ends cleanly when
 // asked to (SIGTERM closes the window as the user would), leaving its settings behind.
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,7 +10,32 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
+
+// True once the process catches SIGTERM: from then on a terminate() closes it the orderly way. A
+// loaded machine (a sanitizer build) can take seconds to get there.
+bool WaitForTerminationHandler(qint64 pid, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("SigCgt:")) {
+                    bool ok = false;
+                    const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+                    if (ok && (caught & (1ull << (SIGTERM - 1))))
+                        return true;
+                }
+            }
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
 
 TEST(StrovanderBinaryTest, StartsAndClosesCleanly)
 {
@@ -27,6 +54,7 @@ TEST(StrovanderBinaryTest, StartsAndClosesCleanly)
         editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         editor.start(QStringLiteral(STROVANDER_BINARY), QStringList());
         ASSERT_TRUE(editor.waitForStarted(30000)) << run;
+        ASSERT_TRUE(WaitForTerminationHandler(editor.processId(), 60000)) << run;
         // Still running after a while: it came up and waits for the user.
         EXPECT_FALSE(editor.waitForFinished(2000)) << run;
         ASSERT_EQ(editor.state(), QProcess::Running) << run;

@@ -1,0 +1,9 @@
+#include "collection/FvrDirList.h"
+
+#include "collection/ClipList.h"
+
+CFvrDirList::CFvrDirList(QWidget* parent) : CMultiModeListView(parent)
+{
+    setObjectName(QStringLiteral("fvrDirList"));
+    SetBackgroundColour(CClipList::ListBackgroundColour());
+}
