@@ -10,9 +10,11 @@
 #include "model/StrovanderDoc.h"
 #include "model/TimeBase.h"
 #include "model/Track.h"
+#include "model/UndoManager.h"
 #include "shell/CommandRouter.h"
 
 #include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -80,6 +82,25 @@ TEST_F(TracksViewRoutingTest, TheViewsRangeActsAtTheCommandPoint)
     EXPECT_TRUE(Router().Execute(Cmd::ClipDelete, ScopeTracksView));
     EXPECT_TRUE(Doc().m_state.GetTrack(0)->GetClips().empty());
     EXPECT_TRUE(Doc().CanUndo());
+}
+
+TEST_F(TracksViewRoutingTest, CommandsThatReplaceOrEditTheProjectWaitForTheDrag)
+{
+    Doc().PushUndo(UndoAction::PlaceClips); // something to undo
+    View()->LayoutLanes();
+    const int x = TimeToPixel(2000.0, Doc().m_state.GetTimeLineWindow(View()->width()));
+    const QPoint onClip(x, 5);
+    QTest::mouseMove(View(), onClip);
+    QTest::mousePress(View(), Qt::LeftButton, {}, onClip);
+    ASSERT_TRUE(View()->IsDragInProgress());
+    for (Cmd::Id id : {Cmd::Undo, Cmd::Redo, Cmd::SelectAll, Cmd::DeselectAll, Cmd::FileNew, Cmd::FileOpen}) {
+        EXPECT_FALSE(Router().IsEnabled(id)) << id;
+        EXPECT_FALSE(Router().Execute(id)) << id;
+    }
+    EXPECT_EQ(Doc().m_state.GetTrack(0)->GetClips().size(), 1u);
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, onClip);
+    EXPECT_FALSE(View()->IsDragInProgress());
+    EXPECT_TRUE(Router().IsEnabled(Cmd::Undo));
 }
 
 } // namespace
