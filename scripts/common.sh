@@ -2,6 +2,9 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Compiler cache hits across clones and build trees: paths below the checkout count as relative.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
 PACKAGES=(cmake g++ ninja-build ccache pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
           libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
