@@ -126,7 +126,7 @@ TEST(WaitPlaybackStartDlgTest, SpaceAndEnterStartEscapeDoesNot)
 // The installed desktop entry opens the editor for the type that the shared-mime-info entry gives *.svl.
 TEST(DesktopEntryTest, EditorEntryAndProjectTypeAgree)
 {
-    const QDir resources(QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../../resources")));
+    const QDir resources(QStringLiteral(STROVANDER_SOURCE_DIR "/resources"));
     QFile desktop(resources.filePath(QStringLiteral("strovander.desktop")));
     QFile mime(resources.filePath(QStringLiteral("strovander-mime.xml")));
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly | QIODevice::Text));
