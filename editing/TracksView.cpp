@@ -586,16 +586,7 @@ void CTracksView::mouseMoveEvent(QMouseEvent* event)
     }
     if (!Doc())
         return;
-    AutoScroll::Situation situation;
-    situation.x = point.x();
-    situation.y = point.y();
-    situation.clientRight = width();
-    situation.clientBottom = height();
-    situation.visibleStart = m_pDoc->m_state.GetVisibleStart();
-    situation.visibleStop = m_pDoc->m_state.GetVisibleStop();
-    situation.projectLength = m_pDoc->m_dProjectSize;
-    situation.firstVisibleTrack = m_pDoc->m_nFirstVisibleTrack;
-    situation.shownTrackCount = ShownTrackCount();
+    const AutoScroll::Situation situation = AutoScrollSituation(*m_pDoc, point);
     switch (m_drag) {
     case DragMode::RubberBand:
         InvalidateRubberBand(point);
@@ -847,19 +838,7 @@ void CTracksView::OnAutoScrollTick()
         StopAutoScroll();
         return;
     }
-    const auto situation = [&] {
-        AutoScroll::Situation s;
-        s.x = m_lastPointer.x();
-        s.y = m_lastPointer.y();
-        s.clientRight = width();
-        s.clientBottom = height();
-        s.visibleStart = doc->m_state.GetVisibleStart();
-        s.visibleStop = doc->m_state.GetVisibleStop();
-        s.projectLength = doc->m_dProjectSize;
-        s.firstVisibleTrack = doc->m_nFirstVisibleTrack;
-        s.shownTrackCount = ShownTrackCount();
-        return s;
-    };
+    const auto situation = [&] { return AutoScrollSituation(*doc, m_lastPointer); };
     if (AutoScroll::StopsBeforeScroll(id, situation())) {
         StopAutoScroll();
         return;
@@ -1363,4 +1342,19 @@ void CTracksView::SplitClipsAtTimeMark()
         return;
     DropClipPointers();
     ClipOperations::SplitClipsAtTime(*doc, doc->m_dTimeMark);
+}
+
+AutoScroll::Situation CTracksView::AutoScrollSituation(const CStrovanderDoc& doc, QPoint point) const
+{
+    AutoScroll::Situation situation;
+    situation.x = point.x();
+    situation.y = point.y();
+    situation.clientRight = width();
+    situation.clientBottom = height();
+    situation.visibleStart = doc.m_state.GetVisibleStart();
+    situation.visibleStop = doc.m_state.GetVisibleStop();
+    situation.projectLength = doc.m_dProjectSize;
+    situation.firstVisibleTrack = doc.m_nFirstVisibleTrack;
+    situation.shownTrackCount = ShownTrackCount();
+    return situation;
 }

@@ -22,6 +22,7 @@
 // first initial update with a document, asks the view (through the scheduler) what to decode, and
 // stops when the view goes. Lanes draw from the cache unless a test hands in another source.
 #include "editing/BoardPreview.h"
+#include "editing/AutoScrollRules.h"
 #include "editing/ClipMover.h"
 #include "editing/RubberBand.h"
 #include "editing/ThumbnailSource.h"
@@ -220,6 +221,8 @@ private:
     void SetCursorForZone(int zone);
     void SetStatus(const QString& text);
     int ShownTrackCount() const;
+    // Where a drag stands for the auto-scroll rules: the pointer, the pane and the visible range.
+    AutoScroll::Situation AutoScrollSituation(const CStrovanderDoc& doc, QPoint point) const;
     int ShownTrackHeight(int shownIndex) const;
 
     // Placing and drops end without clips (state replaced, pane hidden, document gone).
