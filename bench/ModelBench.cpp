@@ -1,9 +1,9 @@
 // The project model's hot paths: the deep copy that every undo snapshot makes, and the sorted
 // insertion that every clip placement goes through.
-#include "model/Film.h"
-#include "model/ProjectState.h"
-#include "model/Src.h"
-#include "model/Track.h"
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Src.h"
+#include "model/project/Track.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -4,13 +4,13 @@
 // BM_OpenProject finds every source unchanged (its stored modified text matches the file), as an
 // open normally does, so no source is probed; BM_OpenProjectReprobingSources makes every file
 // newer than the project says, so each of the 1,000 sources is probed through the movie player.
-#include "model/Film.h"
-#include "model/ProjectFile.h"
-#include "model/ProjectIo.h"
-#include "model/PathHelpers.h"
-#include "model/Src.h"
-#include "model/StrovanderDoc.h"
-#include "model/Track.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/file/ProjectFile.h"
+#include "model/file/ProjectIo.h"
+#include "model/panes/PathHelpers.h"
+#include "model/project/Film.h"
+#include "model/project/Src.h"
+#include "model/project/Track.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Thumbnails per second: the in-point, last and inner frames of 50 clips of a 720 x 576
 // Motion-JPEG movie of 300 frames, decoded and scaled to 64 x 48 as the worker does.
-#include "model/ProjectState.h"
-#include "model/Src.h"
-#include "model/TimeBase.h"
-#include "model/Track.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
 #include "playback/FrameDecoder.h"
 #include "playback/FrameImageCache.h"
 #include "playback/ThumbnailScheduler.h"

@@ -1,5 +1,5 @@
 // The time base runs for every clip edge, ruler label and read-out the editor paints.
-#include "model/TimeBase.h"
+#include "model/project/TimeBase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // wide (drawn into an image by the lane painter, every thumbnail at hand), and one step of a move
 // drag of 1,000 selected clips, in time and across tracks. Both should cost what the pane shows and
 // what is dragged, not what the project holds.
-#include "editing/ClipMover.h"
 #include "editing/ThumbnailSource.h"
 #include "editing/TrackPainter.h"
-#include "model/DrawingResources.h"
-#include "model/Film.h"
-#include "model/Src.h"
-#include "model/StrovanderDoc.h"
-#include "model/Track.h"
+#include "editing/rules/ClipMover.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/project/DrawingResources.h"
+#include "model/project/Film.h"
+#include "model/project/Src.h"
+#include "model/project/Track.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // A docking bar's state as the settings and the project file keep it: 0 floating, 1 docked,
 // 2 hidden (BarDockState in model/ProjectLayout.h), and how a stored state is put back.
-#include "model/ProjectLayout.h"
+#include "model/panes/ProjectLayout.h"
 
 #include <QPoint>
 #include <QRect>

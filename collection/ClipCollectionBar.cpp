@@ -7,8 +7,8 @@
 #include "collection/FileViewer.h"
 #include "collection/HideColumnSplitterWnd.h"
 #include "collection/TreeBase.h"
-#include "model/Readouts.h"
-#include "model/StrovanderDoc.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/panes/Readouts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -15,9 +15,9 @@
 // The panes are made with the document they show: at once when the bar is given one, otherwise
 // when the frame calls CreatePanes with its document.
 #include "collection/SCBarG.h"
-#include "model/ClipCollectionBarSettings.h"
-#include "model/PaneInterfaces.h"
-#include "model/ViewRegistry.h"
+#include "model/panes/PaneInterfaces.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/settings/ClipCollectionBarSettings.h"
 
 #include <QPoint>
 #include <QString>

@@ -12,8 +12,8 @@
 // shell's router for shortcuts; IsCommandEnabled and IsCommandChecked are their enable rules. Menu
 // prompts go out through statusTextChanged.
 #include "collection/MultiModeListView.h"
-#include "model/ClipDropTarget.h"
-#include "model/StrovanderDoc.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/sources/ClipDropTarget.h"
 
 #include <QPointer>
 #include <QRect>

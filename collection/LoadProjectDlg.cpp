@@ -1,6 +1,6 @@
 #include "collection/LoadProjectDlg.h"
 
-#include "model/ProjectPaths.h"
+#include "model/file/ProjectPaths.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 #include "collection/MissingSrcDlg.h"
 
-#include "model/PathHelpers.h"
-#include "model/ProjectPaths.h"
-#include "model/RegularFiles.h"
+#include "model/file/ProjectPaths.h"
+#include "model/file/RegularFiles.h"
+#include "model/panes/PathHelpers.h"
 #include "platform/UiServices.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The missing-source dialogs as the project reader's resolver; the shell installs one
 // (InstallMissingSourceResolver) while the main window exists.
-#include "model/MissingSourceResolver.h"
+#include "model/file/MissingSourceResolver.h"
 
 class CQtMissingSourceResolver : public IMissingSourceResolver
 {

@@ -1,6 +1,6 @@
 #include "editing/ProjectViewerBar.h"
 
-#include "model/SettingsSections.h"
+#include "model/settings/SettingsSections.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 // height from the track count, and brings back the dock state and rectangle saved as
 // "ProjectViewer Dock State". The labels and the overview are not built yet; the visible range and
 // the label texts it is given are kept for them.
-#include "model/DockPlateState.h"
-#include "model/PaneInterfaces.h"
-#include "model/ViewRegistry.h"
+#include "model/panes/PaneInterfaces.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/settings/DockPlateState.h"
 
 #include <QDockWidget>
 #include <QRect>

@@ -1,10 +1,10 @@
 #include "editing/RepeatClipDlg.h"
 
-#include "editing/ClipOperations.h"
 #include "editing/TimeCodeEdit.h"
-#include "model/Film.h"
-#include "model/StrovanderDoc.h"
-#include "model/TimeBase.h"
+#include "editing/rules/ClipOperations.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/project/Film.h"
+#include "model/project/TimeBase.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "editing/TimeCodeEdit.h"
 
-#include "model/TimeBase.h"
+#include "model/project/TimeBase.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>

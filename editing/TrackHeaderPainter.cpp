@@ -1,7 +1,7 @@
 #include "editing/TrackHeaderPainter.h"
 
-#include "model/TimeBase.h"
-#include "model/Track.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // Draws one row of the track headers pane: the frame, the kind icon, the solo and mute buttons with
 // their lamps and, on title tracks, a small picture of the title region with the motion glyph. It
 // draws with any QPainter, so the headers pane and the tests share it.
-#include "model/DrawingResources.h"
+#include "model/project/DrawingResources.h"
 
 class CTrack;
 class QPainter;

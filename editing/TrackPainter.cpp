@@ -1,9 +1,9 @@
 #include "editing/TrackPainter.h"
 
 #include "editing/ThumbnailSource.h"
-#include "model/Film.h"
-#include "model/ProjectState.h"
-#include "model/Track.h"
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Track.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -6,8 +6,8 @@
 //
 // Only what is seen costs anything: on each track the first visible clip is found by binary search
 // and drawing stops at the right edge; thumbnails are only looked up, never decoded.
-#include "model/DrawingResources.h"
-#include "model/TimeBase.h"
+#include "model/project/DrawingResources.h"
+#include "model/project/TimeBase.h"
 
 #include <QBrush>
 #include <QLine>

@@ -1,6 +1,6 @@
 #include "playback/ErrorReportLatch.h"
 
-#include "model/TimeBase.h"
+#include "model/project/TimeBase.h"
 
 bool CErrorReportLatch::Report(int result, const QString& context)
 {

@@ -8,7 +8,7 @@
 #include "components/QelPlayJPEGImage.h"
 #include "components/QelPlayMovie.h"
 #include "components/QelPlayYCrCbImage.h"
-#include "model/Src.h"
+#include "model/project/Src.h"
 #include "playback/ThumbnailScaling.h"
 
 #include <cmath>

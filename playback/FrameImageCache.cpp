@@ -1,7 +1,7 @@
 #include "playback/FrameImageCache.h"
 
-#include "model/Src.h"
-#include "model/TracksWindow.h"
+#include "model/project/Src.h"
+#include "model/project/TracksWindow.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,7 +9,7 @@
 // Sources are keyed by pointer while they are in the collection; the owner removes a source's list
 // (RemoveSource, DeleteAll) before the source is destroyed. Requests and results carry the list's
 // id instead, which is never reused, so a result for a source that has gone is dropped.
-#include "model/TimeBase.h"
+#include "model/project/TimeBase.h"
 #include "playback/FrameImageList.h"
 #include "playback/FrameResult.h"
 #include "playback/ThumbnailWorker.h"

@@ -1,6 +1,6 @@
 #include "playback/PlayMap.h"
 
-#include "model/Src.h"
+#include "model/project/Src.h"
 #include "platform/UiServices.h"
 
 #include <QCoreApplication>

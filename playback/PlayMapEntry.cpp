@@ -3,7 +3,7 @@
 #include "components/ComponentFactory.h"
 #include "components/PlayStillImage.h"
 #include "components/QelPlayMovie.h"
-#include "model/Src.h"
+#include "model/project/Src.h"
 
 CPlayMapEntry::CPlayMapEntry(const QString& path) : m_strPath(path) {}
 

@@ -1,8 +1,8 @@
 #include "playback/PlayTaskList.h"
 
-#include "model/Film.h"
-#include "model/Src.h"
-#include "model/Track.h"
+#include "model/project/Film.h"
+#include "model/project/Src.h"
+#include "model/project/Track.h"
 #include "playback/PlayMap.h"
 
 #include <algorithm>

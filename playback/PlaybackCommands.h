@@ -10,7 +10,7 @@
 // Idle work (the preview timer and the thumbnail worker) is paused when a start begins and resumed
 // exactly once when it ends: at the natural end, by Stop, or at once when the start does not reach
 // playing.
-#include "model/StrovanderDoc.h"
+#include "model/document/StrovanderDoc.h"
 #include "playback/ErrorReportLatch.h"
 
 #include <QObject>

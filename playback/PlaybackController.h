@@ -13,7 +13,7 @@
 //
 // Title tasks observe tracks of the project. Give the controller the live project state
 // (SetLiveTracks): a task whose track has left it is dropped before anything touches that track.
-#include "model/ProjectState.h"
+#include "model/project/ProjectState.h"
 #include "playback/AudioTrackLine.h"
 #include "playback/ErrorReportLatch.h"
 #include "playback/PlayTaskList.h"

@@ -4,11 +4,11 @@
 #include "components/MovableTitle.h"
 #include "components/PlayStillImage.h"
 #include "components/SlideShowTitle.h"
-#include "model/Film.h"
-#include "model/ModelHelpers.h"
-#include "model/Src.h"
-#include "model/TimeBase.h"
-#include "model/Track.h"
+#include "model/panes/ModelHelpers.h"
+#include "model/project/Film.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
 #include "playback/PlayMapEntry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/CommandRouter.h"
 
-#include "model/ShortCutManager.h"
-#include "model/StrovanderDoc.h"
+#include "model/commands/ShortCutManager.h"
+#include "model/document/StrovanderDoc.h"
 #include "shell/CommandRules.h"
 #include "shell/CommandState.h"
 

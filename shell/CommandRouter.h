@@ -42,8 +42,8 @@
 // tab, which QMenu shows right-aligned) when it has one, else their own; toolbar tooltips and
 // status prompts come from the catalogue too (GetToolTipText, GetStatusText), read from the
 // active document's shortcut manager whenever a menu opens or the idle tick runs.
-#include "model/CommandIds.h"
-#include "model/ShortCut.h"
+#include "model/commands/CommandIds.h"
+#include "model/commands/ShortCut.h"
 
 #include <QObject>
 #include <QPointer>

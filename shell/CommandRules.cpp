@@ -1,8 +1,8 @@
 #include "shell/CommandRules.h"
 
-#include "model/ProjectState.h"
-#include "model/StrovanderDoc.h"
-#include "model/TimeBase.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/project/ProjectState.h"
+#include "model/project/TimeBase.h"
 #include "shell/CommandState.h"
 #include "shell/PlayInterval.h"
 

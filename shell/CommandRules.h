@@ -1,7 +1,7 @@
 #pragma once
 // The enable and check rules of the main frame's menu and toolbar commands, as plain functions over
 // the editor's state, so each can be tried without a window. CCommandRouter applies them.
-#include "model/CommandIds.h"
+#include "model/commands/CommandIds.h"
 
 #include <optional>
 

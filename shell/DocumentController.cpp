@@ -1,9 +1,9 @@
 #include "shell/DocumentController.h"
 
-#include "model/ProjectIo.h"
-#include "model/RegistryDocumentSettings.h"
-#include "model/RegularFiles.h"
-#include "model/StrovanderDoc.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/file/ProjectIo.h"
+#include "model/file/RegularFiles.h"
+#include "model/settings/RegistryDocumentSettings.h"
 #include "platform/UiServices.h"
 #include "shell/MainFrame.h"
 

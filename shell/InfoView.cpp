@@ -1,9 +1,9 @@
 #include "shell/InfoView.h"
 
 #include "editing/ToolTipStatic.h"
-#include "model/DrawingResources.h"
-#include "model/Readouts.h"
-#include "model/StrovanderDoc.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/panes/Readouts.h"
+#include "model/project/DrawingResources.h"
 
 #include <QFontDatabase>
 

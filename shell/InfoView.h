@@ -3,8 +3,8 @@
 // and the navigation strip, with three read-outs (the selection range start and stop and the current
 // time mark), each with a tooltip naming it. The read-outs are written through the view registry
 // (ShowRangeAndTimeMark, ShowTimeMark).
-#include "model/PaneInterfaces.h"
-#include "model/ViewRegistry.h"
+#include "model/panes/PaneInterfaces.h"
+#include "model/panes/ViewRegistry.h"
 
 #include <QWidget>
 

@@ -19,9 +19,9 @@
 // or when it does not fit the work area, the window takes 19/20 of the work area, centred), the
 // Project Viewer bar's dock state (written when the window closes) and the clip collection bar's
 // settings (likewise). "Frame Params" and the window rectangle are written when the window goes.
-#include "model/CommandIds.h"
-#include "model/PaneInterfaces.h"
-#include "model/ViewRegistry.h"
+#include "model/commands/CommandIds.h"
+#include "model/panes/PaneInterfaces.h"
+#include "model/panes/ViewRegistry.h"
 #include "playback/PlaybackStartPrompt.h"
 #include "shell/CommandState.h"
 #include "shell/LockKeyState.h"

@@ -1,7 +1,7 @@
 #include "shell/PlayInterval.h"
 
-#include "model/ProjectState.h"
-#include "model/StrovanderDoc.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/project/ProjectState.h"
 
 namespace PlayInterval {
 namespace {

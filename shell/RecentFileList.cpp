@@ -1,6 +1,6 @@
 #include "shell/RecentFileList.h"
 
-#include "model/SettingsSections.h"
+#include "model/settings/SettingsSections.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's file and directory icons, kept in one list so that panes can store an index.
-#include "model/ShellIcons.h"
+#include "model/panes/ShellIcons.h"
 
 #include <QFileIconProvider>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "shell/ShortCutDispatcher.h"
 
-#include "model/CommandPoint.h"
-#include "model/ShortCutManager.h"
+#include "model/commands/CommandPoint.h"
+#include "model/commands/ShortCutManager.h"
 #include "shell/CommandRouter.h"
 
 #include <QAbstractSpinBox>

@@ -1,9 +1,9 @@
 #include "shell/StrovanderApp.h"
 
 #include "collection/QtMissingSourceResolver.h"
-#include "model/DrawingResources.h"
-#include "model/SettingsSections.h"
-#include "model/TimeBase.h"
+#include "model/project/DrawingResources.h"
+#include "model/project/TimeBase.h"
+#include "model/settings/SettingsSections.h"
 #include "platform/KeyCodes.h"
 #include "playback/BoardPresent.h"
 #include "shell/AboutDlg.h"

@@ -2,7 +2,7 @@
 // The toolbar's pictures: two strips of twenty 16 x 15 images (normal and disabled) in the order of
 // the toolbar's buttons, drawn in code the way the bitmaps were painted: light grey (192, 192, 192)
 // where the button face shows through, black where the picture is transparent.
-#include "model/CommandIds.h"
+#include "model/commands/CommandIds.h"
 
 #include <QColor>
 #include <QIcon>

@@ -7,12 +7,12 @@
 #include "collection/FileViewer.h"
 #include "collection/HideColumnSplitterWnd.h"
 #include "collection/TreeBase.h"
-#include "model/ClipCollectionBarSettings.h"
-#include "model/ProjectIo.h"
-#include "model/Src.h"
-#include "model/StrovanderDoc.h"
-#include "model/TimeBase.h"
-#include "model/ViewRegistry.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/file/ProjectIo.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "model/settings/ClipCollectionBarSettings.h"
 #include "tests/support/SettingsFixture.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
 // The clip list offscreen: its columns and row texts, sorting by header clicks and "Arrange",
 // column and view commands with their prompts, the context menu's rules, deleting a source safely,
 // selecting a source's clips, and drags out of and drops onto the list.
-#include "CollectionFixture.h"
+#include "tests/collection/CollectionFixture.h"
 
 #include "collection/ClipList.h"
 #include "collection/ClipListBase.h"
-#include "model/CommandIds.h"
-#include "model/DragBlock.h"
-#include "model/SourceAdding.h"
-#include "model/SourceListOrder.h"
+#include "model/commands/CommandIds.h"
+#include "model/sources/DragBlock.h"
+#include "model/sources/SourceAdding.h"
+#include "model/sources/SourceListOrder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The drag block's byte layout, its reader fed with damaged, truncated, oversized and foreign data,
 // and the dragged items and pending sources that a drag start leaves for the drop.
-#include "CollectionFixture.h"
+#include "tests/collection/CollectionFixture.h"
 
-#include "model/DragBlock.h"
-#include "model/SourceAdding.h"
+#include "model/sources/DragBlock.h"
+#include "model/sources/SourceAdding.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -1,13 +1,13 @@
 // The drop target over the tracks view: where a dragged source's clips land, the drop that makes
 // them in one undo step, the file-viewer file that joins the collection on the drop, auto-scroll,
 // and drops that must take nothing (foreign data, stale pending sources, overlaps).
-#include "CollectionFixture.h"
+#include "tests/collection/CollectionFixture.h"
 
-#include "model/ClipDropTarget.h"
-#include "model/ClipPlacement.h"
-#include "model/DragBlock.h"
-#include "model/SourceAdding.h"
-#include "model/UndoManager.h"
+#include "model/project/UndoManager.h"
+#include "model/sources/ClipDropTarget.h"
+#include "model/sources/ClipPlacement.h"
+#include "model/sources/DragBlock.h"
+#include "model/sources/SourceAdding.h"
 
 #include <QMimeData>
 

@@ -1,10 +1,10 @@
 // Placing new clips with "Add source file...": the dialog, the outlines while the pointer moves,
 // the auto-scroll timers, and the click that makes linked clips on the tracks that accept them.
-#include "CollectionFixture.h"
+#include "tests/collection/CollectionFixture.h"
 
-#include "model/PlacingMode.h"
-#include "model/SourceAdding.h"
-#include "model/UndoManager.h"
+#include "model/project/UndoManager.h"
+#include "model/sources/PlacingMode.h"
+#include "model/sources/SourceAdding.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Real files probed and added to the clip collection: their facts, the frame-size rule, the
 // refusals (silent and with their messages), duplicates, the add-file dialog and imported clips.
-#include "CollectionFixture.h"
+#include "tests/collection/CollectionFixture.h"
 
 #include "components/ComponentFactory.h"
 #include "components/QelPlayMovie.h"
-#include "model/ImportedClipStaging.h"
-#include "model/PathHelpers.h"
-#include "model/SourceAdding.h"
-#include "model/SourceProbe.h"
+#include "model/file/SourceProbe.h"
+#include "model/panes/PathHelpers.h"
+#include "model/sources/ImportedClipStaging.h"
+#include "model/sources/SourceAdding.h"
 
 #include <QDir>
 #include <QFileInfo>

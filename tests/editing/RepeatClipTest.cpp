@@ -1,10 +1,10 @@
 // The Repeat Clip dialog: the four values kept consistent and held to the room, again when the
 // count changes and on OK, and the command that runs it on a clip.
-#include "ClipOperationsFixture.h"
+#include "tests/editing/rules/ClipOperationsFixture.h"
 
-#include "editing/ClipOperations.h"
 #include "editing/RepeatClipDlg.h"
 #include "editing/TimeCodeEdit.h"
+#include "editing/rules/ClipOperations.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // The batch operations of CTrack that a move drag uses to move many clips in one pass.
-#include "TracksFixture.h"
+#include "tests/editing/TracksFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "TracksFixture.h"
+#include "tests/editing/TracksFixture.h"
 
 #include "editing/ThumbnailSource.h"
 #include "editing/TrackHeaderPainter.h"
 #include "editing/TrackPainter.h"
-#include "model/DrawingResources.h"
+#include "model/project/DrawingResources.h"
 
 #include <QImage>
 #include <QPainter>

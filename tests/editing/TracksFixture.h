@@ -2,12 +2,12 @@
 // A small project for the tracks view's rules: a document without stored settings, tracks added by
 // the test, clips placed directly, and a pane of 1,001 pixels over [0, 10,000] ms, so that one pixel
 // is exactly 10 ms (TimeToPixel(t) = trunc(t / 10 + 0.499)).
-#include "model/Film.h"
-#include "model/ProjectState.h"
-#include "model/Src.h"
-#include "model/StrovanderDoc.h"
-#include "model/TimeBase.h"
-#include "model/Track.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The tracks view's context menus: their items and greying, and the commands they run.
-#include "TracksFixture.h"
+#include "tests/editing/TracksFixture.h"
 
 #include "editing/TracksView.h"
-#include "model/CommandIds.h"
-#include "model/CommandPoint.h"
+#include "model/commands/CommandIds.h"
+#include "model/commands/CommandPoint.h"
 #include "playback/BoardPresent.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "TracksFixture.h"
+#include "tests/editing/TracksFixture.h"
 
-#include "editing/HitZones.h"
 #include "editing/TracksView.h"
-#include "model/DrawingResources.h"
-#include "model/UndoManager.h"
-#include "model/ViewRegistry.h"
+#include "editing/rules/HitZones.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/project/DrawingResources.h"
+#include "model/project/UndoManager.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 // The tracks view's timers beyond auto-scroll: the wheel, the middle-button shuttle and the board
 // preview of the frame under the current time.
-#include "TracksFixture.h"
+#include "tests/editing/TracksFixture.h"
 
 #include "editing/BoardPreview.h"
 #include "editing/TracksView.h"

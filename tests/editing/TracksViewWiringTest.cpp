@@ -1,11 +1,11 @@
 // The tracks view with its collaborators wired in: the thumbnail worker over a real movie, drops of
 // a drag block, the context menus.
-#include "TracksFixture.h"
+#include "tests/editing/TracksFixture.h"
 
-#include "tests/support/MediaFixtures.h"
 #include "editing/TracksView.h"
-#include "model/DragBlock.h"
-#include "model/SourceAdding.h"
+#include "model/sources/DragBlock.h"
+#include "model/sources/SourceAdding.h"
+#include "tests/support/MediaFixtures.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -3,12 +3,12 @@
 // and the helpers that run without a window.
 #include "components/ComponentFactory.h"
 #include "components/Pictavel.h"
-#include "model/DocumentSettings.h"
-#include "model/FvrDirObject.h"
-#include "model/PaneInterfaces.h"
-#include "model/ShortCutManager.h"
-#include "model/StrovanderDoc.h"
-#include "model/Track.h"
+#include "model/commands/ShortCutManager.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/panes/PaneInterfaces.h"
+#include "model/project/FvrDirObject.h"
+#include "model/project/Track.h"
+#include "model/settings/DocumentSettings.h"
 #include "platform/UiServices.h"
 
 #include <QStringList>

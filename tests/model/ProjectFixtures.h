@@ -2,11 +2,11 @@
 // Fixtures of the project file tests: an independent byte builder for the file layout, a temporary
 // project directory, and stand-ins for the missing-source dialogs, the main frame and the clip
 // collection bar.
-#include "model/MissingSourceResolver.h"
-#include "model/PaneInterfaces.h"
-#include "model/ProjectFileContents.h"
-#include "model/Src.h"
-#include "model/ViewRegistry.h"
+#include "model/file/MissingSourceResolver.h"
+#include "model/file/ProjectFileContents.h"
+#include "model/panes/PaneInterfaces.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/project/Src.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // The play map: one opened player per source path, the right kind of player for each source, and a
 // refusal the user is told about.
-#include "PlaybackFixture.h"
+#include "tests/playback/PlaybackFixture.h"
 
 #include "components/QelPlayMovie.h"
 

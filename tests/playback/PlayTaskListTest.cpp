@@ -1,8 +1,8 @@
 // Play tasks and the lists built for a play window: frame rounding, flattening of the video tracks,
 // cutting to the window, which clips take part, and that no task ever has a length below one frame.
-#include "PlaybackFixture.h"
+#include "tests/playback/PlaybackFixture.h"
 
-#include "model/UndoManager.h"
+#include "model/project/UndoManager.h"
 #include "playback/PlayTaskList.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // project with two video, two audio, a slide-show and a moving-title track, the play window, the poll
 // that moves the current time, Stop and the natural end, a failure at every step, and the still
 // picture while idle.
-#include "PlaybackFixture.h"
+#include "tests/playback/PlaybackFixture.h"
 
 #include "components/SoftwareTimeLine.h"
 #include "components/SteadyBoardClock.h"
-#include "model/UndoManager.h"
+#include "model/project/UndoManager.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,11 +1,11 @@
 // The playback controller on the software board: the board's set-up, what Prepare puts on the time
 // lines, the clock, the idle form the board returns to, and title tasks that never touch a track the
 // project has freed.
-#include "PlaybackFixture.h"
+#include "tests/playback/PlaybackFixture.h"
 
 #include "components/SoftwareSlideShowTitle.h"
 #include "components/SoftwareTimeLine.h"
-#include "model/UndoManager.h"
+#include "model/project/UndoManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Title tasks: the moving title's pixels of travel, the slide show's fades, what Fill queues on the
 // players, and the picture under a time for the slide-show preview.
-#include "PlaybackFixture.h"
+#include "tests/playback/PlaybackFixture.h"
 
 #include "components/MovableTitle.h"
 #include "components/SlideShowTitle.h"

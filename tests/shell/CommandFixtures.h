@@ -1,9 +1,9 @@
 #pragma once
 // A document with the default track set and a command state over it that answers as told, for the
 // command router, rule and shortcut tests.
-#include "model/Film.h"
-#include "model/StrovanderDoc.h"
-#include "model/TimeBase.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/project/Film.h"
+#include "model/project/TimeBase.h"
 #include "shell/CommandState.h"
 
 #include <memory>

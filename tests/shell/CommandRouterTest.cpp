@@ -1,6 +1,6 @@
-#include "CommandFixtures.h"
+#include "tests/shell/CommandFixtures.h"
 
-#include "model/ShortCutManager.h"
+#include "model/commands/ShortCutManager.h"
 #include "shell/CommandRouter.h"
 
 #include <QAction>

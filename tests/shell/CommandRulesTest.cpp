@@ -1,6 +1,6 @@
-#include "CommandFixtures.h"
+#include "tests/shell/CommandFixtures.h"
 
-#include "model/Track.h"
+#include "model/project/Track.h"
 #include "shell/CommandRules.h"
 #include "shell/PlayInterval.h"
 

@@ -5,7 +5,7 @@
 #include "collection/BarDockState.h"
 #include "collection/ClipCollectionBar.h"
 #include "editing/ProjectViewerBar.h"
-#include "model/StrovanderDoc.h"
+#include "model/document/StrovanderDoc.h"
 #include "platform/RecordingUiServices.h"
 #include "shell/CommandRouter.h"
 

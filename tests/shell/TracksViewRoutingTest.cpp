@@ -3,14 +3,14 @@
 #include "tests/shell/EditorRun.h"
 
 #include "editing/TracksView.h"
-#include "model/CommandIds.h"
-#include "model/CommandPoint.h"
-#include "model/Film.h"
-#include "model/ShortCut.h"
-#include "model/StrovanderDoc.h"
-#include "model/TimeBase.h"
-#include "model/Track.h"
-#include "model/UndoManager.h"
+#include "model/commands/CommandIds.h"
+#include "model/commands/CommandPoint.h"
+#include "model/commands/ShortCut.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/project/Film.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
+#include "model/project/UndoManager.h"
 #include "shell/CommandRouter.h"
 
 #include <QApplication>

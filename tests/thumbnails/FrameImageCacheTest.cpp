@@ -2,7 +2,7 @@
 // the eviction of the oldest frames.
 #include "playback/FrameImageCache.h"
 
-#include "model/TimeBase.h"
+#include "model/project/TimeBase.h"
 #include "tests/thumbnails/ThumbnailTestSupport.h"
 
 #include <gtest/gtest.h>

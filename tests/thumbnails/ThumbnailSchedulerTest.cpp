@@ -2,7 +2,7 @@
 // projects, without a thread: each request found is answered by storing a frame at once.
 #include "playback/ThumbnailScheduler.h"
 
-#include "model/TimeBase.h"
+#include "model/project/TimeBase.h"
 #include "playback/FrameImageCache.h"
 #include "tests/thumbnails/ThumbnailTestSupport.h"
 

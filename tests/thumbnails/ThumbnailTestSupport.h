@@ -1,10 +1,10 @@
 #pragma once
 // Shared by the thumbnail tests: fixture files, a source and clip builder, waiting on the event
 // loop, and decoders a test can hold at a gate.
-#include "model/Film.h"
-#include "model/ProjectState.h"
-#include "model/Src.h"
-#include "model/Track.h"
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Src.h"
+#include "model/project/Track.h"
 #include "platform/RecordingUiServices.h"
 #include "playback/FrameRequest.h"
 #include "playback/FrameResult.h"

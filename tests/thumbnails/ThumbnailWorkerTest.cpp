@@ -4,7 +4,7 @@
 // These run under ThreadSanitizer too.
 #include "playback/ThumbnailWorker.h"
 
-#include "model/TimeBase.h"
+#include "model/project/TimeBase.h"
 #include "playback/FrameDecoder.h"
 #include "playback/FrameImageCache.h"
 #include "playback/ThumbnailScheduler.h"

@@ -1,3 +1,0 @@
-#include "model/CommandPoint.h"
-
-QPoint g_ptCommandPoint;

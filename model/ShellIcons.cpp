@@ -1,9 +1,0 @@
-#include "model/ShellIcons.h"
-
-#include "model/ViewRegistry.h"
-
-int GetShellIconIndex(const QString& path, int flags)
-{
-    IShellIcons* icons = CViewRegistry::Instance().shellIcons;
-    return icons ? icons->IconIndex(path, flags) : 0;
-}

@@ -1,0 +1,3 @@
+#include "model/commands/CommandPoint.h"
+
+QPoint g_ptCommandPoint;

@@ -1,0 +1,492 @@
+#include "model/document/StrovanderDoc.h"
+
+#include "components/ComponentFactory.h"
+#include "components/Pictavel.h"
+#include "model/commands/ShortCutManager.h"
+#include "model/panes/ModelHelpers.h"
+#include "model/panes/Readouts.h"
+#include "model/panes/ScrollHelpers.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/project/ClipDurations.h"
+#include "model/project/ColorSettings.h"
+#include "model/project/Film.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
+#include "model/project/ZoomHistory.h"
+#include "model/settings/DocumentSettings.h"
+#include "model/settings/SettingsSections.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+bool IsFinite(double value) { return std::isfinite(value); }
+
+// A frame duration the zoom steps can be built from; otherwise the steps of 25 frames/s.
+double UsableFrameDelta() { return IsFinite(g_dFrameDelta) && g_dFrameDelta > 0.0 ? g_dFrameDelta : 40.0; }
+
+} // namespace
+
+CStrovanderDoc::CStrovanderDoc(std::shared_ptr<IDocumentSettings> settings, QObject* parent)
+    : QObject(parent), m_pSettings(std::move(settings))
+{
+    m_pShortCutManager = std::make_unique<CShortCutManager>();
+    if (m_pSettings)
+        m_pSettings->LoadShortCutTable(*m_pShortCutManager);
+
+    if (!m_pSettings || !m_pSettings->LoadDocumentSettings(*this))
+        SetDefaultSettings();
+    SanitizeSettings();
+
+    if (m_pSettings)
+        m_pSettings->LoadFavouriteDirs(m_favourites);
+
+    BuildZoomScaleTable();
+    InitLinkStateNames();
+    InitSelectionStateNames();
+    InitGroupNames();
+    InitOpenFileFilters();
+    // Stored filter indexes can only be checked once the picture loader's filter list is known.
+    LimitFilterIndexes(*this);
+    InitSourceListColumns();
+    InitTracks();
+    m_undo.SetDepth(m_nUndoDepth);
+}
+
+CStrovanderDoc::~CStrovanderDoc()
+{
+    if (m_pSettings) {
+        m_pSettings->SaveDocumentSettings(*this);
+        m_pSettings->SaveTracksArray(m_state.GetTracks());
+        m_pSettings->SaveFavouriteDirs(m_favourites);
+    }
+    m_zoomHistory.clear();
+    m_favourites.clear();
+    // Clips and snapshots go before the sources they point to.
+    m_undo.Clear();
+    m_state.DeleteAll();
+    m_sources.clear();
+    m_treeDirs.clear();
+    if (m_pSettings && m_pShortCutManager)
+        m_pSettings->SaveShortCutTable(*m_pShortCutManager);
+    m_pShortCutManager.reset();
+    CViewRegistry& registry = CViewRegistry::Instance();
+    if (registry.activeDoc == this)
+        registry.activeDoc = nullptr;
+}
+
+// ---- document life
+
+bool CStrovanderDoc::OnNewDocument()
+{
+    m_strProjectPath.clear();
+    m_strProjectDir.clear();
+    SetModifiedFlag(false);
+    ClearProject(kClearForNew);
+    return true;
+}
+
+void CStrovanderDoc::SetProjectPath(const QString& fullPath)
+{
+    m_strProjectPath = fullPath;
+    const qsizetype separator = std::max(fullPath.lastIndexOf(u'/'), fullPath.lastIndexOf(u'\\'));
+    m_strProjectDir = separator < 0 ? QString() : fullPath.left(separator);
+}
+
+void CStrovanderDoc::SetModifiedFlag(bool modified)
+{
+    if (m_bModified == modified)
+        return;
+    m_bModified = modified;
+    emit modifiedChanged(modified);
+}
+
+// ---- edits and undo
+
+bool CStrovanderDoc::PushUndo(int actionCode)
+{
+    const bool isEdit = (actionCode >= 1 && actionCode <= 19) || actionCode == UndoAction::MoveDrag
+        || actionCode == UndoAction::TrimDrag;
+    const bool stored = m_undo.Push(m_state, actionCode);
+    if (isEdit && !UndoAction::IsSelectionOnly(actionCode))
+        MarkModified();
+    return stored;
+}
+
+bool CStrovanderDoc::Undo()
+{
+    if (!m_undo.Step(m_state, true))
+        return false;
+    RecountSourceUsage();
+    MarkModified();
+    emit stateReplaced();
+    RefreshClipList();
+    InvalidateViews(30);
+    return true;
+}
+
+bool CStrovanderDoc::Redo()
+{
+    if (!m_undo.Step(m_state, false))
+        return false;
+    RecountSourceUsage();
+    MarkModified();
+    emit stateReplaced();
+    RefreshClipList();
+    InvalidateViews(30);
+    return true;
+}
+
+void CStrovanderDoc::ChangeUndoDepth(int depth)
+{
+    const int clamped = CUndoManager::ClampDepth(depth);
+    if (clamped != m_undo.GetDepth()) {
+        m_undo.Clear();
+        m_undo.SetDepth(clamped);
+    }
+    m_nUndoDepth = clamped;
+}
+
+// ---- clearing and the default project
+
+bool CStrovanderDoc::ClearProject(int mode)
+{
+    CViewRegistry& registry = CViewRegistry::Instance();
+    if (registry.frame)
+        registry.frame->ClearPlayMap();
+    if (mode == kClearForRead)
+        m_zoomHistory.clear();
+
+    // The favourites read from the settings at start-up are the user's, not a project's: the New
+    // that the program makes at start-up keeps them. A project read brings its own.
+    if (!(m_bKeepFavouritesOnNew && mode == kClearForNew))
+        m_favourites.clear();
+    m_bKeepFavouritesOnNew = false;
+
+    for (const auto& track : m_state.GetTracks())
+        track->DeleteAllClips();
+    if (mode == kClearForRead)
+        m_state.DeleteAllTracks();
+    m_undo.Clear();
+    m_state.ClearClipboard();
+    m_state.DeleteAllMarks();
+    m_sources.clear();
+    emit stateReplaced();
+
+    if (registry.frame)
+        registry.frame->ClearFrameImages();
+    InvalidateViews(kPaneOverview);
+    RefreshClipList();
+    return true;
+}
+
+void CStrovanderDoc::ResetToDefaultProject()
+{
+    SetDefaultSettings();
+    BuildZoomScaleTable();
+
+    CViewRegistry& registry = CViewRegistry::Instance();
+    m_state.CreateDefaultTracks();
+    m_state.RefreshTrackColors();
+    m_state.SetTracksWindow(registry.tracksWindow);
+    m_state.ReloadTrackIcons();
+    emit stateReplaced();
+
+    if (registry.frame) {
+        registry.frame->ApplyDefaultFrameGeometry();
+        m_state.LayoutTracks(m_nFirstVisibleTrack, registry.frame->TracksViewClientHeight());
+    }
+    if (registry.projectViewer)
+        registry.projectViewer->SetBarHeight(3 * (m_state.GetTrackCount() + 8));
+
+    UpdateTimeScrollBar();
+    RefreshClipList();
+    RebuildZoomHistory(*this);
+    ShowWorkAreaLabels(m_state.GetVisibleStart(), m_state.GetVisibleStop());
+    if (registry.frame)
+        registry.frame->RebuildTitleTasks(m_dTimeMark);
+    InvalidateViews(30);
+}
+
+void CStrovanderDoc::RestoreClipLinks(std::vector<CClipLinkRecord>& records)
+{
+    // The first clip of the project (tracks in order, clips in order) with each save number.
+    std::unordered_map<qint32, CFilm*> bySaveNumber;
+    for (const auto& track : m_state.GetTracks()) {
+        for (const auto& clip : track->GetClips())
+            bySaveNumber.try_emplace(clip->m_nSaveNumber, clip.get());
+    }
+    std::unordered_map<const CFilm*, std::vector<const CClipLinkRecord*>> byClip;
+    for (const CClipLinkRecord& record : records) {
+        if (record.m_pClip)
+            byClip[record.m_pClip].push_back(&record);
+    }
+    std::vector<std::pair<CFilm*, std::vector<CFilm*>>> partnerLists;
+    for (const auto& track : m_state.GetTracks()) {
+        for (const auto& clip : track->GetClips()) {
+            const auto found = byClip.find(clip.get());
+            if (found == byClip.end())
+                continue;
+            std::vector<CFilm*> partners;
+            for (const CClipLinkRecord* record : found->second) {
+                for (qint32 number : record->m_linkNumbers) {
+                    const auto partner = bySaveNumber.find(number);
+                    if (partner != bySaveNumber.end())
+                        partners.push_back(partner->second);
+                }
+            }
+            partnerLists.emplace_back(clip.get(), std::move(partners));
+        }
+    }
+    // Links are kept two-way (and never to the clip itself), whatever the file says, so that no
+    // clip can keep a pointer to a partner that has gone.
+    CFilm::LinkMany(partnerLists);
+    FreeLinkRecords(records);
+}
+
+// ---- settings
+
+void CStrovanderDoc::SetDefaultSettings()
+{
+    m_nLoadClipFilterIndex = 1;
+    m_nLoadSourceFilterIndex = 1;
+    m_state.SetVisibleRange(kDefaultWorkAreaStart, kDefaultWorkAreaStop);
+    m_dProjectSize = kDefaultProjectSize;
+    m_dRangeStart = 0.0;
+    m_dRangeStop = 0.0;
+    m_bRangeSet = false;
+    m_dTimeMark = 0.0;
+    m_nRepeatClipValue = 1;
+    m_nUndoDepth = CUndoManager::kDefaultDepth;
+    m_bExclusiveSolo = false;
+    m_bPickRedLine = false;
+    m_bKestrineCompatible = false;
+    m_nSnapshotsType = kDefaultSnapshotsType;
+    m_nTimeDisplayMode = kTimeMilliseconds;
+    m_nPlaybackStartType = 1;
+    m_nFirstVisibleTrack = 0;
+    m_nDirViewFilterIndex = 0;
+    SetDefaultClipDurations();
+    SetDefaultTrackColors();
+}
+
+void CStrovanderDoc::SanitizeSettings()
+{
+    const double start = m_state.GetVisibleStart();
+    const double stop = m_state.GetVisibleStop();
+    if (!IsFinite(start) || !IsFinite(stop) || !(stop > start))
+        m_state.SetVisibleRange(kDefaultWorkAreaStart, kDefaultWorkAreaStop);
+    if (!IsFinite(m_dProjectSize) || !(m_dProjectSize > 0.0))
+        m_dProjectSize = kDefaultProjectSize;
+    if (!IsFinite(m_dRangeStart) || !IsFinite(m_dRangeStop)) {
+        m_dRangeStart = 0.0;
+        m_dRangeStop = 0.0;
+        m_bRangeSet = false;
+    }
+    if (!IsFinite(m_dTimeMark))
+        m_dTimeMark = 0.0;
+    if (m_nTimeDisplayMode < kTimeMilliseconds || m_nTimeDisplayMode > kTimeSmpte)
+        m_nTimeDisplayMode = kTimeMilliseconds;
+    m_nUndoDepth = CUndoManager::ClampDepth(m_nUndoDepth);
+    if (!IsFinite(g_dSlideShowDuration) || !(g_dSlideShowDuration > 0.0))
+        g_dSlideShowDuration = 10000.0;
+    if (!IsFinite(g_dStillImageDuration) || !(g_dStillImageDuration > 0.0))
+        g_dStillImageDuration = 5000.0;
+    if (!IsFinite(g_dLiveDuration) || !(g_dLiveDuration > 0.0))
+        g_dLiveDuration = 15000.0;
+}
+
+void CStrovanderDoc::SetRange(double startMs, double stopMs)
+{
+    m_dRangeStart = startMs;
+    m_dRangeStop = stopMs;
+}
+
+// ---- tables
+
+void CStrovanderDoc::BuildZoomScaleTable()
+{
+    m_zoomSteps.clear();
+    if (m_nTimeDisplayMode == kTimeFrames || m_nTimeDisplayMode == kTimeSmpte) {
+        const double frame = UsableFrameDelta();
+        double decade = 1.0;
+        for (int k = 0; k <= 6; ++k, decade *= 10.0) {
+            for (double factor : {1.0, 2.0, 5.0})
+                m_zoomSteps.push_back(factor * decade * frame);
+        }
+        return;
+    }
+    // Milliseconds; also for a mode without a table of its own, so the ruler always finds a step.
+    static constexpr double kMilliseconds[] = {
+        1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 3000, 5000, 10000, 20000, 30000, 60000,
+        120000, 180000, 300000, 600000, 1200000, 1800000, 3600000, 7200000, 10800000, 18000000, 36000000,
+    };
+    m_zoomSteps.assign(std::begin(kMilliseconds), std::end(kMilliseconds));
+}
+
+void CStrovanderDoc::InitGroupNames()
+{
+    m_groupNames = {QStringLiteral("All groups"), QStringLiteral("Active")};
+    for (int i = 1; i <= 10; ++i)
+        m_groupNames.append(QStringLiteral("Groupe %1").arg(i));
+    m_groupNames.append(QStringLiteral("Export separator"));
+    m_groupNames.append(QStringLiteral("Stop playback"));
+}
+
+void CStrovanderDoc::InitSelectionStateNames()
+{
+    m_selectionNames = {QStringLiteral("None"), QStringLiteral("Selected")};
+}
+
+void CStrovanderDoc::InitLinkStateNames()
+{
+    m_linkNames = {QStringLiteral("Unlinked"), QStringLiteral("Linked")};
+}
+
+void CStrovanderDoc::InitSourceListColumns()
+{
+    m_sourceListColumns = {QStringLiteral("File name"), QStringLiteral("File path"), QStringLiteral("Duration"),
+                           QStringLiteral("Usage"),     QStringLiteral("File size"), QStringLiteral("Modified"),
+                           QStringLiteral("Type")};
+}
+
+QStringList CStrovanderDoc::ParseImportExtensions(const QString& filterText)
+{
+    QStringList extensions;
+    const qsizetype length = filterText.size();
+    for (qsizetype i = 0; i + 1 < length; ++i) {
+        if (filterText[i] != u'*' || filterText[i + 1] != u'.')
+            continue;
+        qsizetype end = i + 2;
+        while (end < length && filterText[end] != u';' && filterText[end] != u')' && filterText[end] != u'|')
+            ++end;
+        const QString extension = filterText.mid(i + 2, end - (i + 2));
+        // "*.*" and the like name no picture format.
+        if (extension.isEmpty() || extension.contains(u'*') || extension.contains(u'?'))
+            continue;
+        if (!extensions.contains(extension, Qt::CaseInsensitive))
+            extensions.append(extension);
+    }
+    return extensions;
+}
+
+QStringList CStrovanderDoc::ParseFilterPairs(const QString& filterText)
+{
+    QStringList pieces = filterText.split(u'|');
+    pieces.removeLast(); // the text after the last '|' (all of it when there is none)
+    // A description without its pattern would shift every later filter's index.
+    if (pieces.size() % 2 != 0)
+        pieces.removeLast();
+    return pieces;
+}
+
+void CStrovanderDoc::InitOpenFileFilters()
+{
+    m_openFilters = {QStringLiteral("AVI files(*.AVI)"), QStringLiteral("*.AVI"), QStringLiteral("Wave files(*.WAV)"),
+                     QStringLiteral("*.WAV")};
+    std::shared_ptr<IPictavel> loader;
+    const HRESULT created = CoCreateInstance(ClassId::Pictavel, loader);
+    if (ReportHResult(created, QStringLiteral("CoCreateInstance failed")) && loader) {
+        QString text;
+        if (ReportHResult(loader->GetImportFilter(&text), QStringLiteral("Getting import filter failed"))) {
+            for (const QString& extension : ParseImportExtensions(text)) {
+                if (!m_importExtensions.contains(extension, Qt::CaseInsensitive))
+                    m_importExtensions.append(extension);
+            }
+            m_openFilters.append(ParseFilterPairs(text));
+        }
+    }
+    m_openFilters.append(QStringLiteral("All files(*.*)"));
+    m_openFilters.append(QStringLiteral("*.*"));
+}
+
+QString CStrovanderDoc::GetOpenFilterDescription(int filterIndex) const
+{
+    const qsizetype entry = 2 * static_cast<qsizetype>(filterIndex);
+    return filterIndex >= 0 && entry + 1 < m_openFilters.size() ? m_openFilters[entry] : QString();
+}
+
+QString CStrovanderDoc::GetOpenFilterPattern(int filterIndex) const
+{
+    const qsizetype entry = 2 * static_cast<qsizetype>(filterIndex) + 1;
+    return filterIndex >= 0 && entry < m_openFilters.size() ? m_openFilters[entry] : QString();
+}
+
+QString CStrovanderDoc::GetOpenFileDialogFilter() const
+{
+    QStringList filters;
+    for (int n = 0; n < GetOpenFilterCount(); ++n) {
+        QString description = GetOpenFilterDescription(n);
+        const qsizetype bracket = description.indexOf(u'(');
+        if (bracket >= 0)
+            description.truncate(bracket);
+        // File names on this system keep their case: offer each pattern in both cases.
+        QStringList patterns;
+        for (const QString& pattern : GetOpenFilterPattern(n).split(u';', Qt::SkipEmptyParts)) {
+            for (const QString& variant : {pattern, pattern.toLower(), pattern.toUpper()}) {
+                if (!patterns.contains(variant))
+                    patterns.append(variant);
+            }
+        }
+        filters.append(QStringLiteral("%1 (%2)").arg(description.trimmed(), patterns.join(u' ')));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void CStrovanderDoc::InitTracks()
+{
+    std::vector<std::unique_ptr<CTrack>> stored;
+    if (m_pSettings && m_pSettings->LoadTracksArray(stored)) {
+        m_state.DeleteAllTracks();
+        for (auto& track : stored)
+            m_state.AppendTrack(std::move(track));
+    } else {
+        m_state.CreateDefaultTracks();
+    }
+    m_state.RefreshTrackColors();
+}
+
+void CStrovanderDoc::UpdateTimeScrollBar()
+{
+    IScrollBarPane* bar = CViewRegistry::Instance().navigationScrollBar;
+    if (!bar)
+        return;
+    bar->SetScrollRange(0, TruncateToInt(m_dProjectSize));
+    bar->SetScrollPage(TruncateToInt(m_state.GetVisibleLength()));
+    bar->SetScrollPosition(TruncateToInt(m_state.GetVisibleStart()));
+}
+
+// ---- sources
+
+CSrc* CStrovanderDoc::FindSource(const QString& path) const
+{
+    for (const auto& source : m_sources) {
+        if (source->IsSameFile(path))
+            return source.get();
+    }
+    return nullptr;
+}
+
+bool CStrovanderDoc::FindSourceByPath(const QString& path, CSrc*& source) const
+{
+    source = FindSource(path);
+    return source != nullptr;
+}
+
+void CStrovanderDoc::RecountSourceUsage()
+{
+    QHash<const CSrc*, int> counts;
+    for (const auto& track : m_state.GetTracks()) {
+        for (const auto& clip : track->GetClips()) {
+            if (clip->m_pSrc)
+                ++counts[clip->m_pSrc];
+        }
+    }
+    for (const auto& source : m_sources)
+        source->m_nUseCount = counts.value(source.get(), 0);
+}

@@ -1,0 +1,756 @@
+#include "model/file/ProjectIo.h"
+
+#include "model/document/StrovanderDoc.h"
+#include "model/file/ProjectFile.h"
+#include "model/file/ProjectPaths.h"
+#include "model/file/RegularFiles.h"
+#include "model/file/SourceProbe.h"
+#include "model/panes/ModelHelpers.h"
+#include "model/panes/PathHelpers.h"
+#include "model/panes/Readouts.h"
+#include "model/panes/ShellIcons.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/project/ClipDurations.h"
+#include "model/project/ClipLinkRecord.h"
+#include "model/project/Film.h"
+#include "model/project/FvrDirObject.h"
+#include "model/project/Src.h"
+#include "model/project/Track.h"
+#include "model/project/TreeNodeInfo.h"
+#include "model/project/ZoomHistory.h"
+#include "platform/ArchiveException.h"
+#include "platform/UiServices.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+const QString kLoadClipCollection = QStringLiteral("Load Clip Collection");
+
+bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+bool IsReadableRect(const ScreenRect& rect, bool mayBeEmpty)
+{
+    const int limit = CProjectFile::kMaxScreenCoordinate;
+    for (int value : {rect.left, rect.top, rect.right, rect.bottom}) {
+        if (!InRange(value, -limit, limit))
+            return false;
+    }
+    return mayBeEmpty ? rect.right >= rect.left && rect.bottom >= rect.top
+                      : rect.right > rect.left && rect.bottom > rect.top;
+}
+
+bool IsReadableSize(const QSize& size)
+{
+    return InRange(size.width(), 0, CProjectFile::kMaxScreenCoordinate)
+        && InRange(size.height(), 0, CProjectFile::kMaxScreenCoordinate);
+}
+
+// What a frame reports is written only where the reader will take it back; the rest keeps the
+// values read or written last.
+FrameWindowLayout ReadableWindowLayout(const FrameWindowLayout& reported, const FrameWindowLayout& fallback)
+{
+    FrameWindowLayout layout = reported;
+    if (!IsReadableRect(layout.frameRect, false))
+        layout.frameRect = fallback.frameRect;
+    if (!IsReadableRect(layout.viewerRect, true))
+        layout.viewerRect = fallback.viewerRect;
+    if (!InRange(layout.viewerState, kBarFloating, kBarHidden))
+        layout.viewerState = fallback.viewerState;
+    return layout;
+}
+
+ClipCollectionBarLayout ReadableBarLayout(const ClipCollectionBarLayout& reported, const ClipCollectionBarLayout& fallback)
+{
+    const int limit = CProjectFile::kMaxScreenCoordinate;
+    ClipCollectionBarLayout layout = reported;
+    if (!InRange(layout.dockState, kBarFloating, kBarHidden))
+        layout.dockState = fallback.dockState;
+    if (!InRange(layout.position.x(), -limit, limit) || !InRange(layout.position.y(), -limit, limit))
+        layout.position = fallback.position;
+    if (!IsReadableSize(layout.verticalSize))
+        layout.verticalSize = fallback.verticalSize;
+    if (!IsReadableSize(layout.horizontalSize))
+        layout.horizontalSize = fallback.horizontalSize;
+    if (!IsReadableSize(layout.floatingSize))
+        layout.floatingSize = fallback.floatingSize;
+    for (int i = 0; i < 3; ++i) {
+        if (!InRange(layout.paneWidth[i], -1, limit))
+            layout.paneWidth[i] = fallback.paneWidth[i];
+    }
+    return layout;
+}
+
+void ShowSaveFailure()
+{
+    UiServices().MessageBox(QStringLiteral("Can't save the active project"), QStringLiteral("Save project"), MsgIcon::Error,
+                            MsgButtons::Ok);
+}
+
+void ShowRestoreFailure()
+{
+    UiServices().MessageBox(QStringLiteral("Can't restore saved project"), QStringLiteral("Restore project"),
+                            MsgIcon::Error, MsgButtons::Ok);
+}
+
+} // namespace
+
+CProjectIo::CProjectIo(CStrovanderDoc& doc) : m_doc(doc) {}
+
+CProjectIo::~CProjectIo() = default;
+
+// ---- saving
+
+ProjectFileContents CProjectIo::CollectContents()
+{
+    ProjectFileContents contents;
+    ProjectFileHead& head = contents.head;
+    head.minorVersion = 1;
+    head.snapshotsType = m_doc.m_nSnapshotsType;
+    head.slideShowDuration = g_dSlideShowDuration;
+    head.stillImageDuration = g_dStillImageDuration;
+    head.liveDuration = g_dLiveDuration;
+    head.workAreaStop = m_doc.m_state.GetVisibleStop();
+    head.workAreaStart = m_doc.m_state.GetVisibleStart();
+    head.projectSize = m_doc.m_dProjectSize;
+    head.timeMark = m_doc.m_dTimeMark;
+    head.exclusiveSolo = m_doc.m_bExclusiveSolo;
+    head.pickRedLine = m_doc.m_bPickRedLine;
+    head.timeDisplayMode = m_doc.m_nTimeDisplayMode;
+    head.rangeStart = m_doc.m_dRangeStart;
+    head.rangeStop = m_doc.m_dRangeStop;
+    head.playbackStartType = m_doc.m_nPlaybackStartType;
+    head.loadClipFilterIndex = m_doc.m_nLoadClipFilterIndex;
+    head.loadSourceFilterIndex = m_doc.m_nLoadSourceFilterIndex;
+    head.undoDepth = m_doc.GetUndoDepth();
+    head.repeatClipValue = m_doc.m_nRepeatClipValue;
+    head.firstVisibleTrack = m_doc.m_nFirstVisibleTrack;
+    head.dirViewFilterIndex = m_doc.m_nDirViewFilterIndex;
+
+    const auto& tracks = m_doc.m_state.GetTracks();
+    contents.tracks.reserve(tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        CTrack& track = *tracks[i];
+        track.m_nNumber = int(i);
+        ProjectFileTrack& out = contents.tracks.emplace_back();
+        out.kind = track.GetKind();
+        out.height = track.GetHeight();
+        out.state = track.m_nState;
+        out.name = track.m_strName;
+        out.shown = track.m_bShown;
+        out.direction = track.m_nDirection;
+        out.precision = track.m_nPrecision;
+        out.regionLeft = track.m_nTitleX;
+        out.regionTop = track.m_nTitleY;
+        out.regionHeight = track.m_nTitleHeight;
+        out.regionWidth = track.m_nTitleWidth;
+        out.speed = track.m_dSpeed;
+        out.number = track.m_nNumber;
+        out.fadeIn = track.m_dFadeIn;
+        out.fadeOut = track.m_dFadeOut;
+        out.volume = track.m_dVolume;
+    }
+
+    CViewRegistry& registry = CViewRegistry::Instance();
+    FrameWindowLayout window = m_window;
+    if (registry.frame && registry.frame->GetWindowLayout(window))
+        window = ReadableWindowLayout(window, m_window);
+    contents.window = window;
+    ClipCollectionBarLayout bar = m_bar;
+    if (registry.clipCollection && registry.clipCollection->GetProjectLayout(bar))
+        bar = ReadableBarLayout(bar, m_bar);
+    contents.clipCollectionBar = bar;
+
+    for (const auto& favourite : m_doc.m_favourites) {
+        if (favourite)
+            contents.favourites.push_back({favourite->m_strName, favourite->m_strPath, favourite->m_nFilterIndex});
+    }
+    for (const auto& dir : m_doc.m_treeDirs) {
+        // An empty slot keeps its place as an empty record.
+        contents.treeDirs.push_back(dir ? ProjectFileTreeDir{dir->m_strPath, dir->m_nExpanded != 0} : ProjectFileTreeDir{});
+    }
+
+    std::unordered_map<const CSrc*, qint32> sourceNumbers;
+    contents.sources.reserve(m_doc.m_sources.size());
+    for (std::size_t i = 0; i < m_doc.m_sources.size(); ++i) {
+        CSrc& source = *m_doc.m_sources[i];
+        source.m_nSaveNumber = int(i);
+        sourceNumbers.emplace(&source, source.m_nSaveNumber);
+        ProjectFileSource& out = contents.sources.emplace_back();
+        out.number = source.m_nSaveNumber;
+        out.fullPath = source.m_strPath;
+        out.relativePath = MakeRelativePath(source.m_strPath, m_doc.GetProjectDir());
+        out.name = source.m_strName;
+        out.modified = source.m_strModified;
+        out.kind = source.m_nKind;
+        out.duration = source.m_dDuration;
+        out.size = source.m_nSize;
+        out.height = source.m_nHeight;
+        out.width = source.m_nWidth;
+    }
+
+    // Every clip is numbered before the first record, so links can name clips of later tracks.
+    std::unordered_map<const CFilm*, qint32> clipNumbers;
+    qint32 next = 1;
+    for (const auto& track : tracks) {
+        for (const auto& clip : track->GetClips()) {
+            clip->m_nSaveNumber = next++;
+            clipNumbers.emplace(clip.get(), clip->m_nSaveNumber);
+        }
+    }
+    contents.clips.reserve(clipNumbers.size());
+    for (const auto& track : tracks) {
+        for (const auto& clip : track->GetClips()) {
+            ProjectFileClip& out = contents.clips.emplace_back();
+            out.number = clip->m_nSaveNumber;
+            const auto source = sourceNumbers.find(clip->m_pSrc);
+            out.sourceNumber = source != sourceNumbers.end() ? source->second : -1;
+            out.trackNumber = track->m_nNumber;
+            out.selected = clip->m_bSelected;
+            out.name = clip->m_strName;
+            out.sourceLength = clip->m_dSourceLength;
+            out.start = clip->m_dStart;
+            out.duration = clip->m_dDuration;
+            out.inPoint = clip->m_dInPoint;
+            out.fadeIn = clip->m_dFadeIn;
+            out.fadeOut = clip->m_dFadeOut;
+            out.level = clip->m_dLevel;
+            out.flags = clip->m_nFlags;
+            out.fadeInFromTrack = clip->m_bFadeInFromTrack;
+            out.fadeOutFromTrack = clip->m_bFadeOutFromTrack;
+            out.links.reserve(clip->GetLinks().size());
+            for (const CFilm* partner : clip->GetLinks()) {
+                // Only clips of the project have numbers; anything else would name a wrong clip.
+                const auto number = clipNumbers.find(partner);
+                if (number != clipNumbers.end())
+                    out.links.push_back(number->second);
+            }
+        }
+    }
+    return contents;
+}
+
+bool CProjectIo::SaveProject(const QString& path)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString previousPath = m_doc.GetProjectPath();
+    // Relative paths are made against the directory of the file being written.
+    m_doc.SetProjectPath(target);
+    bool saved = false;
+    ProjectFileContents contents;
+    try {
+        contents = CollectContents();
+        const QByteArray bytes = CProjectFile::Write(contents);
+        // Never put in place a file that this program could not open again.
+        ProjectFileContents check;
+        if (CProjectFile::Read(bytes, check).Ok())
+            saved = WriteFileAtomically(target, bytes);
+    } catch (const CArchiveException&) {
+        saved = false;
+    } catch (const std::bad_alloc&) {
+        saved = false;
+    }
+    if (!saved) {
+        m_doc.SetProjectPath(previousPath);
+        ShowSaveFailure();
+        return false;
+    }
+    m_window = contents.window;
+    m_bar = contents.clipCollectionBar;
+    m_doc.SetModifiedFlag(false);
+    return true;
+}
+
+bool CProjectIo::WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    // A directory, FIFO or device in the target's place is not replaced by a project.
+    if (PathExists(path) && !IsRegularFile(path))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// ---- opening
+
+CProjectIo::OpenResult CProjectIo::OpenProject(const QString& path)
+{
+    const QString source = QFileInfo(path).absoluteFilePath();
+    QByteArray bytes;
+    // Only a regular file is read (a FIFO or device would wait or never end); an empty file holds
+    // no project either. The open project then stays as it was.
+    if (!ReadRegularFile(source, kMaxProjectFileBytes, bytes) || bytes.isEmpty()) {
+        ShowRestoreFailure();
+        return OpenResult::NotRead;
+    }
+
+    ProjectFileContents contents;
+    const ProjectFileReadResult read = CProjectFile::Read(bytes, contents);
+    bytes = QByteArray();
+    if (!read.Ok()) {
+        if (read.error == ProjectFileError::DamagedClips)
+            UiServices().MessageBox(QStringLiteral("Data error."), QStringLiteral("Open Project"), MsgIcon::Exclamation,
+                                    MsgButtons::Ok);
+        FailOpen();
+        return OpenResult::Failed;
+    }
+
+    // Relative source paths are resolved against the directory of the file being read.
+    m_doc.SetProjectPath(source);
+    bool loaded = false;
+    try {
+        loaded = LoadProject(contents);
+    } catch (const std::bad_alloc&) {
+        loaded = false;
+    }
+    if (!loaded) {
+        FailOpen();
+        return OpenResult::Failed;
+    }
+    m_doc.SetModifiedFlag(false);
+    return OpenResult::Opened;
+}
+
+void CProjectIo::FailOpen()
+{
+    // The favourite directories are the user's own settings, saved at exit: a file that failed to
+    // open must not wipe them.
+    auto favourites = std::move(m_doc.m_favourites);
+    m_doc.ClearProject(CStrovanderDoc::kClearForRead);
+    m_doc.ResetToDefaultProject();
+    m_doc.m_favourites = std::move(favourites);
+    // The default project is a new one: it never takes the name of the file that failed.
+    m_doc.SetProjectPath(QString());
+    m_doc.SetModifiedFlag(false);
+    m_window = FrameWindowLayout();
+    m_bar = ClipCollectionBarLayout();
+    ShowRestoreFailure();
+}
+
+bool CProjectIo::LoadProject(const ProjectFileContents& contents)
+{
+    if (contents.tracks.empty())
+        return false;
+    CViewRegistry& registry = CViewRegistry::Instance();
+
+    m_doc.ClearProject(CStrovanderDoc::kClearForRead);
+    ApplyHead(contents.head, int(contents.tracks.size()));
+    ApplyTracks(contents.tracks);
+
+    m_window = contents.window;
+    if (registry.frame)
+        registry.frame->StoreProjectViewerPlacement(m_window.viewerRect, m_window.viewerState);
+    m_bar = contents.clipCollectionBar;
+    if (registry.clipCollection)
+        registry.clipCollection->ApplyProjectLayout(m_bar);
+
+    ApplyFavourites(contents.favourites);
+    ApplyTreeDirs(contents.treeDirs);
+    if (registry.frame)
+        registry.frame->MoveFrameWindow(m_window.frameRect);
+
+    if (!LoadSourceCollection(contents.sources))
+        return false;
+    if (!LoadClips(contents.clips))
+        return false;
+    ApplyLoadedProject();
+    return true;
+}
+
+void CProjectIo::ApplyHead(const ProjectFileHead& head, int trackCount)
+{
+    m_doc.m_nSnapshotsType = head.snapshotsType;
+    g_dSlideShowDuration = head.slideShowDuration;
+    g_dStillImageDuration = head.stillImageDuration;
+    g_dLiveDuration = head.liveDuration;
+    m_doc.m_state.SetVisibleRange(head.workAreaStart, head.workAreaStop);
+    m_doc.m_dProjectSize = head.projectSize;
+    m_doc.m_dTimeMark = head.timeMark;
+    m_doc.m_bExclusiveSolo = head.exclusiveSolo;
+    m_doc.m_bPickRedLine = head.pickRedLine;
+    m_doc.m_nTimeDisplayMode = head.timeDisplayMode;
+    m_doc.BuildZoomScaleTable();
+    m_doc.SetRange(head.rangeStart, head.rangeStop);
+    m_doc.m_nPlaybackStartType = head.playbackStartType;
+
+    // Values that remember a dialog's last choice: an index outside this system's filter list
+    // (which depends on the picture formats it reads) takes its default rather than losing the project.
+    const int filters = m_doc.GetOpenFilterCount();
+    m_doc.m_nLoadClipFilterIndex = InRange(head.loadClipFilterIndex, 0, filters) ? head.loadClipFilterIndex : 1;
+    m_doc.m_nLoadSourceFilterIndex = InRange(head.loadSourceFilterIndex, 0, filters) ? head.loadSourceFilterIndex : 1;
+    m_doc.m_nDirViewFilterIndex = InRange(head.dirViewFilterIndex, 0, filters - 1) ? head.dirViewFilterIndex : 0;
+    m_doc.m_nRepeatClipValue = head.repeatClipValue >= 1 ? head.repeatClipValue : 1;
+    m_doc.m_nFirstVisibleTrack = std::clamp(head.firstVisibleTrack, 0, std::max(trackCount - 1, 0));
+    // The document keeps the depth; the undo manager keeps the one it has.
+    m_doc.SetUndoDepthSetting(head.undoDepth);
+}
+
+void CProjectIo::ApplyTracks(const std::vector<ProjectFileTrack>& tracks)
+{
+    ITracksWindow* window = CViewRegistry::Instance().tracksWindow;
+    for (const ProjectFileTrack& in : tracks) {
+        auto track = std::make_unique<CTrack>(0, 0);
+        track->SetKind(in.kind);
+        track->SetHeight(in.height);
+        track->m_nState = in.state;
+        track->m_strName = in.name;
+        track->m_bShown = in.shown;
+        track->m_nDirection = in.direction;
+        track->m_nPrecision = in.precision;
+        track->m_nTitleX = in.regionLeft;
+        track->m_nTitleY = in.regionTop;
+        track->m_nTitleHeight = in.regionHeight;
+        track->m_nTitleWidth = in.regionWidth;
+        track->m_dSpeed = in.speed;
+        track->m_nNumber = in.number;
+        track->m_dFadeIn = in.fadeIn;
+        track->m_dFadeOut = in.fadeOut;
+        track->m_dVolume = in.volume;
+        track->UpdateColors();
+        track->LoadKindIcon();
+        track->SetWindow(window);
+        m_doc.m_state.AppendTrack(std::move(track));
+    }
+}
+
+void CProjectIo::ApplyFavourites(const std::vector<ProjectFileFavourite>& favourites)
+{
+    const int filters = m_doc.GetOpenFilterCount();
+    for (const ProjectFileFavourite& favourite : favourites) {
+        if (favourite.name.isEmpty() || favourite.path.isEmpty() || !IsExistingDirectory(favourite.path))
+            continue;
+        const int filter = InRange(favourite.filterIndex, 0, filters - 1) ? favourite.filterIndex : 0;
+        m_doc.m_favourites.push_back(std::make_unique<CFvrDirObject>(favourite.path, favourite.name, filter));
+    }
+}
+
+void CProjectIo::ApplyTreeDirs(const std::vector<ProjectFileTreeDir>& dirs)
+{
+    IClipCollectionPane* bar = CViewRegistry::Instance().clipCollection;
+    if (bar && bar->ResetSourceTree()) {
+        for (const ProjectFileTreeDir& dir : dirs) {
+            if (!dir.path.isEmpty() && dir.expanded && PathExists(dir.path))
+                bar->SelectTreePath(dir.path);
+        }
+        return;
+    }
+    // Without a tree to list them the records stay as read, so the next save keeps them.
+    m_doc.m_treeDirs.clear();
+    for (const ProjectFileTreeDir& dir : dirs)
+        m_doc.m_treeDirs.push_back(
+            std::make_unique<CTreeNodeInfo>(0, dir.path, CTreeNodeInfo::kPlainImage, dir.expanded ? 1 : 0));
+}
+
+void CProjectIo::ApplyLoadedProject()
+{
+    CViewRegistry& registry = CViewRegistry::Instance();
+    CProjectState& state = m_doc.m_state;
+    state.LayoutTracks(m_doc.m_nFirstVisibleTrack, registry.frame ? registry.frame->TracksViewClientHeight() : 0);
+    if (registry.frame)
+        registry.frame->ApplyProjectViewerPlacement();
+    if (registry.clipCollection)
+        registry.clipCollection->ApplyDockState(m_bar.dockState, m_bar.position);
+    if (registry.frame)
+        registry.frame->ResizeProjectViewerBar(state.GetTrackCount());
+    m_doc.UpdateTimeScrollBar();
+    // Every source entered with a use count of 0: this is one more for each clip.
+    m_doc.RecountSourceUsage();
+    m_doc.m_bRangeSet = m_doc.m_dRangeStop - m_doc.m_dRangeStart >= 1.0;
+    emit m_doc.stateReplaced();
+    RefreshClipList();
+    RebuildZoomHistory(m_doc);
+    ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
+    if (registry.frame)
+        registry.frame->RebuildTitleTasks(m_doc.m_dTimeMark);
+    InvalidateViews(30);
+}
+
+// ---- sources
+
+QString CProjectIo::MakeAbsolutePath(const QString& storedPath) const
+{
+    return ::MakeAbsolutePath(storedPath, m_doc.GetProjectDir());
+}
+
+QStringList CProjectIo::StoredPathCandidates(const QString& storedPath) const
+{
+    QStringList paths{MakeAbsolutePath(storedPath)};
+    if (IsWindowsAbsolutePath(storedPath)) {
+        // Names nothing here, unless it is a file of this system named like a drive ("c:").
+        if (!storedPath.contains(u'\\'))
+            paths.append(m_doc.GetProjectDir() + u'/' + storedPath);
+    } else if (storedPath.contains(u'\\')) {
+        // A relative path written on Windows: "media\a.avi".
+        AddUniqueString(paths, MakeAbsolutePath(ToSlashSeparators(storedPath)));
+    }
+    return paths;
+}
+
+QString CProjectIo::MissingFileText(const CSrc& source) const
+{
+    const QString& stored = source.m_strRelativePath;
+    // A relative path written on Windows shows with this system's separators.
+    return IsWindowsAbsolutePath(stored) ? stored : StoredPathCandidates(stored).constLast();
+}
+
+bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sources)
+{
+    std::vector<std::unique_ptr<CSrc>> found;
+    std::vector<std::unique_ptr<CSrc>> missing;
+    for (const ProjectFileSource& in : sources) {
+        auto source = std::make_unique<CSrc>();
+        source->m_nSaveNumber = in.number;
+        source->m_strPath = in.fullPath;
+        source->m_strRelativePath = in.relativePath;
+        source->m_strName = in.name;
+        source->m_strModified = in.modified;
+        source->m_nKind = in.kind;
+        source->m_dDuration = in.duration;
+        source->m_nSize = in.size;
+        source->m_nHeight = in.height;
+        source->m_nWidth = in.width;
+        source->m_nUseCount = 0;
+        CheckLoadedSource(std::move(source), missing, found);
+    }
+
+    // The flag is looked at once: after "Skip All" the rest of this file is still offered, and
+    // every later open drops its missing sources without asking.
+    if (!m_doc.m_bSkipMissingSources) {
+        QStringList directories; // chosen during this open, each ending with "/"
+        for (auto& source : missing) {
+            const QString fileName = LastPathComponent(source->m_strName.isEmpty() ? source->m_strPath : source->m_strName);
+            const QStringList candidates = FindSourceCandidates(directories, fileName);
+            if (candidates.isEmpty())
+                BrowseForMissingSource(std::move(source), directories, found);
+            else
+                ChooseMissingSourceCandidate(std::move(source), directories, candidates, found);
+        }
+    }
+
+    IFrameServices* frame = CViewRegistry::Instance().frame;
+    for (auto& source : found) {
+        if (frame && !frame->AddSourceToPlayMap(*source))
+            continue; // the frame has told the user; the source is left out
+        CSrc* added = m_doc.m_sources.emplace_back(std::move(source)).get();
+        if (frame && (added->m_nKind & (CSrc::kAlphaVideo | CSrc::kVideo)))
+            frame->AddFrameImageSource(*added);
+    }
+    return true;
+}
+
+bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std::unique_ptr<CSrc>>& missing,
+                                   std::vector<std::unique_ptr<CSrc>>& found)
+{
+    QString located;
+    for (const QString& path : StoredPathCandidates(source->m_strRelativePath)) {
+        if (IsRegularFile(path)) {
+            located = path;
+            break;
+        }
+    }
+    if (located.isEmpty()) {
+        missing.push_back(std::move(source));
+        return false;
+    }
+    if (GetFileModifiedText(QFileInfo(located)) == source->m_strModified) {
+        source->m_strPath = located;
+    } else {
+        UiServices().MessageBox(QStringLiteral("Source file ") + source->m_strPath + QStringLiteral(" \n was modified."),
+                                kLoadClipCollection, MsgIcon::Exclamation, MsgButtons::Ok);
+        if (!ReprobeSource(*source, located))
+            return false;
+    }
+    source->m_nIcon = GetShellIconIndex(source->m_strPath, kShellIconSmall);
+    found.push_back(std::move(source));
+    return true;
+}
+
+bool CProjectIo::ReprobeSource(CSrc& source, const QString& path)
+{
+    if (!IsRegularFile(path))
+        return false;
+    CSrc fresh;
+    if (!ProbeSourceFile(path, fresh, m_doc.m_importExtensions))
+        return false;
+    if (fresh.m_nKind != source.m_nKind || fresh.m_nHeight != source.m_nHeight
+        || fresh.m_dDuration != source.m_dDuration || fresh.m_nWidth != source.m_nWidth) {
+        UiServices().MessageBox(QStringLiteral("Source file ") + path + QStringLiteral(" \n has different parameters."),
+                                kLoadClipCollection, MsgIcon::Exclamation, MsgButtons::Ok);
+    }
+    source.m_strPath = path;
+    source.m_strName = fresh.m_strName;
+    source.m_nKind = fresh.m_nKind;
+    source.m_dDuration = fresh.m_dDuration;
+    source.m_nSize = fresh.m_nSize;
+    source.m_strModified = fresh.m_strModified;
+    source.m_nIcon = fresh.m_nIcon;
+    source.m_nHeight = fresh.m_nHeight;
+    source.m_nWidth = fresh.m_nWidth;
+    return true;
+}
+
+QStringList CProjectIo::FindSourceCandidates(const QStringList& directories, const QString& fileName)
+{
+    QStringList candidates;
+    if (fileName.isEmpty())
+        return candidates;
+    for (const QString& directory : directories) {
+        const QString path = directory + fileName;
+        if (IsRegularFile(path))
+            candidates.append(path);
+    }
+    return candidates;
+}
+
+bool CProjectIo::BrowseForMissingSource(std::unique_ptr<CSrc> source, QStringList& directories,
+                                        std::vector<std::unique_ptr<CSrc>>& found)
+{
+    const QString text = MissingFileText(*source);
+    const MissingSourceAnswer answer = MissingSourceResolver().BrowseForMissingSource(text, text);
+    return SettleMissingAnswer(std::move(source), answer, directories, found);
+}
+
+bool CProjectIo::ChooseMissingSourceCandidate(std::unique_ptr<CSrc> source, QStringList& directories,
+                                              const QStringList& candidates, std::vector<std::unique_ptr<CSrc>>& found)
+{
+    const QString text = MissingFileText(*source);
+    const MissingSourceAnswer answer = MissingSourceResolver().ChooseMissingSourceCandidate(text, text, candidates);
+    return SettleMissingAnswer(std::move(source), answer, directories, found);
+}
+
+bool CProjectIo::SettleMissingAnswer(std::unique_ptr<CSrc> source, const MissingSourceAnswer& answer,
+                                     QStringList& directories, std::vector<std::unique_ptr<CSrc>>& found)
+{
+    switch (answer.result) {
+    case MissingSourceAnswer::kChosen: {
+        if (!ReprobeSource(*source, answer.path))
+            return false;
+        QString directory = answer.directory;
+        if (directory.isEmpty() || !directory.endsWith(u'/'))
+            directory = DirectoryWithSeparator(answer.path);
+        if (!directory.isEmpty())
+            AddUniqueString(directories, directory);
+        source->m_nIcon = GetShellIconIndex(source->m_strPath, kShellIconSmall);
+        found.push_back(std::move(source));
+        return true;
+    }
+    case MissingSourceAnswer::kSkipAll:
+        m_doc.m_bSkipMissingSources = true;
+        return false;
+    default: // "Skip", a cancelled dialog, or an answer that means nothing: the source is left out
+        return false;
+    }
+}
+
+// ---- clips
+
+bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
+{
+    if (clips.empty())
+        return true;
+    const auto& tracks = m_doc.m_state.GetTracks();
+    // The first track (in list order) and the first source (in collection order) with each number.
+    std::unordered_map<qint32, CTrack*> trackByNumber;
+    for (const auto& track : tracks)
+        trackByNumber.try_emplace(track->m_nNumber, track.get());
+    std::unordered_map<qint32, CSrc*> sourceByNumber;
+    for (const auto& source : m_doc.m_sources)
+        sourceByNumber.try_emplace(source->m_nSaveNumber, source.get());
+
+    struct Pending
+    {
+        std::unique_ptr<CFilm> clip;
+        CTrack* track = nullptr;
+        const std::vector<qint32>* links = nullptr;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(clips.size());
+    for (const ProjectFileClip& in : clips) {
+        const auto track = trackByNumber.find(in.trackNumber);
+        if (track == trackByNumber.end())
+            continue;
+        // A clip of a source that was dropped finds none and is left out, without a message.
+        const auto source = sourceByNumber.find(in.sourceNumber);
+        if (source == sourceByNumber.end())
+            continue;
+        auto clip = std::make_unique<CFilm>();
+        clip->m_nSaveNumber = in.number;
+        clip->m_pSrc = source->second;
+        clip->m_bSelected = in.selected;
+        clip->m_strName = in.name;
+        clip->m_dSourceLength = in.sourceLength;
+        clip->m_dStart = in.start;
+        clip->m_dDuration = in.duration;
+        clip->m_dInPoint = in.inPoint;
+        clip->m_dFadeIn = in.fadeIn;
+        clip->m_dFadeOut = in.fadeOut;
+        clip->m_dLevel = in.level;
+        clip->m_nFlags = in.flags;
+        clip->m_bFadeInFromTrack = in.fadeInFromTrack;
+        clip->m_bFadeOutFromTrack = in.fadeOutFromTrack;
+        clip->SetTrack(track->second);
+        pending.push_back({std::move(clip), track->second, &in.links});
+    }
+
+    // The clips enter from the last to the first: the frame takes the movie frame size from the
+    // first movie video clip that enters a video track, and ignores every clip after it.
+    if (IFrameServices* frame = CViewRegistry::Instance().frame) {
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+            frame->SetVideoSizeFromClip(*it->clip);
+            const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
+            if (it->track->IsVideoGroup() && (it->clip->m_nFlags & movieVideo) == movieVideo)
+                break;
+        }
+    }
+
+    // Entering from the last to the first, each before the first clip whose start is not lower,
+    // leaves each track sorted by start with equal starts in file order. The same order, built by
+    // a stable sort and entered so that every clip lands at or near the end, costs no shifting.
+    std::vector<std::size_t> order(pending.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::unordered_map<const CTrack*, int> trackIndex;
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        trackIndex.emplace(tracks[i].get(), int(i));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int ta = trackIndex.at(pending[a].track);
+        const int tb = trackIndex.at(pending[b].track);
+        if (ta != tb)
+            return ta < tb;
+        return pending[a].clip->m_dStart < pending[b].clip->m_dStart;
+    });
+
+    std::vector<CClipLinkRecord> records;
+    records.reserve(pending.size());
+    std::size_t runBegin = 0;
+    while (runBegin < order.size()) {
+        // A run of equal starts on one track goes in backwards: each lands before the ones of its
+        // run already there.
+        std::size_t runEnd = runBegin + 1;
+        const Pending& first = pending[order[runBegin]];
+        while (runEnd < order.size() && pending[order[runEnd]].track == first.track
+               && pending[order[runEnd]].clip->m_dStart == first.clip->m_dStart)
+            ++runEnd;
+        for (std::size_t k = runEnd; k-- > runBegin;) {
+            Pending& entry = pending[order[k]];
+            // A clip that overlaps another one of its track (a damaged file) is left out.
+            CFilm* inserted = entry.track->InsertClipSorted(std::move(entry.clip));
+            if (inserted)
+                records.push_back({inserted, *entry.links});
+        }
+        runBegin = runEnd;
+    }
+    pending.clear(); // clips that did not enter go here, before any link points at them
+
+    m_doc.RestoreClipLinks(records);
+    return true;
+}

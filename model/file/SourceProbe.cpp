@@ -1,0 +1,142 @@
+#include "model/file/SourceProbe.h"
+
+#include "components/ComponentFactory.h"
+#include "components/Pictavel.h"
+#include "components/QelPlayMovie.h"
+#include "model/file/RegularFiles.h"
+#include "model/panes/ModelHelpers.h"
+#include "model/panes/PathHelpers.h"
+#include "model/panes/ShellIcons.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "platform/UiServices.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString ApplicationTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Strovander") : name;
+}
+
+// Stream flags of the movie player that make a source.
+constexpr int kAnyUsableStream = 0x1 | 0x2 | 0x10 | 0x20 | 0x1000;
+
+} // namespace
+
+bool FindExtensionInList(const QString& extension, const QStringList& list)
+{
+    return list.contains(extension, Qt::CaseInsensitive);
+}
+
+bool IsSupportedSourceExtension(const QString& extension, const QStringList& importExtensions, bool& movie)
+{
+    if (extension.compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0
+        || extension.compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0) {
+        movie = true;
+        return true;
+    }
+    if (!extension.isEmpty() && FindExtensionInList(extension, importExtensions)) {
+        movie = false;
+        return true;
+    }
+    return false;
+}
+
+bool ProbeMovieFile(const QString& path, quint32& kind, double& durationMs, int& width, int& height)
+{
+    std::shared_ptr<IQelPlayMovie> movie;
+    if (!ReportHResult(CoCreateInstance(ClassId::QelPlayMovie, movie), QStringLiteral("CoCreateInstance failed")) || !movie)
+        return false;
+    if (!ReportHResult(movie->OpenFile(path), QStringLiteral("OpenFile failed")))
+        return false;
+    int streams = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    double videoSeconds = 0.0;
+    double fps = 0.0;
+    double audioSeconds = 0.0;
+    double sampleRate = 0.0;
+    if (!ReportHResult(movie->GetMovieInfo(0, &streams, &frameWidth, &frameHeight, &videoSeconds, &fps, &audioSeconds,
+                                           &sampleRate),
+                       QStringLiteral("GetMovieInfo failed")))
+        return false;
+    width = frameWidth;
+    height = frameHeight;
+    if ((streams & kAnyUsableStream) == 0)
+        return false;
+
+    kind &= ~quint32(0x7);
+    if (streams & 0x1000)
+        kind |= 0x4;
+    if (streams & 0x7)
+        kind |= 0x2;
+    if (streams & 0x30)
+        kind |= 0x1;
+
+    if ((kind & 0x3) && !IsFrameSizeCompatible(frameWidth, frameHeight)) {
+        UiServices().MessageBox(QStringLiteral("Can't add clip. Incorrect video frame size!"), ApplicationTitle(),
+                                MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
+    const double seconds = (kind & 0x3) ? videoSeconds : audioSeconds;
+    if (!std::isfinite(seconds) || seconds < 0.0)
+        return false;
+    durationMs = seconds * 1000.0;
+    return true;
+}
+
+bool ProbeStillImage(const QString& path, int& width, int& height)
+{
+    std::shared_ptr<IPictavel> loader;
+    if (!ReportHResult(CoCreateInstance(ClassId::Pictavel, loader), QStringLiteral("CoCreateInstance failed")) || !loader)
+        return false;
+    if (!ReportHResult(loader->LoadFromFile(path, 0), QStringLiteral("Load file failed")))
+        return false;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (!ReportHResult(loader->GetImageInfo(&pictureWidth, &pictureHeight), QStringLiteral("Getting image info failed")))
+        return false;
+    width = pictureWidth;
+    height = pictureHeight;
+    return true;
+}
+
+bool ProbeSourceFile(const QString& path, CSrc& source, const QStringList& importExtensions)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    bool movie = false;
+    if (!IsSupportedSourceExtension(GetFileExtension(name), importExtensions, movie))
+        return false;
+    if (!IsRegularFile(path))
+        return false;
+
+    source.m_strPath = path;
+    source.m_strName = name;
+    source.m_nKind &= ~(CSrc::kAlphaVideo | CSrc::kMovie | CSrc::kLive);
+    // The file keeps a 32-bit size.
+    source.m_nSize = quint32(std::min<qint64>(info.size(), std::numeric_limits<quint32>::max()));
+    source.m_strModified = GetFileModifiedText(info);
+    if (movie) {
+        source.m_nKind |= CSrc::kMovie;
+        source.m_nWidth = 0;
+        source.m_nHeight = 0;
+        if (!ProbeMovieFile(path, source.m_nKind, source.m_dDuration, source.m_nWidth, source.m_nHeight))
+            return false;
+    } else {
+        source.m_nKind |= CSrc::kVideo;
+        source.m_dDuration = 0.0;
+        if (!ProbeStillImage(path, source.m_nWidth, source.m_nHeight))
+            return false;
+    }
+    source.m_nIcon = GetShellIconIndex(path, kShellIconSmall);
+    return true;
+}

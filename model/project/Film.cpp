@@ -1,0 +1,229 @@
+#include "model/project/Film.h"
+
+#include "model/project/Src.h"
+#include "model/project/Track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_set>
+
+CFilm::CFilm(CSrc* source) : m_pSrc(source)
+{
+    if (source) {
+        m_dSourceLength = source->m_dDuration;
+        m_dDuration = source->m_dDuration;
+    }
+}
+
+CFilm::CFilm(const CFilm& other)
+    : m_pSrc(other.m_pSrc),
+      m_bSelected(other.m_bSelected),
+      m_strName(other.m_strName),
+      m_dSourceLength(other.m_dSourceLength),
+      m_dStart(other.m_dStart),
+      m_dDuration(other.m_dDuration),
+      m_dInPoint(other.m_dInPoint),
+      m_dFadeIn(other.m_dFadeIn),
+      m_dFadeOut(other.m_dFadeOut),
+      m_dLevel(other.m_dLevel),
+      m_nFlags(other.m_nFlags),
+      m_bFadeInFromTrack(other.m_bFadeInFromTrack),
+      m_bFadeOutFromTrack(other.m_bFadeOutFromTrack),
+      m_nSaveNumber(-1),
+      m_pTrack(other.m_pTrack)
+{
+}
+
+// A clip that goes leaves its partners' lists, so no partner is left pointing at freed memory.
+CFilm::~CFilm() { Unlink(); }
+
+double CFilm::GetDisplayStart() const
+{
+    if (m_pTrack && m_pTrack->IsMovingTitle())
+        return m_dStart - m_pTrack->GetLeadTimeOrZero();
+    return m_dStart;
+}
+
+QRect CFilm::GetClipRect() const
+{
+    if (!m_pTrack)
+        return {};
+    const TimeLineWindow window = m_pTrack->GetTimeLine();
+    const int left = TimeToPixel(GetDisplayStart(), window) - 1;
+    const int right = TimeToPixel(GetEnd(), window) + 1;
+    return QRect(QPoint(left, m_pTrack->m_nLaneTop), QPoint(right - 1, m_pTrack->m_nLaneBottom - 1));
+}
+
+void CFilm::Invalidate() const
+{
+    if (m_pTrack)
+        m_pTrack->InvalidateRect(GetClipRect(), true);
+}
+
+void CFilm::InvalidateLinked() const
+{
+    for (const CFilm* link : m_links)
+        link->Invalidate();
+}
+
+void CFilm::SelectLinked()
+{
+    for (CFilm* link : m_links)
+        link->m_bSelected = true;
+}
+
+bool CFilm::IsLinkedWith(const CFilm* other) const
+{
+    return std::find(m_links.begin(), m_links.end(), other) != m_links.end();
+}
+
+void CFilm::LinkWith(CFilm* other)
+{
+    if (!other || other == this || IsLinkedWith(other))
+        return;
+    m_links.push_back(other);
+    if (!other->IsLinkedWith(this))
+        other->m_links.push_back(this);
+}
+
+void CFilm::UnlinkFrom(CFilm* other)
+{
+    if (!other)
+        return;
+    std::erase(m_links, other);
+    std::erase(other->m_links, this);
+}
+
+void CFilm::Unlink()
+{
+    for (CFilm* link : m_links) {
+        if (link != this)
+            std::erase(link->m_links, this);
+    }
+    m_links.clear();
+}
+
+namespace {
+
+struct LinkPairHash
+{
+    std::size_t operator()(const std::pair<const CFilm*, const CFilm*>& pair) const
+    {
+        const std::size_t first = std::hash<const CFilm*>{}(pair.first);
+        return first ^ (std::hash<const CFilm*>{}(pair.second) + 0x9e3779b97f4a7c15ull + (first << 6) + (first >> 2));
+    }
+};
+
+} // namespace
+
+void CFilm::LinkMany(const std::vector<std::pair<CFilm*, std::vector<CFilm*>>>& partnerLists)
+{
+    // (a, b) is here when b is in a's list; a clip's existing links enter before its list grows.
+    std::unordered_set<std::pair<const CFilm*, const CFilm*>, LinkPairHash> listed;
+    std::unordered_set<const CFilm*> known;
+    const auto learn = [&](CFilm* clip) {
+        if (known.insert(clip).second) {
+            for (const CFilm* link : clip->m_links)
+                listed.insert({clip, link});
+        }
+    };
+    for (const auto& [clip, partners] : partnerLists) {
+        if (!clip)
+            continue;
+        learn(clip);
+        for (CFilm* partner : partners) {
+            if (partner && partner != clip && listed.insert({clip, partner}).second)
+                clip->m_links.push_back(partner);
+        }
+    }
+    for (const auto& [clip, partners] : partnerLists) {
+        if (!clip)
+            continue;
+        for (CFilm* partner : partners) {
+            if (!partner || partner == clip)
+                continue;
+            learn(partner);
+            if (listed.insert({partner, clip}).second)
+                partner->m_links.push_back(clip);
+        }
+    }
+}
+
+int CFilm::GetLevelOffset(int laneHeight) const
+{
+    const double level = std::isfinite(m_dLevel) ? std::clamp(m_dLevel, 0.0, 1.0) : 0.0;
+    return static_cast<int>(std::trunc(laneHeight * level * 0.8));
+}
+
+void CFilm::AlignToFrames()
+{
+    if (!(m_nFlags & 0x10000)) {
+        m_dStart = FloorToFrame(m_dStart);
+        m_dDuration = FloorToFrame(m_dDuration);
+        return;
+    }
+    const double inPoint = FloorToFrame(m_dInPoint);
+    const double shift = inPoint - m_dInPoint;
+    m_dStart = FloorToFrame(m_dStart + shift);
+    m_dDuration = FloorToFrame(m_dDuration - shift);
+    m_dInPoint = inPoint;
+}
+
+void CFilm::AlignLinkedToFrames()
+{
+    for (CFilm* link : m_links)
+        link->AlignToFrames();
+}
+
+void CFilm::DropOversizedFades()
+{
+    if (m_dFadeIn > m_dDuration)
+        m_dFadeIn = 0.0;
+    if (m_dFadeOut > m_dDuration)
+        m_dFadeOut = 0.0;
+}
+
+namespace {
+
+bool HasLimitedFades(const CTrack* track)
+{
+    return track && (track->GetKind() & (CTrack::kSubAudio | CTrack::kSubSlideTitle)) != 0;
+}
+
+} // namespace
+
+void CFilm::LimitFadeIn(const TimeLineWindow& window)
+{
+    if (!HasLimitedFades(m_pTrack))
+        return;
+    if (!(m_dFadeIn > m_dDuration - m_dFadeOut))
+        return;
+    m_dFadeIn = m_dDuration - m_dFadeOut;
+    const double halfFrame = g_dFrameDelta * 0.5;
+    if (m_dFadeOut < halfFrame)
+        m_dFadeIn = m_dDuration - halfFrame;
+    if (m_dFadeIn < 0.0) {
+        m_dFadeIn = 0.0;
+        const double threePixels = PixelToTime(TimeToPixel(m_dStart, window) + 3, window) - m_dStart;
+        m_dFadeOut = m_dDuration - threePixels;
+        if (m_dFadeOut < 0.0)
+            m_dFadeOut = 0.0;
+    }
+}
+
+void CFilm::LimitFadeOut(const TimeLineWindow& window)
+{
+    if (!HasLimitedFades(m_pTrack))
+        return;
+    if (!(m_dFadeOut > m_dDuration - m_dFadeIn))
+        return;
+    m_dFadeOut = m_dDuration - m_dFadeIn;
+    if (m_dFadeOut < 0.0) {
+        m_dFadeOut = 0.0;
+        m_dFadeIn = PixelToTime(TimeToPixel(m_dDuration, window) - 3, window);
+        // A clip narrower than three pixels would get a negative fade.
+        if (m_dFadeIn < 0.0)
+            m_dFadeIn = 0.0;
+    }
+}

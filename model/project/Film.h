@@ -1,0 +1,97 @@
+#pragma once
+// One clip: a stretch of one stream of a source placed at a time on one track.
+//
+// A track owns its clips. A clip observes its source, its track and the clips placed together with
+// it ("linked" clips); links are always two-way and a clip leaves its partners' lists when it is
+// destroyed, so no partner keeps a pointer to a freed clip.
+#include "model/project/TimeBase.h"
+
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+#include <utility>
+#include <vector>
+
+class CSrc;
+class CTrack;
+
+class CFilm
+{
+public:
+    // Default state of a clip read from a project or made as a placeholder: no source, no track,
+    // no links, save number -1.
+    CFilm() = default;
+    // A clip of the whole source: source length and duration = the source's duration, in-point 0,
+    // flags 0. Start, fades, level and name are the caller's. The source's use count is not touched.
+    explicit CFilm(CSrc* source);
+    // Copies every value, the source and the track; never the links (the copy has none); save number -1.
+    CFilm(const CFilm& other);
+    CFilm& operator=(const CFilm&) = delete;
+    // Leaves every partner's link list (see Unlink).
+    ~CFilm();
+
+    double GetEnd() const { return m_dStart + m_dDuration; }
+    // The start, less the track's title lead time on a moving-title track.
+    double GetDisplayStart() const;
+    // Rectangle of the clip in its track's window: x from TimeToPixel(display start) - 1 to
+    // TimeToPixel(end) + 1 (exclusive), y over the track's lane. Empty without a track.
+    QRect GetClipRect() const;
+    // Repaints the clip (or every linked clip) in its track's window; nothing without one.
+    void Invalidate() const;
+    void InvalidateLinked() const;
+    void SelectLinked();
+
+    // Links. LinkWith adds the pair both ways (never twice, never to itself).
+    const std::vector<CFilm*>& GetLinks() const { return m_links; }
+    bool IsLinkedWith(const CFilm* other) const;
+    void LinkWith(CFilm* other);
+    void UnlinkFrom(CFilm* other);
+    // Removes this clip from every partner's list, then empties its own.
+    void Unlink();
+    // Many links at once, in time that grows with their number only (a project file can hold a
+    // clip with thousands of partners): each clip's partners are appended to its list in the order
+    // given, skipping none, itself and clips already in its list; then every partner that does not
+    // list its clip yet gets the clip appended, so that links stay two-way.
+    static void LinkMany(const std::vector<std::pair<CFilm*, std::vector<CFilm*>>>& partnerLists);
+
+    CTrack* GetTrack() const { return m_pTrack; }
+    // The track that holds the clip (CTrack::InsertClipSorted sets it), or for a clipboard clip the
+    // track it came from, which the project state keeps pointing at one of its own tracks.
+    void SetTrack(CTrack* track) { m_pTrack = track; }
+
+    // Height in pixels of the level line above the lower edge of a lane of height h.
+    int GetLevelOffset(int laneHeight) const;
+
+    // Lands start and duration (and a movie's in-point) on the frame grid without moving the
+    // source frame shown at a time-line position.
+    void AlignToFrames();
+    void AlignLinkedToFrames();
+    // A fade longer than the duration becomes 0; one equal to it stays.
+    void DropOversizedFades();
+    // Keep fade-in + fade-out within the duration on audio and slide-show tracks; other tracks are
+    // left alone. The window gives the scale for the three-pixel minimum.
+    void LimitFadeIn(const TimeLineWindow& window);
+    void LimitFadeOut(const TimeLineWindow& window);
+
+    // Values. Start and duration of a clip that lies on a track change only through CTrack::MoveClip,
+    // or while the clip is off its track (CTrack::RemoveClip), so that the track stays sorted.
+    CSrc* m_pSrc = nullptr;      // never owned
+    bool m_bSelected = false;
+    QString m_strName;
+    double m_dSourceLength = 0.0; // ms, the source stream's length when the clip was made
+    double m_dStart = 0.0;        // ms on the time line
+    double m_dDuration = 0.0;     // ms on the time line
+    double m_dInPoint = 0.0;      // ms into the source
+    double m_dFadeIn = 0.0;       // ms
+    double m_dFadeOut = 0.0;      // ms
+    double m_dLevel = 1.0;        // 0.0 to 1.0; times the track's volume on audio tracks
+    quint32 m_nFlags = 0;         // the one stream bit played (1, 2 or 4) with the source's 0x10000 and 0x20000
+    bool m_bFadeInFromTrack = false;  // the fade-in is the track's fade-in (audio tracks)
+    bool m_bFadeOutFromTrack = false; // likewise the fade-out
+    int m_nSaveNumber = -1;       // clip number while saving and loading; scratch mark of Paste
+
+private:
+    CTrack* m_pTrack = nullptr;
+    std::vector<CFilm*> m_links;
+};

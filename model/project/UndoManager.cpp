@@ -1,0 +1,81 @@
+#include "model/project/UndoManager.h"
+
+#include "model/project/ProjectState.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+std::unique_ptr<CUndoRecord> MakeRecord(const CProjectState& state)
+{
+    try {
+        return std::make_unique<CUndoRecord>(state);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+CUndoManager::~CUndoManager() { Clear(); }
+
+void CUndoManager::Clear()
+{
+    m_records.clear();
+    m_nPosition = 0;
+    m_nLastAction = 0;
+}
+
+bool CUndoManager::Push(const CProjectState& live, int actionCode)
+{
+    const bool always = actionCode >= 1 && actionCode <= 19;
+    const bool coalesced = actionCode == UndoAction::MoveDrag || actionCode == UndoAction::TrimDrag;
+    if (!always && !(coalesced && actionCode != m_nLastAction))
+        return false;
+    std::unique_ptr<CUndoRecord> record = MakeRecord(live);
+    if (!record)
+        return false;
+    AddSnapshot(std::move(record), actionCode);
+    return true;
+}
+
+void CUndoManager::AddSnapshot(std::unique_ptr<CUndoRecord> record, int actionCode)
+{
+    m_nLastAction = actionCode;
+    if (m_nPosition >= m_nDepth && !m_records.empty()) {
+        m_records.erase(m_records.begin());
+        --m_nPosition;
+    }
+    m_records.resize(static_cast<std::size_t>(m_nPosition)); // drops the redo tail
+    m_records.push_back(std::move(record));
+    ++m_nPosition;
+}
+
+bool CUndoManager::Step(CProjectState& live, bool undo)
+{
+    if (undo ? !CanUndo() : !CanRedo())
+        return false;
+    std::unique_ptr<CUndoRecord> current = MakeRecord(live);
+    if (!current)
+        return false;
+    const auto position = static_cast<std::size_t>(m_nPosition);
+    if (position < m_records.size())
+        m_records[position] = std::move(current);
+    else
+        m_records.push_back(std::move(current));
+    m_nPosition += undo ? -1 : 1;
+    live.ReplaceTracksAndMarksFrom(m_records[static_cast<std::size_t>(m_nPosition)]->GetState());
+    return true;
+}
+
+int CUndoManager::ClampDepth(int depth) { return std::clamp(depth, kMinDepth, kMaxDepth); }
+
+void CUndoManager::SetDepth(int depth) { m_nDepth = ClampDepth(depth); }
+
+const CUndoRecord* CUndoManager::GetRecord(int index) const
+{
+    if (index < 0 || index >= GetRecordCount())
+        return nullptr;
+    return m_records[static_cast<std::size_t>(index)].get();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The bounded stack of project-state snapshots behind Undo and Redo.
+//
+// Every edit hands the live state to Push before it changes anything. Records before the position
+// are states to undo to; the record at the position and those after it are states to redo to.
+// The steps of one mouse drag (codes 21 and 22) are kept as one snapshot until ResetLastAction.
+#include "model/project/UndoRecord.h"
+
+#include <memory>
+#include <vector>
+
+class CProjectState;
+
+// Action codes of the edits that push a snapshot.
+namespace UndoAction {
+inline constexpr int PlaceClips = 1;        // placing new clips from the clip collection
+inline constexpr int DropOnTracks = 2;      // dropping sources or clips on the tracks view
+inline constexpr int DeleteClips = 4;       // the selected clips, or one from the context menu
+inline constexpr int CutClip = 5;           // one clip from the context menu
+inline constexpr int CutSelectedClips = 6;
+inline constexpr int InsertClipboard = 7;   // with ripple
+inline constexpr int PasteClipboard = 8;
+inline constexpr int RepeatClip = 9;
+inline constexpr int SplitClips = 10;       // at the current time
+inline constexpr int AddMark = 14;
+inline constexpr int DeleteMark = 15;
+inline constexpr int MoveMark = 16;
+inline constexpr int RubberBandSelect = 17; // when the band catches any clip
+inline constexpr int ClickSelect = 18;
+inline constexpr int DeselectAll = 19;      // a click on an empty place, when the project holds a clip
+inline constexpr int MoveDrag = 21;         // coalesced: one snapshot per drag
+inline constexpr int TrimDrag = 22;         // coalesced: one snapshot per trim
+// Codes 3, 11, 12 and 13 are valid snapshot codes that no edit uses.
+
+// Codes that only change which clips are selected.
+inline constexpr bool IsSelectionOnly(int code)
+{
+    return code == RubberBandSelect || code == ClickSelect || code == DeselectAll;
+}
+} // namespace UndoAction
+
+class CUndoManager
+{
+public:
+    static constexpr int kMinDepth = 1;
+    static constexpr int kMaxDepth = 100;
+    static constexpr int kDefaultDepth = 100;
+
+    CUndoManager() = default;
+    ~CUndoManager();
+    CUndoManager(const CUndoManager&) = delete;
+    CUndoManager& operator=(const CUndoManager&) = delete;
+
+    // Deletes every record; position 0, last code 0.
+    void Clear();
+    // Stores a snapshot of the live state for an edit that is about to change it: codes 1 to 19
+    // always, 21 and 22 only when the code differs from the last one pushed, any other code never.
+    // True when a snapshot was stored (false also when the copy could not be made).
+    bool Push(const CProjectState& live, int actionCode);
+    // The next code 21 or 22 starts a new snapshot (the end of a drag or a trim).
+    void ResetLastAction() { m_nLastAction = 0; }
+
+    bool CanUndo() const { return m_nPosition > 0; }
+    bool CanRedo() const { return static_cast<int>(m_records.size()) - 1 > m_nPosition; }
+    // Swaps the live state with the neighbouring snapshot: the live state is stored at the position
+    // (as the target of the opposite step) and the live tracks, marks and visible range become
+    // copies of the snapshot's. The live clipboard stays as it is. False, with nothing changed, when
+    // there is nothing to step to or the copy could not be made.
+    bool Step(CProjectState& live, bool undo);
+
+    // The bound, kept within 1 to 100 (a stored 0 or less would leave no room for any snapshot).
+    // Existing records are not trimmed.
+    void SetDepth(int depth);
+    int GetDepth() const { return m_nDepth; }
+    static int ClampDepth(int depth);
+
+    int GetRecordCount() const { return static_cast<int>(m_records.size()); }
+    int GetPosition() const { return m_nPosition; }
+    int GetLastAction() const { return m_nLastAction; }
+    const CUndoRecord* GetRecord(int index) const;
+
+private:
+    void AddSnapshot(std::unique_ptr<CUndoRecord> record, int actionCode);
+
+    int m_nDepth = kDefaultDepth;
+    std::vector<std::unique_ptr<CUndoRecord>> m_records;
+    int m_nPosition = 0;
+    int m_nLastAction = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The document's settings kept in the settings store: "Document", "Tracks Array",
+// "SrcCollection FwrDirs" and "ShortCutTable" (see SettingsSections.h). The application gives one
+// to the document it creates.
+#include "model/settings/DocumentSettings.h"
+
+class CRegistryDocumentSettings : public IDocumentSettings
+{
+public:
+    bool LoadDocumentSettings(CStrovanderDoc& doc) override;
+    void SaveDocumentSettings(const CStrovanderDoc& doc) override;
+    bool LoadTracksArray(std::vector<std::unique_ptr<CTrack>>& tracks) override;
+    void SaveTracksArray(const std::vector<std::unique_ptr<CTrack>>& tracks) override;
+    void LoadFavouriteDirs(std::vector<std::unique_ptr<CFvrDirObject>>& favourites) override;
+    void SaveFavouriteDirs(const std::vector<std::unique_ptr<CFvrDirObject>>& favourites) override;
+    bool LoadShortCutTable(CShortCutManager& manager) override;
+    void SaveShortCutTable(const CShortCutManager& manager) override;
+};

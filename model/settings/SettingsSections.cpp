@@ -1,0 +1,522 @@
+#include "model/settings/SettingsSections.h"
+
+#include "model/document/StrovanderDoc.h"
+#include "model/project/ClipDurations.h"
+#include "model/project/ColorSettings.h"
+#include "model/project/FvrDirObject.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
+#include "model/project/UndoManager.h"
+#include "model/settings/ColorEnvelope.h"
+#include "model/settings/DockPlateState.h"
+#include "model/settings/RectEnvelope.h"
+#include "model/settings/RegistryKey.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+bool g_bFirstRun = false;
+
+namespace {
+
+// No open-file filter list is longer than this, and no track index reaches the second.
+constexpr int kMaxFilterIndex = 1024;
+constexpr int kMaxTrackIndex = 65535;
+constexpr int kMaxFrameSide = 16384;
+constexpr int kMaxFrameRate = 1'000'000;
+constexpr double kMaxFrameDelta = 60'000.0;
+
+QString Name(const char* text) { return QString::fromLatin1(text); }
+
+// A number value as the int the program wrote, when it lies in [low, high].
+bool ReadInt(const CRegistryKey& key, const char* name, int& value, int low, int high)
+{
+    quint32 stored = 0;
+    if (!key.ReadDWORD(Name(name), stored))
+        return false;
+    const qint32 number = qint32(stored);
+    if (number < low || number > high)
+        return false;
+    value = number;
+    return true;
+}
+
+void ReadIntDefault(const CRegistryKey& key, const char* name, int& value, int defaultValue, int low, int high)
+{
+    if (!ReadInt(key, name, value, low, high))
+        value = defaultValue;
+}
+
+void ReadBoolDefault(const CRegistryKey& key, const char* name, bool& value, bool defaultValue)
+{
+    quint32 stored = 0;
+    value = key.ReadDWORD(Name(name), stored) ? stored != 0 : defaultValue;
+}
+
+// A duration of a new clip: above 0, at most a day.
+void ReadDurationDefault(const CRegistryKey& key, const char* name, double& value, double defaultValue)
+{
+    double stored = 0.0;
+    value = key.ReadDouble(Name(name), stored) && stored > 0.0 && stored <= kMaxTimeMs ? stored : defaultValue;
+}
+
+bool OpenSection(CRegistryKey& key, const char* section)
+{
+    return key.OpenSubKey(SettingsSectionPath(section));
+}
+
+bool CreateSection(CRegistryKey& key, const char* section)
+{
+    return key.Create(SettingsSectionPath(section));
+}
+
+// Value names "prefix" + decimal index, as "%d" writes them: no sign, no leading zero.
+bool ParseIndexedName(const QString& name, const QString& prefix, quint64& index)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == u'0'))
+        return false;
+    quint64 parsed = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return false;
+        parsed = parsed * 10 + quint64(c.unicode() - u'0');
+    }
+    index = parsed;
+    return true;
+}
+
+} // namespace
+
+QString SettingsSectionPath(const char* section)
+{
+    return Name(kSettingsKeyPath) + QLatin1Char('\\') + Name(section);
+}
+
+bool DetectFirstRun()
+{
+    CRegistryKey key;
+    g_bFirstRun = !key.OpenSubKey(Name(kSettingsKeyPath));
+    return g_bFirstRun;
+}
+
+// ---- "Frame Params"
+
+bool LoadFrameParams()
+{
+    CRegistryKey key;
+    if (!OpenSection(key, kFrameParamsSection))
+        return false;
+    int width = 0;
+    int height = 0;
+    int rate = 0;
+    double delta = 0.0;
+    double delay = 0.0;
+    if (!ReadInt(key, "Frame Width", width, 1, kMaxFrameSide) || !ReadInt(key, "Frame Height", height, 1, kMaxFrameSide)
+        || !ReadInt(key, "Frame Rate", rate, 1, kMaxFrameRate) || !key.ReadDouble(Name("Frame Delta"), delta)
+        || !key.ReadDouble(Name("Start Delay"), delay))
+        return false;
+    // Every frame computation divides by the frame duration.
+    if (!(delta >= 1.0 && delta <= kMaxFrameDelta) || !(delay >= 0.0 && delay <= kMaxTimeMs))
+        return false;
+    g_nFrameWidth = width;
+    g_nFrameHeight = height;
+    g_nFrameRate = rate;
+    g_dFrameDelta = delta;
+    g_dStartDelay = delay;
+    return true;
+}
+
+void SaveFrameParams()
+{
+    CRegistryKey key;
+    if (!CreateSection(key, kFrameParamsSection))
+        return;
+    key.WriteDWORD(Name("Frame Width"), quint32(g_nFrameWidth));
+    key.WriteDWORD(Name("Frame Height"), quint32(g_nFrameHeight));
+    key.WriteDWORD(Name("Frame Rate"), quint32(g_nFrameRate));
+    key.WriteDouble(Name("Frame Delta"), g_dFrameDelta);
+    key.WriteDouble(Name("Start Delay"), g_dStartDelay);
+}
+
+// ---- "Document"
+
+void SetDefaultDocumentSettings(CStrovanderDoc& doc)
+{
+    doc.SetDefaultSettings();
+}
+
+bool ReadColorSetting(quint32& colour, const QString& valueName, const CRegistryKey& key)
+{
+    QByteArray bytes;
+    if (!key.ReadBinary(valueName, bytes) || bytes.size() != CColorEnvelope::kStoredSize)
+        return false;
+    CColorEnvelope envelope;
+    CArchiveReader archive(bytes);
+    envelope.Serialize(archive);
+    colour = envelope.GetColor();
+    return true;
+}
+
+bool WriteColorSetting(quint32 colour, const QString& valueName, CRegistryKey& key)
+{
+    return key.WriteObject(valueName, CColorEnvelope(colour));
+}
+
+bool LoadDocumentSettings(CStrovanderDoc& doc)
+{
+    SetDefaultDocumentSettings(doc);
+    if (g_bFirstRun)
+        return false;
+    CRegistryKey key;
+    if (!OpenSection(key, kDocumentSection))
+        return false;
+
+    // The visible range and the project length belong together: all three or the defaults.
+    double start = 0.0;
+    double stop = 0.0;
+    double size = 0.0;
+    if (key.ReadDouble(Name("Work Area Start"), start) && key.ReadDouble(Name("Work Area Stop"), stop)
+        && key.ReadDouble(Name("Project Size"), size) && start < stop && size > 0.0) {
+        doc.m_state.SetVisibleRange(start, stop);
+        doc.m_dProjectSize = size;
+    }
+
+    double rangeStart = 0.0;
+    double rangeStop = 0.0;
+    if (key.ReadDouble(Name("Range Start"), rangeStart) && key.ReadDouble(Name("Range Stop"), rangeStop)) {
+        doc.m_dRangeStart = rangeStart;
+        doc.m_dRangeStop = rangeStop;
+    }
+    doc.m_bRangeSet = doc.m_dRangeStart != doc.m_dRangeStop;
+
+    key.ReadDoubleDefault(Name("Time Mark"), doc.m_dTimeMark, 0.0);
+    ReadDurationDefault(key, "Slide Show Duration", g_dSlideShowDuration, 10000.0);
+    ReadDurationDefault(key, "Still image duration", g_dStillImageDuration, 5000.0);
+    ReadDurationDefault(key, "Live duration", g_dLiveDuration, 15000.0);
+
+    ReadIntDefault(key, "Load Clip Dialog Filter Index", doc.m_nLoadClipFilterIndex, 1, 1, kMaxFilterIndex);
+    ReadIntDefault(key, "Load Source File Dialog Filter Index", doc.m_nLoadSourceFilterIndex, 1, 1, kMaxFilterIndex);
+    ReadIntDefault(key, "Dir view file filter index", doc.m_nDirViewFilterIndex, 0, 0, kMaxFilterIndex - 1);
+    ReadIntDefault(key, "Repeat Clip Value", doc.m_nRepeatClipValue, 1, 1, 0xFFFF); // a 16-bit spin position
+    int depth = CUndoManager::kDefaultDepth;
+    ReadIntDefault(key, "UndoRedo Depth", depth, CUndoManager::kDefaultDepth, 1, CUndoManager::kMaxDepth);
+    doc.SetUndoDepthSetting(depth);
+    ReadBoolDefault(key, "Exclusive Solo Flag", doc.m_bExclusiveSolo, false);
+    ReadBoolDefault(key, "Pick Red Line Flag", doc.m_bPickRedLine, false);
+    ReadBoolDefault(key, "Kestrine Compatible Flag", doc.m_bKestrineCompatible, false);
+    quint32 snapshots = CStrovanderDoc::kDefaultSnapshotsType;
+    key.ReadDWORDDefault(Name("Snapshots Type"), snapshots, CStrovanderDoc::kDefaultSnapshotsType);
+    doc.m_nSnapshotsType = quint16(snapshots & 0xFFFF);
+    ReadIntDefault(key, "TimeLine Conception", doc.m_nTimeDisplayMode, CStrovanderDoc::kTimeMilliseconds,
+                   CStrovanderDoc::kTimeMilliseconds, CStrovanderDoc::kTimeSmpte);
+    ReadIntDefault(key, "Playback Start Type", doc.m_nPlaybackStartType, 1, 0, 1);
+    ReadIntDefault(key, "First Visible Track", doc.m_nFirstVisibleTrack, 0, 0, kMaxTrackIndex);
+
+    // A colour that is not stored keeps its default: black clips on black lanes help nobody.
+    for (int i = 0; i < TrackColorCount; ++i) {
+        ReadColorSetting(g_crTrackSelColor[i], Name(g_szTrackSelColorNames[i]), key);
+        ReadColorSetting(g_crTrackBkgColor[i], Name(g_szTrackBkgColorNames[i]), key);
+    }
+    return true;
+}
+
+void SaveDocumentSettings(const CStrovanderDoc& doc)
+{
+    CRegistryKey key;
+    if (!CreateSection(key, kDocumentSection))
+        return;
+    key.WriteDWORD(Name("Load Clip Dialog Filter Index"), quint32(doc.m_nLoadClipFilterIndex));
+    key.WriteDWORD(Name("Load Source File Dialog Filter Index"), quint32(doc.m_nLoadSourceFilterIndex));
+    key.WriteDouble(Name("Slide Show Duration"), g_dSlideShowDuration);
+    key.WriteDouble(Name("Work Area Start"), doc.m_state.GetVisibleStart());
+    key.WriteDouble(Name("Work Area Stop"), doc.m_state.GetVisibleStop());
+    key.WriteDouble(Name("Project Size"), doc.m_dProjectSize);
+    key.WriteDouble(Name("Range Start"), doc.m_dRangeStart);
+    key.WriteDouble(Name("Range Stop"), doc.m_dRangeStop);
+    key.WriteDouble(Name("Time Mark"), doc.m_dTimeMark);
+    key.WriteDWORD(Name("Repeat Clip Value"), quint32(doc.m_nRepeatClipValue));
+    key.WriteDWORD(Name("UndoRedo Depth"), quint32(doc.GetUndoDepth()));
+    key.WriteDWORD(Name("Exclusive Solo Flag"), doc.m_bExclusiveSolo ? 1 : 0);
+    key.WriteDWORD(Name("Pick Red Line Flag"), doc.m_bPickRedLine ? 1 : 0);
+    key.WriteDWORD(Name("Kestrine Compatible Flag"), doc.m_bKestrineCompatible ? 1 : 0);
+    key.WriteDWORD(Name("Snapshots Type"), quint32(doc.m_nSnapshotsType));
+    key.WriteDWORD(Name("TimeLine Conception"), quint32(doc.m_nTimeDisplayMode));
+    key.WriteDWORD(Name("Playback Start Type"), quint32(doc.m_nPlaybackStartType));
+    key.WriteDWORD(Name("First Visible Track"), quint32(doc.m_nFirstVisibleTrack));
+    key.WriteDouble(Name("Still image duration"), g_dStillImageDuration);
+    key.WriteDouble(Name("Live duration"), g_dLiveDuration);
+    key.WriteDWORD(Name("Dir view file filter index"), quint32(doc.m_nDirViewFilterIndex));
+    for (int i = 0; i < TrackColorCount; ++i) {
+        WriteColorSetting(g_crTrackSelColor[i], Name(g_szTrackSelColorNames[i]), key);
+        WriteColorSetting(g_crTrackBkgColor[i], Name(g_szTrackBkgColorNames[i]), key);
+    }
+}
+
+void LimitFilterIndexes(CStrovanderDoc& doc)
+{
+    const int count = doc.GetOpenFilterCount();
+    if (count <= 0)
+        return;
+    if (doc.m_nLoadClipFilterIndex < 1 || doc.m_nLoadClipFilterIndex > count)
+        doc.m_nLoadClipFilterIndex = 1;
+    if (doc.m_nLoadSourceFilterIndex < 1 || doc.m_nLoadSourceFilterIndex > count)
+        doc.m_nLoadSourceFilterIndex = 1;
+    if (doc.m_nDirViewFilterIndex < 0 || doc.m_nDirViewFilterIndex >= count)
+        doc.m_nDirViewFilterIndex = 0;
+    for (const auto& favourite : doc.m_favourites) {
+        if (favourite && (favourite->m_nFilterIndex < 0 || favourite->m_nFilterIndex >= count))
+            favourite->m_nFilterIndex = 0;
+    }
+}
+
+// ---- "DockState"
+
+bool LoadDockState(const QString& valueName, CDockPlateState& state)
+{
+    CRegistryKey key;
+    if (!OpenSection(key, kDockStateSection))
+        return false;
+    QByteArray bytes;
+    if (key.ReadBinary(valueName, bytes) && bytes.size() == CDockPlateState::kStoredSize) {
+        CArchiveReader archive(bytes);
+        state.Serialize(archive); // keeps what it held when the record is not valid
+    }
+    return true;
+}
+
+void SaveDockState(const CDockPlateState& state, const QString& valueName)
+{
+    CRegistryKey key;
+    if (CreateSection(key, kDockStateSection))
+        key.WriteObject(valueName, state);
+}
+
+// ---- "FrameWindow"
+
+bool LoadFrameWindowRect(int& x, int& y, int& width, int& height, int workAreaWidth, int workAreaHeight)
+{
+    if (g_bFirstRun)
+        return false;
+    CRegistryKey key;
+    if (!OpenSection(key, kFrameWindowSection))
+        return false;
+    QByteArray bytes;
+    if (!key.ReadBinary(Name("Frame Window Rect"), bytes) || bytes.size() != CRectEnvelope::kStoredSize)
+        return false;
+    CRectEnvelope rect;
+    CArchiveReader archive(bytes);
+    rect.Serialize(archive);
+    // All four are at least 0, so the differences cannot overflow. A window of no width or height
+    // (or turned inside out) would not be seen at all.
+    if (rect.m_left < 0 || rect.m_top < 0 || rect.m_right < 0 || rect.m_bottom < 0)
+        return false;
+    const int w = rect.m_right - rect.m_left;
+    const int h = rect.m_bottom - rect.m_top;
+    if (w <= 0 || h <= 0 || w > workAreaWidth || h > workAreaHeight)
+        return false;
+    x = rect.m_left;
+    y = rect.m_top;
+    width = w;
+    height = h;
+    return true;
+}
+
+void SaveFrameWindowRect(int left, int top, int right, int bottom)
+{
+    CRegistryKey key;
+    if (CreateSection(key, kFrameWindowSection))
+        key.WriteObject(Name("Frame Window Rect"), CRectEnvelope(left, top, right, bottom));
+}
+
+// ---- "Tracks Array"
+
+bool LoadTracksArray(std::vector<std::unique_ptr<CTrack>>& tracks)
+{
+    if (g_bFirstRun)
+        return false;
+    CRegistryKey key;
+    if (!OpenSection(key, kTracksArraySection))
+        return false;
+    quint32 count = 0;
+    if (!key.ReadDWORD(Name("Track Array Count"), count))
+        return false;
+    // Each track has a value of its own beside the count: a larger count cannot be right.
+    int valueCount = 0;
+    if (key.Key().QueryInfo(nullptr, &valueCount) != SettingsResult::Ok || quint64(count) >= quint64(valueCount))
+        return false;
+    std::vector<std::unique_ptr<CTrack>> read;
+    read.reserve(count);
+    for (quint32 i = 1; i <= count; ++i) {
+        auto track = std::make_unique<CTrack>();
+        QByteArray bytes;
+        if (!key.ReadBinary(QStringLiteral("Track_%1").arg(i), bytes) || !track->FromRegistryForm(bytes))
+            return false;
+        read.push_back(std::move(track));
+    }
+    for (auto& track : read)
+        tracks.push_back(std::move(track));
+    return true;
+}
+
+void SaveTracksArray(const std::vector<std::unique_ptr<CTrack>>& tracks)
+{
+    CRegistryKey key;
+    if (!CreateSection(key, kTracksArraySection))
+        return;
+    key.WriteDWORD(Name("Track Array Count"), quint32(tracks.size()));
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        key.WriteBinary(QStringLiteral("Track_%1").arg(i + 1), tracks[i]->ToRegistryForm());
+}
+
+// ---- "SrcCollection FwrDirs"
+
+bool IsExistingFavouriteDir(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return false;
+    return QFileInfo(path).isDir();
+}
+
+void LoadFavouriteDirs(std::vector<std::unique_ptr<CFvrDirObject>>& favourites)
+{
+    CRegistryKey key;
+    if (!OpenSection(key, kFavouriteDirsSection))
+        return;
+    quint32 count = 0;
+    if (!key.ReadDWORD(Name("Favourite Dir Number"), count) || count == 0)
+        return;
+    QStringList names;
+    QStringList paths;
+    std::vector<quint32> filters;
+    // A list that cannot be read holds no entry; the count never reaches past what the lists hold.
+    key.ReadStringArray(Name("FvrDir Names"), names);
+    key.ReadStringArray(Name("FvrDir Paths"), paths);
+    key.ReadDWordArray(Name("FvrDir Filter Indexes"), filters);
+    const quint64 entries = std::min<quint64>({count, quint64(names.size()), quint64(paths.size())});
+    for (quint64 i = 0; i < entries; ++i) {
+        const QString& name = names[qsizetype(i)];
+        const QString& path = paths[qsizetype(i)];
+        if (name.isEmpty() || !IsExistingFavouriteDir(path))
+            continue;
+        int filter = 0;
+        if (i < filters.size() && filters[i] < quint32(kMaxFilterIndex))
+            filter = int(filters[i]);
+        favourites.push_back(std::make_unique<CFvrDirObject>(path, name, filter));
+    }
+}
+
+void SaveFavouriteDirs(const std::vector<std::unique_ptr<CFvrDirObject>>& favourites)
+{
+    CRegistryKey key;
+    if (!CreateSection(key, kFavouriteDirsSection))
+        return;
+    key.WriteDWORD(Name("Favourite Dir Number"), quint32(favourites.size()));
+    if (favourites.empty())
+        return;
+    QStringList names;
+    QStringList paths;
+    std::vector<quint32> filters;
+    for (const auto& favourite : favourites) {
+        names.append(favourite ? favourite->m_strName : QString());
+        paths.append(favourite ? favourite->m_strPath : QString());
+        filters.push_back(favourite ? quint32(favourite->m_nFilterIndex) : 0);
+    }
+    key.WriteStringArray(Name("FvrDir Names"), names);
+    key.WriteStringArray(Name("FvrDir Paths"), paths);
+    key.WriteDWordArray(Name("FvrDir Filter Indexes"), filters);
+}
+
+// ---- "ShortCutTable"
+
+bool LoadShortCutTable(ShortCutArray& table)
+{
+    if (g_bFirstRun)
+        return false;
+    CRegistryKey key;
+    if (!OpenSection(key, kShortCutTableSection))
+        return false;
+    quint32 count = 0;
+    if (!key.ReadDWORD(Name("ShortCut Counter"), count))
+        return false;
+    // Records 0 ... count-1 in index order, those that exist. The count may be anything up to 2^32:
+    // walk the values the section holds rather than every index below it.
+    const QString prefix = QStringLiteral("ShortCut_");
+    std::vector<std::pair<quint64, std::unique_ptr<CShortCut>>> found;
+    QString name;
+    CSettingsValue value;
+    for (int i = 0; key.Key().EnumValue(i, name, &value) == SettingsResult::Ok; ++i) {
+        quint64 index = 0;
+        if (!ParseIndexedName(name, prefix, index) || index >= count || value.Type() != SettingsType::Binary
+            || value.ToBinary().size() != CShortCut::kRecordSize)
+            continue;
+        auto shortCut = std::make_unique<CShortCut>();
+        try {
+            CArchiveReader archive(value.ToBinary());
+            shortCut->Deserialize(archive);
+        } catch (const CArchiveException&) {
+            continue;
+        }
+        // A record that could never fire is left out, as a stored table file's would be.
+        if (shortCut->IsValid())
+            found.emplace_back(index, std::move(shortCut));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ShortCutArray read;
+    read.reserve(found.size());
+    for (auto& entry : found)
+        read.push_back(std::move(entry.second));
+    table = std::move(read);
+    return true;
+}
+
+void SaveShortCutTable(const ShortCutArray& table)
+{
+    CRegistryKey key;
+    if (!CreateSection(key, kShortCutTableSection))
+        return;
+    quint32 number = 0;
+    for (const auto& shortCut : table) {
+        if (shortCut)
+            key.WriteObject(QStringLiteral("ShortCut_%1").arg(number++), *shortCut);
+    }
+    key.WriteDWORD(Name("ShortCut Counter"), number);
+}
+
+// ---- the recent-file list
+
+QStringList LoadRecentFileList()
+{
+    QStringList paths;
+    CRegistryKey key;
+    if (!key.OpenSubKey(Name(kRecentFileListKeyPath)))
+        return paths;
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        QString path;
+        if (key.ReadString(QStringLiteral("File%1").arg(i), path) && !path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
+void SaveRecentFileList(const QStringList& paths)
+{
+    CRegistryKey key;
+    if (!key.Create(Name(kRecentFileListKeyPath)))
+        return;
+    int number = 1;
+    for (const QString& path : paths) {
+        if (number > kRecentFileCount)
+            break;
+        if (!path.isEmpty())
+            key.WriteString(QStringLiteral("File%1").arg(number++), path);
+    }
+    // Entries the list no longer has must not come back at the next start.
+    for (; number <= kRecentFileCount; ++number)
+        key.DeleteValue(QStringLiteral("File%1").arg(number));
+}

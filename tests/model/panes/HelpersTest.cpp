@@ -1,0 +1,304 @@
+#include "tests/model/ModelFakes.h"
+
+#include "model/panes/ModelHelpers.h"
+#include "model/panes/PathHelpers.h"
+#include "model/panes/Readouts.h"
+#include "model/panes/ScrollHelpers.h"
+#include "model/panes/ShellIcons.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/project/Src.h"
+#include "model/project/UMark.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QTemporaryFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// The four panes registered as counters, and the active document, for the test's lifetime.
+class HelpersTest : public ::testing::Test
+{
+protected:
+    HelpersTest()
+        : m_tracks(registry().tracksView, &tracksView), m_overview(registry().overview, &overview),
+          m_ruler(registry().ruler, &ruler), m_headers(registry().trackHeaders, &headers),
+          m_doc(registry().activeDoc, &doc)
+    {
+    }
+    static CViewRegistry& registry() { return CViewRegistry::Instance(); }
+    std::set<int> Repainted() const
+    {
+        std::set<int> panes;
+        if (tracksView.count)
+            panes.insert(kPaneTracksView);
+        if (overview.count)
+            panes.insert(kPaneOverview);
+        if (ruler.count)
+            panes.insert(kPaneRuler);
+        if (headers.count)
+            panes.insert(kPaneTrackHeaders);
+        return panes;
+    }
+    void ResetCounts() { tracksView.count = overview.count = ruler.count = headers.count = 0; }
+
+    CPictavelOverride pictures{QStringLiteral("Bitmaps(*.bmp)|*.bmp|")};
+    CStrovanderDoc doc;
+    CRepaintCounter tracksView, overview, ruler, headers;
+
+private:
+    CScopedRegistration<IRepaintable> m_tracks, m_overview, m_ruler, m_headers;
+    CScopedRegistration<CStrovanderDoc> m_doc;
+};
+
+TEST_F(HelpersTest, InvalidateViewsActsOnlyOnItsExactCodes)
+{
+    const std::map<int, std::set<int>> acting = {
+        {2, {2}}, {4, {4}}, {6, {2, 4}}, {12, {4, 8}}, {14, {2, 4, 8}}, {18, {2, 16}}, {30, {2, 4, 8, 16}},
+    };
+    for (int code = -2; code <= 40; ++code) {
+        ResetCounts();
+        InvalidateViews(code);
+        const auto found = acting.find(code);
+        EXPECT_EQ(Repainted(), found == acting.end() ? std::set<int>{} : found->second) << code;
+        for (const CRepaintCounter* pane : {&tracksView, &overview, &ruler, &headers})
+            EXPECT_LE(pane->count, 1) << code;
+    }
+}
+
+TEST_F(HelpersTest, InvalidateViewsSkipsPanesThatDoNotExist)
+{
+    registry().ruler = nullptr;
+    InvalidateViews(30);
+    EXPECT_EQ(Repainted(), (std::set<int>{2, 4, 16}));
+}
+
+TEST_F(HelpersTest, ARegistrationEndsOnlyItsOwnSlot)
+{
+    CRepaintCounter later;
+    {
+        CScopedRegistration<IRepaintable> first(registry().overview, &overview);
+        registry().overview = &later; // a newer pane took the role
+    }
+    EXPECT_EQ(registry().overview, &later);
+    registry().overview = &overview;
+}
+
+TEST_F(HelpersTest, CompactPathShortensStepByStep)
+{
+    const auto oneEach = [](const QString& text) { return static_cast<int>(text.size()); };
+    const struct { const char* path; int width; const char* result; } cases[] = {
+        {"C:\\media\\clips\\film.avi", 40, "C:\\media\\clips\\film.avi"}, // fits whole
+        {"C:\\media\\clips\\film.avi", 22, "C:\\...a\\clips\\film.avi"},   // four characters give way to "..."
+        {"C:\\media\\clips\\film.avi", 21, "C:\\...clips\\film.avi"},     // then the tail loses characters
+        {"C:\\media\\clips\\film.avi", 18, "C:\\...ps\\film.avi"},
+        {"C:\\media\\clips\\film.avi", 15, "C:\\...film.avi"},
+        {"C:\\media\\clips\\film.avi", 12, "...film.avi"},
+        {"C:\\media\\clips\\film.avi", 9, "film.avi"},
+        {"C:\\media\\clips\\film.avi", 5, ".avi"},                // cut from the front of the name
+        {"C:\\media\\clips\\film.avi", 0, ""},
+        {"\\\\server\\share\\film.avi", 21, "\\\\...\\share\\film.avi"}, // network head
+        {"/home/user/film.avi", 18, "/.../user/film.avi"},            // native root
+        {"/home/user/film.avi", 16, "/...er/film.avi"},
+        {"/home/user/film.avi", 12, "...film.avi"},
+        {"C:\\averyveryverylongname.avi", 10, ""},                  // no directory in the tail
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompactPath(QString::fromLatin1(c.path), c.width, oneEach), QString::fromLatin1(c.result))
+            << c.path << " in " << c.width;
+}
+
+TEST_F(HelpersTest, CompactPathToWindowMeasuresInTheFont)
+{
+    const QFontMetrics metrics{QFont()};
+    const QString path = QStringLiteral("/home/user/projects/a-long-directory-name/film.avi");
+    EXPECT_EQ(CompactPathToWindow(path, metrics.horizontalAdvance(path), metrics), path);
+    const QString shortened = CompactPathToWindow(path, metrics.horizontalAdvance(path) / 2, metrics);
+    EXPECT_LT(metrics.horizontalAdvance(shortened), metrics.horizontalAdvance(path) / 2);
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("film.avi")));
+}
+
+TEST_F(HelpersTest, FilterPatternsGiveTheirExtensions)
+{
+    const struct { const char* pattern; QStringList extensions; } cases[] = {
+        {"*.avi;*.wav", {"avi", "wav"}}, {"*.avi;*.wav;", {"avi", "wav"}}, {"*.*", {"*"}},
+        {"*.avi;ab;*.x", {"avi", "x"}},  {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitFilterPattern(QString::fromLatin1(c.pattern)), c.extensions) << c.pattern;
+
+    QStringList extensions{"stale"};
+    GetFilterExtensions(2, extensions); // the picture loader's pair
+    EXPECT_EQ(extensions, QStringList{"bmp"});
+    GetFilterExtensions(3, extensions);
+    EXPECT_EQ(extensions, QStringList{"*"});
+    GetFilterExtensions(4, extensions); // no such filter
+    EXPECT_TRUE(extensions.isEmpty());
+}
+
+TEST_F(HelpersTest, FileTimesAndExtensions)
+{
+    const QDateTime time(QDate(2003, 3, 14), QTime(9, 5, 7), QTimeZone::utc());
+    EXPECT_EQ(FormatFileTimeText(time), QStringLiteral("14/03/2003 09:05:07"));
+    EXPECT_EQ(GetFileModifiedText(QFileInfo(QStringLiteral("/no/such/file.avi"))), QStringLiteral("99/99/99 99:99:99"));
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(GetFileModifiedText(QFileInfo(file.fileName())), FormatFileTimeText(QFileInfo(file.fileName()).lastModified()));
+
+    const struct { const char* name; const char* extension; } cases[] = {
+        {"clip.avi", "avi"}, {"archive.tar.gz", "gz"}, {"readme", ""}, {"dot.", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFileExtension(QString::fromLatin1(c.name)), QString::fromLatin1(c.extension)) << c.name;
+}
+
+TEST_F(HelpersTest, CountInnerStepsKeepsTheEndsFree)
+{
+    const struct { double a, b, step; int count; } cases[] = {
+        {0, 1000, 100, 9}, {0, 1000, 400, 1}, {0, 1000, 500, -1}, {-1000, -100, 100, -1},
+        {0, 1000, 0, -1},  {0, 1000, -100, -1}, {0, 1e300, 1e-300, 2147483647},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CountInnerSteps(c.a, c.b, c.step), c.count) << c.a << " " << c.b << " " << c.step;
+    CFilm clip;
+    clip.m_dInPoint = 500.0;
+    clip.m_dDuration = 1000.0;
+    EXPECT_EQ(CountInnerThumbnails(100.0, clip), 9);
+}
+
+TEST_F(HelpersTest, FileFilterLabelShowsTheDescriptionBeforeItsBracket)
+{
+    struct Bar : IClipCollectionPane
+    {
+        void SetFilterLabel(const QString& text) override { label = text; }
+        void RefillClipList() override { ++refills; }
+        QString label;
+        int refills = 0;
+    } bar;
+    CScopedRegistration<IClipCollectionPane> registration(registry().clipCollection, &bar);
+    ShowFileFilterLabel(0);
+    EXPECT_EQ(bar.label, QStringLiteral("Flle filter: AVI files"));
+    doc.m_openFilters[2] = QStringLiteral("No bracket");
+    ShowFileFilterLabel(1);
+    EXPECT_EQ(bar.label, QStringLiteral("Flle filter: "));
+    ShowFileFilterLabel(40);
+    EXPECT_EQ(bar.label, QStringLiteral("Flle filter: "));
+
+    CSrc source(QStringLiteral("/m/a.avi"), QStringLiteral("a.avi"));
+    CFilm clip(&source);
+    AdjustSourceUsage(true, &clip);
+    AdjustSourceUsage(false, &clip);
+    AdjustSourceUsage(false, &clip);
+    EXPECT_EQ(source.m_nUseCount, 0);
+    EXPECT_EQ(bar.refills, 3);
+}
+
+TEST_F(HelpersTest, ReadoutsAndScrollBarsGetTheirValues)
+{
+    struct Info : IInformationView
+    {
+        void SetRangeAndTimeMarkTexts(const QString& a, const QString& b, const QString& c) override { texts = {a, b, c}; }
+        void SetTimeMarkText(const QString& c) override { texts = {c}; }
+        QStringList texts;
+    } info;
+    struct Bar : IScrollBarPane
+    {
+        void SetScrollRange(int a, int b) override { minimum = a; maximum = b; }
+        void SetScrollPage(int p) override { page = p; }
+        void SetScrollPosition(int p) override { position = p; }
+        void Scroll(int code) override { scrolled = code; }
+        int minimum = -9, maximum = -9, page = -9, position = -9, scrolled = -9;
+    } navigation, headerBar;
+    CScopedRegistration<IInformationView> r1(registry().informationView, &info);
+    CScopedRegistration<IScrollBarPane> r2(registry().navigationScrollBar, &navigation);
+    CScopedRegistration<IScrollBarPane> r3(registry().trackHeadersScrollBar, &headerBar);
+
+    ShowRangeAndTimeMark(1500.0, 90500.0, 250.0);
+    EXPECT_EQ(info.texts, (QStringList{"1:500", "1:30:500", "0:250"}));
+    ShowTimeMark(5250.0);
+    EXPECT_EQ(info.texts, QStringList{"5:250"});
+
+    doc.m_state.GetTrack(1)->m_bShown = false;
+    doc.m_nFirstVisibleTrack = 2;
+    UpdateTrackScrollBar();
+    EXPECT_EQ(headerBar.minimum, 0);
+    EXPECT_EQ(headerBar.maximum, 4);
+    EXPECT_EQ(headerBar.page, 1);
+    EXPECT_EQ(headerBar.position, 2);
+
+    CSrc source(QStringLiteral("/m/a.avi"), QStringLiteral("a.avi"));
+    auto clip = std::make_unique<CFilm>(&source);
+    clip->m_dStart = 30000.0;
+    clip->m_dDuration = 5000.5;
+    ASSERT_NE(doc.m_state.GetTrack(0)->InsertClipSorted(std::move(clip)), nullptr);
+    ExtendProjectLengthToClips();
+    EXPECT_EQ(doc.m_dProjectSize, 35000.5);
+    EXPECT_EQ(navigation.maximum, 35000);
+    UpdateVisibleRangeDisplays(12000.7);
+    EXPECT_EQ(navigation.page, 3000);
+    EXPECT_EQ(navigation.position, 12000);
+    SetNavigationScrollRange(1e30); // held within the scroll bar's range
+    EXPECT_EQ(navigation.maximum, 2147483647);
+    SendVScrollToTrackHeaders(3);
+    EXPECT_EQ(headerBar.scrolled, 3);
+    doc.ClearProject(CStrovanderDoc::kClearForNew);
+}
+
+TEST_F(HelpersTest, MarkToolTipCutsLongDescriptions)
+{
+    CUMark mark(100.0);
+    mark.SetKind(CUMark::kKindStopPlayback);
+    QString text;
+    QColor colour;
+    EXPECT_FALSE(FillMarkToolTip(nullptr, true, text, colour));
+    EXPECT_FALSE(FillMarkToolTip(&mark, false, text, colour));
+    const struct { int length; int shown; } cases[] = {{10, 10}, {300, 300}, {301, 299}};
+    for (const auto& c : cases) {
+        mark.m_strDescription = QString(c.length, u'x');
+        ASSERT_TRUE(FillMarkToolTip(&mark, true, text, colour));
+        EXPECT_EQ(text.size(), c.shown) << c.length;
+        EXPECT_EQ(colour, mark.m_color);
+    }
+}
+
+TEST_F(HelpersTest, SmallComputations)
+{
+    g_dFrameDelta = 40.0;
+    EXPECT_DOUBLE_EQ(TitleSpeedToPixelsPerSecond(1.0), 50.0);
+    EXPECT_EQ(DefaultFrameRect(QRect(0, 0, 1000, 800)), QRect(25, 20, 950, 760));
+    EXPECT_EQ(GetShellIconIndex(QStringLiteral("/"), kShellIconSmall), 0); // no shell icons installed
+    EXPECT_FALSE(GetCommandMenuText(Cmd::Undo).isEmpty());
+
+    EXPECT_TRUE(IsFrameSizeCompatible(320, 240)); // no movie clip yet
+    g_nMovieFrameWidth = 720;
+    g_nMovieFrameHeight = 576;
+    CSrc source(QStringLiteral("/m/a.avi"), QStringLiteral("a.avi"));
+    auto clip = std::make_unique<CFilm>(&source);
+    clip->m_nFlags = CSrc::kVideo | CSrc::kMovie;
+    clip->m_dDuration = 1000.0;
+    ASSERT_NE(doc.m_state.GetTrack(0)->InsertClipSorted(std::move(clip)), nullptr);
+    EXPECT_FALSE(IsFrameSizeCompatible(320, 240));
+    EXPECT_TRUE(IsFrameSizeCompatible(720, 576));
+    EXPECT_FALSE(IsAnyClipSelected());
+    doc.m_state.GetTrack(0)->GetClip(0)->m_bSelected = true;
+    EXPECT_TRUE(IsAnyClipSelected());
+    ResetCounts();
+    DeselectAllClipsAndRepaint();
+    EXPECT_FALSE(IsAnyClipSelected());
+    EXPECT_EQ(Repainted(), (std::set<int>{2, 4}));
+    doc.ClearProject(CStrovanderDoc::kClearForNew);
+    g_nMovieFrameWidth = g_nMovieFrameHeight = 0;
+
+    QObject owner;
+    int stored = owner.startTimer(1000);
+    KillTimerIfActive(stored + 1, &stored, &owner);
+    EXPECT_NE(stored, 0);
+    KillTimerIfActive(stored, &stored, &owner);
+    EXPECT_EQ(stored, 0);
+}
+
+} // namespace
