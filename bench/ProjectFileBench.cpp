@@ -7,7 +7,7 @@
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectFile.h"
 #include "model/file/ProjectIo.h"
-#include "model/panes/PathHelpers.h"
+#include "model/panes/FileTexts.h"
 #include "model/project/Film.h"
 #include "model/project/Src.h"
 #include "model/project/Track.h"

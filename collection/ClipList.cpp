@@ -3,7 +3,7 @@
 #include "model/commands/CommandIds.h"
 #include "model/commands/ShortCutManager.h"
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/CommandMenuText.h"
 #include "model/panes/ShellIcons.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/Src.h"

@@ -2,7 +2,7 @@
 
 #include "model/file/ProjectPaths.h"
 #include "model/file/RegularFiles.h"
-#include "model/panes/PathHelpers.h"
+#include "model/panes/CompactPath.h"
 #include "platform/UiServices.h"
 
 #include <QHBoxLayout>

@@ -9,7 +9,8 @@
 #include "model/commands/CommandPoint.h"
 #include "model/commands/ShortCutManager.h"
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/ActiveSelection.h"
+#include "model/panes/CommandMenuText.h"
 #include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/project/DrawingResources.h"
@@ -442,6 +443,7 @@ void CTracksView::BeginRubberBand(QPoint point)
     if (doc->m_state.GetClipCount() > 0)
         doc->PushUndo(UndoAction::DeselectAll);
     doc->m_state.DeselectAllClips();
+    InvalidateViews(kPaneTracksView | kPaneOverview);
     m_band.Begin(PixelToTime(point.x(), GetTimeLineWindow()), point.y());
     StartDrag(DragMode::RubberBand, SharedGdiResources().arrowCursor);
     update();

@@ -2,7 +2,7 @@
 
 #include "components/PlayTimeLine.h"
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/MovieFrameSize.h"
 #include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/panes/ViewRegistry.h"
@@ -308,7 +308,7 @@ void CPlaybackCommands::OnStop()
     m_pollTimer.stop();
     if (m_doc) {
         // Paging has moved the work area.
-        RebuildZoomHistory(*m_doc);
+        m_doc->RebuildZoomHistory();
         m_doc->m_dTimeMark = FloorToFrame(m_doc->m_dTimeMark);
     }
     InvalidateViews(kRepaintRulerOverviewTracks);

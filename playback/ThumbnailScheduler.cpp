@@ -1,9 +1,9 @@
 #include "playback/ThumbnailScheduler.h"
 
-#include "model/panes/ModelHelpers.h"
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"
+#include "model/project/ThumbnailSteps.h"
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
 #include "playback/FrameImageCache.h"

@@ -4,7 +4,6 @@
 #include "components/MovableTitle.h"
 #include "components/PlayStillImage.h"
 #include "components/SlideShowTitle.h"
-#include "model/panes/ModelHelpers.h"
 #include "model/project/Film.h"
 #include "model/project/Src.h"
 #include "model/project/TimeBase.h"

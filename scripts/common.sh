@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Compiler cache hits across clones and build trees: paths below the checkout count as relative.
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
-PACKAGES=(cmake g++ ninja-build ccache pkg-config
+PACKAGES=(cmake g++ ninja-build ccache pkg-config python3
           qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
           libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
           libgtest-dev libgmock-dev libbenchmark-dev)

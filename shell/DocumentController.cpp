@@ -1,9 +1,10 @@
 #include "shell/DocumentController.h"
 
+#include "model/document/RegistryDocumentSettings.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectIo.h"
 #include "model/file/RegularFiles.h"
-#include "model/settings/RegistryDocumentSettings.h"
+#include "model/panes/DocumentPanes.h"
 #include "platform/UiServices.h"
 #include "shell/MainFrame.h"
 
@@ -61,6 +62,7 @@ void CDocumentController::EnsureDocumentAndFrame()
 {
     if (!m_doc) {
         m_doc = std::make_unique<CStrovanderDoc>(std::make_shared<CRegistryDocumentSettings>());
+        ConnectDocumentToPanes(*m_doc);
         m_io = std::make_unique<CProjectIo>(*m_doc);
     }
     if (!m_frame) {

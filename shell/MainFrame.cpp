@@ -12,7 +12,9 @@
 #include "editing/TracksView.h"
 #include "model/commands/CommandIds.h"
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/ActiveSelection.h"
+#include "model/panes/ClipListRefresh.h"
+#include "model/panes/MovieFrameSize.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/project/Film.h"
 #include "model/project/Src.h"
@@ -538,7 +540,7 @@ void CMainFrame::OnUndo()
 {
     if (m_doc && m_doc->Undo()) {
         RefreshClipList();
-        InvalidateViews(30);
+        InvalidateViews(kRepaintAllPanes);
     }
 }
 
@@ -546,7 +548,7 @@ void CMainFrame::OnRedo()
 {
     if (m_doc && m_doc->Redo()) {
         RefreshClipList();
-        InvalidateViews(30);
+        InvalidateViews(kRepaintAllPanes);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "editing/rules/ClipOperations.h"
 
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/ClipListRefresh.h"
 #include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/panes/ViewRegistry.h"
@@ -498,6 +498,7 @@ bool InsertClipboard(CStrovanderDoc& doc, double t)
 
     doc.PushUndo(UndoAction::InsertClipboard);
     state.DeselectAllClips();
+    InvalidateViews(kPaneTracksView | kPaneOverview);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         TrackPlan& plan = plans[i];
         CTrack& track = *tracks[i];
@@ -581,6 +582,7 @@ bool PasteClipboard(CStrovanderDoc& doc, double t)
 
     doc.PushUndo(UndoAction::PasteClipboard);
     state.DeselectAllClips();
+    InvalidateViews(kPaneTracksView | kPaneOverview);
     std::unordered_map<CTrack*, std::vector<std::unique_ptr<CFilm>>> byTrack;
     for (Placement& placement : placements) {
         placement.copy->m_bSelected = true;
@@ -690,13 +692,11 @@ bool SelectClipsOfSameSource(CStrovanderDoc& doc, CFilm* clip)
     if (!FindTrackOfClip(doc, clip))
         return false;
     doc.m_state.DeselectAllClips();
-    if (clip->m_pSrc) {
+    if (clip->m_pSrc)
         doc.m_state.SelectClipsOfSource(clip->m_pSrc);
-    } else {
-        // A clip without a source stands for nothing but itself.
-        clip->m_bSelected = true;
-        InvalidateViews(kPaneTracksView | kPaneOverview);
-    }
+    else
+        clip->m_bSelected = true; // a clip without a source stands for nothing but itself
+    InvalidateViews(kPaneTracksView | kPaneOverview);
     return true;
 }
 
@@ -743,7 +743,7 @@ bool ZoomToClip(CStrovanderDoc& doc, const CFilm* clip)
     if (IsActive(doc))
         UpdateVisibleRangeDisplays(doc.m_state.GetVisibleStart()); // rebuilds the zoom history too
     else
-        RebuildZoomHistory(doc);
+        doc.RebuildZoomHistory();
     InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
     return true;
 }

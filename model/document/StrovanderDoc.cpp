@@ -3,10 +3,9 @@
 #include "components/ComponentFactory.h"
 #include "components/Pictavel.h"
 #include "model/commands/ShortCutManager.h"
-#include "model/panes/ModelHelpers.h"
-#include "model/panes/Readouts.h"
-#include "model/panes/ScrollHelpers.h"
-#include "model/panes/ViewRegistry.h"
+#include "model/document/DocumentSettings.h"
+#include "model/document/DocumentSettingsSection.h"
+#include "model/document/RepaintCodes.h"
 #include "model/project/ClipDurations.h"
 #include "model/project/ColorSettings.h"
 #include "model/project/Film.h"
@@ -14,7 +13,6 @@
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
 #include "model/project/ZoomHistory.h"
-#include "model/settings/DocumentSettings.h"
 #include "model/settings/SettingsSections.h"
 
 #include <QHash>
@@ -75,9 +73,6 @@ CStrovanderDoc::~CStrovanderDoc()
     if (m_pSettings && m_pShortCutManager)
         m_pSettings->SaveShortCutTable(*m_pShortCutManager);
     m_pShortCutManager.reset();
-    CViewRegistry& registry = CViewRegistry::Instance();
-    if (registry.activeDoc == this)
-        registry.activeDoc = nullptr;
 }
 
 // ---- document life
@@ -110,8 +105,7 @@ void CStrovanderDoc::SetModifiedFlag(bool modified)
 
 bool CStrovanderDoc::PushUndo(int actionCode)
 {
-    const bool isEdit = (actionCode >= 1 && actionCode <= 19) || actionCode == UndoAction::MoveDrag
-        || actionCode == UndoAction::TrimDrag;
+    const bool isEdit = UndoAction::IsSnapshotCode(actionCode);
     const bool stored = m_undo.Push(m_state, actionCode);
     if (isEdit && !UndoAction::IsSelectionOnly(actionCode))
         MarkModified();
@@ -120,25 +114,23 @@ bool CStrovanderDoc::PushUndo(int actionCode)
 
 bool CStrovanderDoc::Undo()
 {
-    if (!m_undo.Step(m_state, true))
-        return false;
-    RecountSourceUsage();
-    MarkModified();
-    emit stateReplaced();
-    RefreshClipList();
-    InvalidateViews(30);
-    return true;
+    return StepThroughUndo(true);
 }
 
 bool CStrovanderDoc::Redo()
 {
-    if (!m_undo.Step(m_state, false))
+    return StepThroughUndo(false);
+}
+
+bool CStrovanderDoc::StepThroughUndo(bool backward)
+{
+    if (!m_undo.Step(m_state, backward))
         return false;
     RecountSourceUsage();
     MarkModified();
     emit stateReplaced();
-    RefreshClipList();
-    InvalidateViews(30);
+    emit sourcesChanged();
+    emit repaintRequested(kRepaintAllPanes);
     return true;
 }
 
@@ -156,9 +148,7 @@ void CStrovanderDoc::ChangeUndoDepth(int depth)
 
 bool CStrovanderDoc::ClearProject(int mode)
 {
-    CViewRegistry& registry = CViewRegistry::Instance();
-    if (registry.frame)
-        registry.frame->ClearPlayMap();
+    emit projectClearing();
     if (mode == kClearForRead)
         m_zoomHistory.clear();
 
@@ -178,39 +168,25 @@ bool CStrovanderDoc::ClearProject(int mode)
     m_sources.clear();
     emit stateReplaced();
 
-    if (registry.frame)
-        registry.frame->ClearFrameImages();
-    InvalidateViews(kPaneOverview);
-    RefreshClipList();
+    emit projectCleared();
+    emit repaintRequested(kPaneOverview);
+    emit sourcesChanged();
     return true;
 }
 
-void CStrovanderDoc::ResetToDefaultProject()
+void CStrovanderDoc::ResetToDefaultProject(ITracksWindow* tracksWindow)
 {
     SetDefaultSettings();
     BuildZoomScaleTable();
 
-    CViewRegistry& registry = CViewRegistry::Instance();
     m_state.CreateDefaultTracks();
     m_state.RefreshTrackColors();
-    m_state.SetTracksWindow(registry.tracksWindow);
+    m_state.SetTracksWindow(tracksWindow);
     m_state.ReloadTrackIcons();
+    RebuildZoomHistory();
     emit stateReplaced();
-
-    if (registry.frame) {
-        registry.frame->ApplyDefaultFrameGeometry();
-        m_state.LayoutTracks(m_nFirstVisibleTrack, registry.frame->TracksViewClientHeight());
-    }
-    if (registry.projectViewer)
-        registry.projectViewer->SetBarHeight(3 * (m_state.GetTrackCount() + 8));
-
-    UpdateTimeScrollBar();
-    RefreshClipList();
-    RebuildZoomHistory(*this);
-    ShowWorkAreaLabels(m_state.GetVisibleStart(), m_state.GetVisibleStop());
-    if (registry.frame)
-        registry.frame->RebuildTitleTasks(m_dTimeMark);
-    InvalidateViews(30);
+    // The frame lays the new tracks out and brings its panes in line.
+    emit defaultProjectBuilt();
 }
 
 void CStrovanderDoc::RestoreClipLinks(std::vector<CClipLinkRecord>& records)
@@ -451,14 +427,10 @@ void CStrovanderDoc::InitTracks()
     m_state.RefreshTrackColors();
 }
 
-void CStrovanderDoc::UpdateTimeScrollBar()
+void CStrovanderDoc::RebuildZoomHistory()
 {
-    IScrollBarPane* bar = CViewRegistry::Instance().navigationScrollBar;
-    if (!bar)
-        return;
-    bar->SetScrollRange(0, TruncateToInt(m_dProjectSize));
-    bar->SetScrollPage(TruncateToInt(m_state.GetVisibleLength()));
-    bar->SetScrollPosition(TruncateToInt(m_state.GetVisibleStart()));
+    ::RebuildZoomHistory({m_zoomHistory, m_nZoomIndex}, m_state.GetVisibleStart(), m_state.GetVisibleStop(),
+                         m_dProjectSize);
 }
 
 // ---- sources

@@ -31,6 +31,7 @@
 class CShortCutManager;
 class CSrc;
 class IDocumentSettings;
+class ITracksWindow;
 
 class CStrovanderDoc : public QObject
 {
@@ -102,9 +103,11 @@ public:
     // marks and undo history go in both; the favourites too, except at the first New after start-up,
     // which keeps those read from the settings. Settings members and tree directories stay.
     bool ClearProject(int mode);
-    // After ClearProject(2) when a project could not be read: default settings, zoom steps and
-    // track set, the frame and panes brought in line.
-    void ResetToDefaultProject();
+    // After ClearProject(2) when a project could not be read: default settings, zoom steps, track
+    // set and zoom history; the tracks draw for tracksWindow (the tracks view's scale; none without
+    // a view). Ends with defaultProjectBuilt(), on which the frame lays the tracks out and brings
+    // its panes in line.
+    void ResetToDefaultProject(ITracksWindow* tracksWindow);
     // Binds the links of clips read from a file (save numbers to clips, two-way), then frees the
     // records.
     void RestoreClipLinks(std::vector<CClipLinkRecord>& records);
@@ -141,9 +144,8 @@ public:
 
     // Tracks from the "Tracks Array" settings or the default set.
     void InitTracks();
-    // The navigation strip's scroll bar: range 0 to the project size, page the visible length,
-    // position the visible start.
-    void UpdateTimeScrollBar();
+    // Rebuilds the zoom history around the visible range (see model/project/ZoomHistory.h).
+    void RebuildZoomHistory();
 
     // ---- sources
     CSrc* FindSource(const QString& path) const;
@@ -196,8 +198,23 @@ signals:
     // Every pointer into the project state from before is invalid (see the class comment).
     void stateReplaced();
     void modifiedChanged(bool modified);
+    // The document knows no pane: what the panes should show after a change goes out as signals,
+    // which model/panes/DocumentPanes forwards to the panes that exist.
+    // The panes of a code of pane bits (model/document/RepaintCodes.h) need repainting.
+    void repaintRequested(int paneCode);
+    // The sources or their use counts changed: the clip list refills.
+    void sourcesChanged();
+    // ClearProject begins (the play map's players go before the sources do) and has ended (the
+    // decoded thumbnails go).
+    void projectClearing();
+    void projectCleared();
+    // ResetToDefaultProject has built the default tracks: the frame sizes itself, lays the tracks
+    // out and refreshes its panes and title tasks.
+    void defaultProjectBuilt();
 
 private:
+    bool StepThroughUndo(bool backward);
+
     std::shared_ptr<IDocumentSettings> m_pSettings;
     std::unique_ptr<CShortCutManager> m_pShortCutManager;
     CUndoManager m_undo;

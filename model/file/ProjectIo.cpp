@@ -5,9 +5,11 @@
 #include "model/file/ProjectPaths.h"
 #include "model/file/RegularFiles.h"
 #include "model/file/SourceProbe.h"
-#include "model/panes/ModelHelpers.h"
-#include "model/panes/PathHelpers.h"
+#include "model/panes/ClipListRefresh.h"
+#include "model/panes/FileTexts.h"
+#include "model/panes/FilterExtensions.h"
 #include "model/panes/Readouts.h"
+#include "model/panes/ScrollHelpers.h"
 #include "model/panes/ShellIcons.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/ClipDurations.h"
@@ -326,7 +328,7 @@ void CProjectIo::FailOpen()
     // open must not wipe them.
     auto favourites = std::move(m_doc.m_favourites);
     m_doc.ClearProject(CStrovanderDoc::kClearForRead);
-    m_doc.ResetToDefaultProject();
+    m_doc.ResetToDefaultProject(CViewRegistry::Instance().tracksWindow);
     m_doc.m_favourites = std::move(favourites);
     // The default project is a new one: it never takes the name of the file that failed.
     m_doc.SetProjectPath(QString());
@@ -461,17 +463,17 @@ void CProjectIo::ApplyLoadedProject()
         registry.clipCollection->ApplyDockState(m_bar.dockState, m_bar.position);
     if (registry.frame)
         registry.frame->ResizeProjectViewerBar(state.GetTrackCount());
-    m_doc.UpdateTimeScrollBar();
+    UpdateTimeScrollBar(m_doc);
     // Every source entered with a use count of 0: this is one more for each clip.
     m_doc.RecountSourceUsage();
     m_doc.m_bRangeSet = m_doc.m_dRangeStop - m_doc.m_dRangeStart >= 1.0;
     emit m_doc.stateReplaced();
     RefreshClipList();
-    RebuildZoomHistory(m_doc);
+    m_doc.RebuildZoomHistory();
     ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
     if (registry.frame)
         registry.frame->RebuildTitleTasks(m_doc.m_dTimeMark);
-    InvalidateViews(30);
+    InvalidateViews(kRepaintAllPanes);
 }
 
 // ---- sources

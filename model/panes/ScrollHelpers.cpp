@@ -48,7 +48,17 @@ void UpdateVisibleRangeDisplays(double timeMs)
     }
     SetProjectViewerRange(state.GetVisibleStart(), state.GetVisibleStop());
     ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
-    RebuildZoomHistory(*doc);
+    doc->RebuildZoomHistory();
+}
+
+void UpdateTimeScrollBar(const CStrovanderDoc& doc)
+{
+    IScrollBarPane* bar = CViewRegistry::Instance().navigationScrollBar;
+    if (!bar)
+        return;
+    bar->SetScrollRange(0, TruncateToInt(doc.m_dProjectSize));
+    bar->SetScrollPage(TruncateToInt(doc.m_state.GetVisibleLength()));
+    bar->SetScrollPosition(TruncateToInt(doc.m_state.GetVisibleStart()));
 }
 
 void UpdateTrackScrollBar()

@@ -22,7 +22,14 @@ CStrovanderDoc* GetActiveDoc() { return CViewRegistry::Instance().activeDoc; }
 void InvalidateViews(int code)
 {
     switch (code) {
-    case 2: case 4: case 6: case 12: case 14: case 18: case 30: break;
+    // The codes the panes ever ask for; any other sum is a caller's slip and is ignored.
+    case kPaneTracksView:
+    case kPaneOverview:
+    case kPaneTracksView | kPaneOverview:
+    case kPaneOverview | kPaneRuler:
+    case kPaneTracksView | kPaneOverview | kPaneRuler:
+    case kPaneTracksView | kPaneTrackHeaders:
+    case kRepaintAllPanes: break;
     default: return;
     }
     CViewRegistry& registry = CViewRegistry::Instance();

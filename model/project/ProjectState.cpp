@@ -1,6 +1,5 @@
 #include "model/project/ProjectState.h"
 
-#include "model/panes/ViewRegistry.h"
 #include "model/project/Src.h"
 
 #include <algorithm>
@@ -601,7 +600,6 @@ void CProjectState::DeselectAllClips()
         for (const auto& clip : track->GetClips())
             clip->m_bSelected = false;
     }
-    InvalidateViews(kPaneTracksView | kPaneOverview);
 }
 
 void CProjectState::SelectClipsOfSource(const CSrc* source)
@@ -612,7 +610,6 @@ void CProjectState::SelectClipsOfSource(const CSrc* source)
                 clip->m_bSelected = true;
         }
     }
-    InvalidateViews(kPaneTracksView | kPaneOverview);
 }
 
 void CProjectState::GetMaxClipEnd(double& ms) const

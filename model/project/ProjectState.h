@@ -101,6 +101,7 @@ public:
     // them lies on a title track.
     void GetSelectedClips(std::vector<CFilm*>& out, bool* onTitleTrack) const;
     bool IsAnyClipSelected() const;
+    // Selection changes; the caller repaints the panes that show it.
     void DeselectAllClips();
     void SelectClipsOfSource(const CSrc* source);
     void GetMaxClipEnd(double& ms) const;

@@ -239,3 +239,10 @@ void DrawUserMarkFlag(QPainter& painter, const QString& name, QColor colour, int
     painter.drawText(QPoint(x, y - textHeight - 2 + metrics.ascent()), name);
     painter.restore();
 }
+
+double TitleSpeedToPixelsPerSecond(double pixelsPerField)
+{
+    if (!(g_dFrameDelta > 0.0))
+        return 0.0;
+    return pixelsPerField * 2000.0 / g_dFrameDelta;
+}

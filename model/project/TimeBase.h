@@ -64,3 +64,6 @@ void DrawTimeMarkLine(QPainter& painter, double ms, double lowerMs, double upper
                       const TimeLineWindow& window);
 // A mark's flag: a small triangle on (x, y) in the mark's colour, its name above and right of it.
 void DrawUserMarkFlag(QPainter& painter, const QString& name, QColor colour, int x, int y);
+
+// Moving-title speed in pixels per field as pixels per second: speed x 2000 / frame duration.
+double TitleSpeedToPixelsPerSecond(double pixelsPerField);

@@ -29,8 +29,8 @@ void CUndoManager::Clear()
 
 bool CUndoManager::Push(const CProjectState& live, int actionCode)
 {
-    const bool always = actionCode >= 1 && actionCode <= 19;
-    const bool coalesced = actionCode == UndoAction::MoveDrag || actionCode == UndoAction::TrimDrag;
+    const bool always = UndoAction::IsPlainSnapshotCode(actionCode);
+    const bool coalesced = UndoAction::IsCoalescedCode(actionCode);
     if (!always && !(coalesced && actionCode != m_nLastAction))
         return false;
     std::unique_ptr<CUndoRecord> record = MakeRecord(live);

@@ -32,6 +32,22 @@ inline constexpr int MoveDrag = 21;         // coalesced: one snapshot per drag
 inline constexpr int TrimDrag = 22;         // coalesced: one snapshot per trim
 // Codes 3, 11, 12 and 13 are valid snapshot codes that no edit uses.
 
+// Codes that always take a snapshot (1 to 19).
+inline constexpr bool IsPlainSnapshotCode(int code)
+{
+    return code >= PlaceClips && code <= DeselectAll;
+}
+// The drag codes: one snapshot for a whole run of equal codes.
+inline constexpr bool IsCoalescedCode(int code)
+{
+    return code == MoveDrag || code == TrimDrag;
+}
+// Every code that takes a snapshot.
+inline constexpr bool IsSnapshotCode(int code)
+{
+    return IsPlainSnapshotCode(code) || IsCoalescedCode(code);
+}
+
 // Codes that only change which clips are selected.
 inline constexpr bool IsSelectionOnly(int code)
 {

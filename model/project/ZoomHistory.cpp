@@ -1,7 +1,5 @@
 #include "model/project/ZoomHistory.h"
 
-#include "model/document/StrovanderDoc.h"
-#include "model/panes/ViewRegistry.h"
 #include "model/project/TimeBase.h"
 
 #include <algorithm>
@@ -74,33 +72,24 @@ void BuildZoomOutSteps(std::vector<CZoomData>& steps, double start, double stop,
     }
 }
 
-void MergeZoomHistory(CStrovanderDoc& doc, const std::vector<CZoomData>& zoomIn, const std::vector<CZoomData>& zoomOut)
+void MergeZoomHistory(ZoomHistoryView history, double start, double stop, const std::vector<CZoomData>& zoomIn,
+                      const std::vector<CZoomData>& zoomOut)
 {
-    std::vector<CZoomData> list;
-    list.reserve(zoomIn.size() + 1 + zoomOut.size());
-    list.insert(list.end(), zoomIn.rbegin(), zoomIn.rend());
-    list.emplace_back(doc.m_state.GetVisibleStart(), doc.m_state.GetVisibleStop());
+    std::vector<CZoomData> list(zoomIn.rbegin(), zoomIn.rend());
+    list.emplace_back(start, stop);
     list.insert(list.end(), zoomOut.begin(), zoomOut.end());
-    doc.m_zoomHistory = std::move(list);
-    doc.m_nZoomIndex = static_cast<int>(zoomIn.size());
+    history.entries = std::move(list);
+    history.index = static_cast<int>(zoomIn.size());
 }
 
-void RebuildZoomHistory(CStrovanderDoc& doc)
+void RebuildZoomHistory(ZoomHistoryView history, double start, double stop, double projectSize)
 {
-    doc.m_zoomHistory.clear();
-    const double start = doc.m_state.GetVisibleStart();
-    const double stop = doc.m_state.GetVisibleStop();
+    history.entries.clear();
     std::vector<CZoomData> zoomIn;
     std::vector<CZoomData> zoomOut;
     // With the whole project in view there is nothing to zoom out to.
-    if (!(stop == doc.m_dProjectSize && start == 0.0))
-        BuildZoomOutSteps(zoomOut, start, stop, doc.m_dProjectSize);
+    if (!(stop == projectSize && start == 0.0))
+        BuildZoomOutSteps(zoomOut, start, stop, projectSize);
     BuildZoomInSteps(zoomIn, start, stop, g_dFrameDelta);
-    MergeZoomHistory(doc, zoomIn, zoomOut);
-}
-
-void RebuildZoomHistory()
-{
-    if (CStrovanderDoc* doc = GetActiveDoc())
-        RebuildZoomHistory(*doc);
+    MergeZoomHistory(history, start, stop, zoomIn, zoomOut);
 }

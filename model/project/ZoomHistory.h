@@ -12,13 +12,16 @@
 
 #include <vector>
 
-class CStrovanderDoc;
+// The list and the index into it that the document keeps.
+struct ZoomHistoryView
+{
+    std::vector<CZoomData>& entries;
+    int& index;
+};
 
-// Rebuilds the document's list around its visible range and points the zoom index at that range.
+// Rebuilds the list around the visible range [start, stop] and points the index at that range.
 // With the whole project visible ([0, project size] exactly) only zoom-in entries are built.
-void RebuildZoomHistory(CStrovanderDoc& doc);
-// The same for the active document; nothing without one.
-void RebuildZoomHistory();
+void RebuildZoomHistory(ZoomHistoryView history, double start, double stop, double projectSize);
 
 // Zoom-in entries around the centre c of [start, stop], each half as wide as the one before, the
 // first half the visible length; the last is exactly two frames wide ([c - f, c + f]), taken as soon
@@ -33,6 +36,7 @@ void BuildZoomInSteps(std::vector<CZoomData>& steps, double start, double stop, 
 void BuildZoomOutSteps(std::vector<CZoomData>& steps, double start, double stop, double projectSize);
 // Stores CZoomData(start, end) at index, growing the array as needed; nothing for a negative index.
 void SetZoomStep(std::vector<CZoomData>& steps, int index, double start, double end);
-// The document's list := the zoom-in entries reversed, the visible range, the zoom-out entries;
-// the zoom index := the visible range's position (the number of zoom-in entries).
-void MergeZoomHistory(CStrovanderDoc& doc, const std::vector<CZoomData>& zoomIn, const std::vector<CZoomData>& zoomOut);
+// The list := the zoom-in entries reversed, the visible range [start, stop], the zoom-out entries;
+// the index := the visible range's position (the number of zoom-in entries).
+void MergeZoomHistory(ZoomHistoryView history, double start, double stop, const std::vector<CZoomData>& zoomIn,
+                      const std::vector<CZoomData>& zoomOut);

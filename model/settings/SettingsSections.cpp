@@ -1,6 +1,5 @@
 #include "model/settings/SettingsSections.h"
 
-#include "model/document/StrovanderDoc.h"
 #include "model/project/ClipDurations.h"
 #include "model/project/ColorSettings.h"
 #include "model/project/FvrDirObject.h"
@@ -25,6 +24,9 @@ namespace {
 // No open-file filter list is longer than this, and no track index reaches the second.
 constexpr int kMaxFilterIndex = 1024;
 constexpr int kMaxTrackIndex = 65535;
+// "TimeLine Conception": milliseconds, frames or SMPTE.
+constexpr int kFirstTimeDisplayMode = 0;
+constexpr int kLastTimeDisplayMode = 2;
 constexpr int kMaxFrameSide = 16384;
 constexpr int kMaxFrameRate = 1'000'000;
 constexpr double kMaxFrameDelta = 60'000.0;
@@ -146,11 +148,6 @@ void SaveFrameParams()
 
 // ---- "Document"
 
-void SetDefaultDocumentSettings(CStrovanderDoc& doc)
-{
-    doc.SetDefaultSettings();
-}
-
 bool ReadColorSetting(quint32& colour, const QString& valueName, const CRegistryKey& key)
 {
     QByteArray bytes;
@@ -168,9 +165,8 @@ bool WriteColorSetting(quint32 colour, const QString& valueName, CRegistryKey& k
     return key.WriteObject(valueName, CColorEnvelope(colour));
 }
 
-bool LoadDocumentSettings(CStrovanderDoc& doc)
+bool LoadDocumentSettings(DocumentSettingsValues& values)
 {
-    SetDefaultDocumentSettings(doc);
     if (g_bFirstRun)
         return false;
     CRegistryKey key;
@@ -183,40 +179,43 @@ bool LoadDocumentSettings(CStrovanderDoc& doc)
     double size = 0.0;
     if (key.ReadDouble(Name("Work Area Start"), start) && key.ReadDouble(Name("Work Area Stop"), stop)
         && key.ReadDouble(Name("Project Size"), size) && start < stop && size > 0.0) {
-        doc.m_state.SetVisibleRange(start, stop);
-        doc.m_dProjectSize = size;
+        values.visibleStart = start;
+        values.visibleStop = stop;
+        values.projectSize = size;
     }
 
     double rangeStart = 0.0;
     double rangeStop = 0.0;
     if (key.ReadDouble(Name("Range Start"), rangeStart) && key.ReadDouble(Name("Range Stop"), rangeStop)) {
-        doc.m_dRangeStart = rangeStart;
-        doc.m_dRangeStop = rangeStop;
+        values.rangeStart = rangeStart;
+        values.rangeStop = rangeStop;
     }
-    doc.m_bRangeSet = doc.m_dRangeStart != doc.m_dRangeStop;
+    values.rangeSet = values.rangeStart != values.rangeStop;
 
-    key.ReadDoubleDefault(Name("Time Mark"), doc.m_dTimeMark, 0.0);
+    key.ReadDoubleDefault(Name("Time Mark"), values.timeMark, 0.0);
     ReadDurationDefault(key, "Slide Show Duration", g_dSlideShowDuration, 10000.0);
     ReadDurationDefault(key, "Still image duration", g_dStillImageDuration, 5000.0);
     ReadDurationDefault(key, "Live duration", g_dLiveDuration, 15000.0);
 
-    ReadIntDefault(key, "Load Clip Dialog Filter Index", doc.m_nLoadClipFilterIndex, 1, 1, kMaxFilterIndex);
-    ReadIntDefault(key, "Load Source File Dialog Filter Index", doc.m_nLoadSourceFilterIndex, 1, 1, kMaxFilterIndex);
-    ReadIntDefault(key, "Dir view file filter index", doc.m_nDirViewFilterIndex, 0, 0, kMaxFilterIndex - 1);
-    ReadIntDefault(key, "Repeat Clip Value", doc.m_nRepeatClipValue, 1, 1, 0xFFFF); // a 16-bit spin position
+    ReadIntDefault(key, "Load Clip Dialog Filter Index", values.loadClipFilterIndex, 1, 1, kMaxFilterIndex);
+    ReadIntDefault(key, "Load Source File Dialog Filter Index", values.loadSourceFilterIndex, 1, 1, kMaxFilterIndex);
+    ReadIntDefault(key, "Dir view file filter index", values.dirViewFilterIndex, 0, 0, kMaxFilterIndex - 1);
+    ReadIntDefault(key, "Repeat Clip Value", values.repeatClipValue, 1, 1, 0xFFFF); // a 16-bit spin position
     int depth = CUndoManager::kDefaultDepth;
     ReadIntDefault(key, "UndoRedo Depth", depth, CUndoManager::kDefaultDepth, 1, CUndoManager::kMaxDepth);
-    doc.SetUndoDepthSetting(depth);
-    ReadBoolDefault(key, "Exclusive Solo Flag", doc.m_bExclusiveSolo, false);
-    ReadBoolDefault(key, "Pick Red Line Flag", doc.m_bPickRedLine, false);
-    ReadBoolDefault(key, "Kestrine Compatible Flag", doc.m_bKestrineCompatible, false);
-    quint32 snapshots = CStrovanderDoc::kDefaultSnapshotsType;
-    key.ReadDWORDDefault(Name("Snapshots Type"), snapshots, CStrovanderDoc::kDefaultSnapshotsType);
-    doc.m_nSnapshotsType = quint16(snapshots & 0xFFFF);
-    ReadIntDefault(key, "TimeLine Conception", doc.m_nTimeDisplayMode, CStrovanderDoc::kTimeMilliseconds,
-                   CStrovanderDoc::kTimeMilliseconds, CStrovanderDoc::kTimeSmpte);
-    ReadIntDefault(key, "Playback Start Type", doc.m_nPlaybackStartType, 1, 0, 1);
-    ReadIntDefault(key, "First Visible Track", doc.m_nFirstVisibleTrack, 0, 0, kMaxTrackIndex);
+    values.undoDepth = depth;
+    ReadBoolDefault(key, "Exclusive Solo Flag", values.exclusiveSolo, false);
+    ReadBoolDefault(key, "Pick Red Line Flag", values.pickRedLine, false);
+    ReadBoolDefault(key, "Kestrine Compatible Flag", values.kestrineCompatible, false);
+    // The values arrive holding their defaults.
+    const quint32 defaultSnapshots = values.snapshotsType;
+    quint32 snapshots = defaultSnapshots;
+    key.ReadDWORDDefault(Name("Snapshots Type"), snapshots, defaultSnapshots);
+    values.snapshotsType = quint16(snapshots & 0xFFFF);
+    ReadIntDefault(key, "TimeLine Conception", values.timeDisplayMode, kFirstTimeDisplayMode, kFirstTimeDisplayMode,
+                   kLastTimeDisplayMode);
+    ReadIntDefault(key, "Playback Start Type", values.playbackStartType, 1, 0, 1);
+    ReadIntDefault(key, "First Visible Track", values.firstVisibleTrack, 0, 0, kMaxTrackIndex);
 
     // A colour that is not stored keeps its default: black clips on black lanes help nobody.
     for (int i = 0; i < TrackColorCount; ++i) {
@@ -226,50 +225,51 @@ bool LoadDocumentSettings(CStrovanderDoc& doc)
     return true;
 }
 
-void SaveDocumentSettings(const CStrovanderDoc& doc)
+void SaveDocumentSettings(const DocumentSettingsValues& values)
 {
     CRegistryKey key;
     if (!CreateSection(key, kDocumentSection))
         return;
-    key.WriteDWORD(Name("Load Clip Dialog Filter Index"), quint32(doc.m_nLoadClipFilterIndex));
-    key.WriteDWORD(Name("Load Source File Dialog Filter Index"), quint32(doc.m_nLoadSourceFilterIndex));
+    key.WriteDWORD(Name("Load Clip Dialog Filter Index"), quint32(values.loadClipFilterIndex));
+    key.WriteDWORD(Name("Load Source File Dialog Filter Index"), quint32(values.loadSourceFilterIndex));
     key.WriteDouble(Name("Slide Show Duration"), g_dSlideShowDuration);
-    key.WriteDouble(Name("Work Area Start"), doc.m_state.GetVisibleStart());
-    key.WriteDouble(Name("Work Area Stop"), doc.m_state.GetVisibleStop());
-    key.WriteDouble(Name("Project Size"), doc.m_dProjectSize);
-    key.WriteDouble(Name("Range Start"), doc.m_dRangeStart);
-    key.WriteDouble(Name("Range Stop"), doc.m_dRangeStop);
-    key.WriteDouble(Name("Time Mark"), doc.m_dTimeMark);
-    key.WriteDWORD(Name("Repeat Clip Value"), quint32(doc.m_nRepeatClipValue));
-    key.WriteDWORD(Name("UndoRedo Depth"), quint32(doc.GetUndoDepth()));
-    key.WriteDWORD(Name("Exclusive Solo Flag"), doc.m_bExclusiveSolo ? 1 : 0);
-    key.WriteDWORD(Name("Pick Red Line Flag"), doc.m_bPickRedLine ? 1 : 0);
-    key.WriteDWORD(Name("Kestrine Compatible Flag"), doc.m_bKestrineCompatible ? 1 : 0);
-    key.WriteDWORD(Name("Snapshots Type"), quint32(doc.m_nSnapshotsType));
-    key.WriteDWORD(Name("TimeLine Conception"), quint32(doc.m_nTimeDisplayMode));
-    key.WriteDWORD(Name("Playback Start Type"), quint32(doc.m_nPlaybackStartType));
-    key.WriteDWORD(Name("First Visible Track"), quint32(doc.m_nFirstVisibleTrack));
+    key.WriteDouble(Name("Work Area Start"), values.visibleStart);
+    key.WriteDouble(Name("Work Area Stop"), values.visibleStop);
+    key.WriteDouble(Name("Project Size"), values.projectSize);
+    key.WriteDouble(Name("Range Start"), values.rangeStart);
+    key.WriteDouble(Name("Range Stop"), values.rangeStop);
+    key.WriteDouble(Name("Time Mark"), values.timeMark);
+    key.WriteDWORD(Name("Repeat Clip Value"), quint32(values.repeatClipValue));
+    key.WriteDWORD(Name("UndoRedo Depth"), quint32(values.undoDepth));
+    key.WriteDWORD(Name("Exclusive Solo Flag"), values.exclusiveSolo ? 1 : 0);
+    key.WriteDWORD(Name("Pick Red Line Flag"), values.pickRedLine ? 1 : 0);
+    key.WriteDWORD(Name("Kestrine Compatible Flag"), values.kestrineCompatible ? 1 : 0);
+    key.WriteDWORD(Name("Snapshots Type"), quint32(values.snapshotsType));
+    key.WriteDWORD(Name("TimeLine Conception"), quint32(values.timeDisplayMode));
+    key.WriteDWORD(Name("Playback Start Type"), quint32(values.playbackStartType));
+    key.WriteDWORD(Name("First Visible Track"), quint32(values.firstVisibleTrack));
     key.WriteDouble(Name("Still image duration"), g_dStillImageDuration);
     key.WriteDouble(Name("Live duration"), g_dLiveDuration);
-    key.WriteDWORD(Name("Dir view file filter index"), quint32(doc.m_nDirViewFilterIndex));
+    key.WriteDWORD(Name("Dir view file filter index"), quint32(values.dirViewFilterIndex));
     for (int i = 0; i < TrackColorCount; ++i) {
         WriteColorSetting(g_crTrackSelColor[i], Name(g_szTrackSelColorNames[i]), key);
         WriteColorSetting(g_crTrackBkgColor[i], Name(g_szTrackBkgColorNames[i]), key);
     }
 }
 
-void LimitFilterIndexes(CStrovanderDoc& doc)
+void LimitFilterIndexes(DocumentSettingsValues& values, int filterCount,
+                        const std::vector<std::unique_ptr<CFvrDirObject>>& favourites)
 {
-    const int count = doc.GetOpenFilterCount();
+    const int count = filterCount;
     if (count <= 0)
         return;
-    if (doc.m_nLoadClipFilterIndex < 1 || doc.m_nLoadClipFilterIndex > count)
-        doc.m_nLoadClipFilterIndex = 1;
-    if (doc.m_nLoadSourceFilterIndex < 1 || doc.m_nLoadSourceFilterIndex > count)
-        doc.m_nLoadSourceFilterIndex = 1;
-    if (doc.m_nDirViewFilterIndex < 0 || doc.m_nDirViewFilterIndex >= count)
-        doc.m_nDirViewFilterIndex = 0;
-    for (const auto& favourite : doc.m_favourites) {
+    if (values.loadClipFilterIndex < 1 || values.loadClipFilterIndex > count)
+        values.loadClipFilterIndex = 1;
+    if (values.loadSourceFilterIndex < 1 || values.loadSourceFilterIndex > count)
+        values.loadSourceFilterIndex = 1;
+    if (values.dirViewFilterIndex < 0 || values.dirViewFilterIndex >= count)
+        values.dirViewFilterIndex = 0;
+    for (const auto& favourite : favourites) {
         if (favourite && (favourite->m_nFilterIndex < 0 || favourite->m_nFilterIndex >= count))
             favourite->m_nFilterIndex = 0;
     }

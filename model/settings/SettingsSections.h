@@ -14,7 +14,7 @@
 // When each section is read and written (owners in brackets):
 //   start-up            "Frame Params" (the application, only without a board and not on a first run)
 //   document built      "ShortCutTable", "Document", "SrcCollection FwrDirs", "Tracks Array"
-//                       (through CRegistryDocumentSettings)
+//                       (through CRegistryDocumentSettings, model/document/)
 //   main window built   "DockState" (Project Viewer bar), "FrameWindow" (just before it is created),
 //                       "ClipCollectionBar Settings" (the bar's creation)
 //   main window closes  "DockState", "ClipCollectionBar Settings"
@@ -33,7 +33,6 @@ class CDockPlateState;
 class CFvrDirObject;
 class CRegistryKey;
 class CShortCutManager;
-class CStrovanderDoc;
 class CTrack;
 
 // ---- where the settings live
@@ -64,20 +63,44 @@ bool LoadFrameParams();
 void SaveFrameParams();
 
 // ---- "Document": the document's settings members, the default clip durations, the track colours
-// Defaults first; false (all defaults) on a first run or without the section. The visible range
-// and project size are taken together or not at all, so are the two ends of the selection range.
-bool LoadDocumentSettings(CStrovanderDoc& doc);
-void SaveDocumentSettings(const CStrovanderDoc& doc);
-// Every default of the section (CStrovanderDoc::SetDefaultSettings).
-void SetDefaultDocumentSettings(CStrovanderDoc& doc);
+// The document's members that the section keeps (the document hands them over and takes them back:
+// model/document/DocumentSettingsSection.h).
+struct DocumentSettingsValues
+{
+    double visibleStart = 0.0;     // "Work Area Start"
+    double visibleStop = 0.0;      // "Work Area Stop"
+    double projectSize = 0.0;      // "Project Size"
+    double rangeStart = 0.0;       // "Range Start"
+    double rangeStop = 0.0;        // "Range Stop"
+    bool rangeSet = false;         // not stored: a loaded range of some length is shown
+    double timeMark = 0.0;         // "Time Mark"
+    int loadClipFilterIndex = 1;   // "Load Clip Dialog Filter Index"
+    int loadSourceFilterIndex = 1; // "Load Source File Dialog Filter Index"
+    int dirViewFilterIndex = 0;    // "Dir view file filter index"
+    int repeatClipValue = 1;       // "Repeat Clip Value"
+    int undoDepth = 0;             // "UndoRedo Depth"
+    bool exclusiveSolo = false;    // "Exclusive Solo Flag"
+    bool pickRedLine = false;      // "Pick Red Line Flag"
+    bool kestrineCompatible = false; // "Kestrine Compatible Flag"
+    quint16 snapshotsType = 0;     // "Snapshots Type"
+    int timeDisplayMode = 0;       // "TimeLine Conception"
+    int playbackStartType = 1;     // "Playback Start Type"
+    int firstVisibleTrack = 0;     // "First Visible Track"
+};
+// The values come in holding their defaults; false (all left as they are) on a first run or without
+// the section. The visible range and project size are taken together or not at all, so are the two
+// ends of the selection range.
+bool LoadDocumentSettings(DocumentSettingsValues& values);
+void SaveDocumentSettings(const DocumentSettingsValues& values);
 // A colour value (three bytes through CColorEnvelope); false when it is not stored in that form.
 bool ReadColorSetting(quint32& colour, const QString& valueName, const CRegistryKey& key);
 bool WriteColorSetting(quint32 colour, const QString& valueName, CRegistryKey& key);
 // Filter indexes name entries of the document's open-file filters, which exist only once the
 // document has built them: after that, every index that names no filter (the two load dialogs count
 // from 1, the file viewer and the favourites from 0) goes back to its default. Nothing happens while
-// the document has no filters.
-void LimitFilterIndexes(CStrovanderDoc& doc);
+// there are no filters (filterCount 0).
+void LimitFilterIndexes(DocumentSettingsValues& values, int filterCount,
+                        const std::vector<std::unique_ptr<CFvrDirObject>>& favourites);
 
 // ---- "DockState": one CDockPlateState per docking bar, named by the caller
 inline constexpr char kProjectViewerDockState[] = "ProjectViewer Dock State";

@@ -1,7 +1,7 @@
 #include "model/sources/ClipPlacement.h"
 
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/ClipListRefresh.h"
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/panes/ViewRegistry.h"
@@ -138,6 +138,7 @@ std::vector<CFilm*> CClipPlacement::CreateClips(CStrovanderDoc& doc, const CDrag
         return {};
 
     doc.m_state.DeselectAllClips();
+    InvalidateViews(kPaneTracksView | kPaneOverview);
     doc.PushUndo(undoCode);
     IFrameServices* frame = CViewRegistry::Instance().frame;
     std::vector<CFilm*> created;

@@ -2,7 +2,7 @@
 
 #include "model/document/StrovanderDoc.h"
 #include "model/file/RegularFiles.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/ClipListRefresh.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"

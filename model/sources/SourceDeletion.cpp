@@ -1,7 +1,7 @@
 #include "model/sources/SourceDeletion.h"
 
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/ClipListRefresh.h"
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/ProjectState.h"

@@ -1,6 +1,6 @@
 #include "model/sources/SourceListOrder.h"
 
-#include "model/panes/PathHelpers.h"
+#include "model/panes/FileTexts.h"
 #include "model/project/Src.h"
 
 #include <algorithm>

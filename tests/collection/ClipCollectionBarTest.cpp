@@ -9,6 +9,7 @@
 #include "collection/TreeBase.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectIo.h"
+#include "model/panes/DocumentPanes.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/Src.h"
 #include "model/project/TimeBase.h"
@@ -49,6 +50,7 @@ protected:
         ResetSettingsStore();
         SetDefaultVideoStandard();
         doc = std::make_unique<CStrovanderDoc>();
+        ConnectDocumentToPanes(*doc);
         CViewRegistry::Instance().activeDoc = doc.get();
     }
     void TearDown() override

@@ -4,7 +4,8 @@
 // stand-in main frame over a real play map, a tracks pane of 1,001 pixels over [0, 10,000] ms (one
 // pixel is 10 ms), and media files written once per test program.
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/DocumentPanes.h"
+#include "model/panes/MovieFrameSize.h"
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/Film.h"
@@ -160,6 +161,7 @@ protected:
         g_nMovieFrameHeight = 0;
         CDraggedItems::Instance().Clear();
         doc = std::make_unique<CStrovanderDoc>();
+        ConnectDocumentToPanes(*doc);
         CViewRegistry::Instance().activeDoc = doc.get();
         doc->m_state.CreateDefaultTracks();
         doc->m_state.SetVisibleRange(0.0, 10000.0);

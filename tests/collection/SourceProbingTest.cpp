@@ -5,7 +5,7 @@
 #include "components/ComponentFactory.h"
 #include "components/QelPlayMovie.h"
 #include "model/file/SourceProbe.h"
-#include "model/panes/PathHelpers.h"
+#include "model/panes/MovieFrameSize.h"
 #include "model/sources/ImportedClipStaging.h"
 #include "model/sources/SourceAdding.h"
 

@@ -3,6 +3,7 @@
 // the test, clips placed directly, and a pane of 1,001 pixels over [0, 10,000] ms, so that one pixel
 // is exactly 10 ms (TimeToPixel(t) = trunc(t / 10 + 0.499)).
 #include "model/document/StrovanderDoc.h"
+#include "model/panes/DocumentPanes.h"
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"
@@ -26,6 +27,7 @@ protected:
     {
         SetDefaultVideoStandard();
         doc = std::make_unique<CStrovanderDoc>();
+        ConnectDocumentToPanes(*doc);
         doc->m_state.DeleteAllTracks();
         doc->m_dProjectSize = 20000.0;
         doc->m_state.SetVisibleRange(0.0, kVisibleStop);

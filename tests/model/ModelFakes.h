@@ -4,11 +4,11 @@
 #include "components/ComponentFactory.h"
 #include "components/Pictavel.h"
 #include "model/commands/ShortCutManager.h"
+#include "model/document/DocumentSettings.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/PaneInterfaces.h"
 #include "model/project/FvrDirObject.h"
 #include "model/project/Track.h"
-#include "model/settings/DocumentSettings.h"
 #include "platform/UiServices.h"
 
 #include <QStringList>

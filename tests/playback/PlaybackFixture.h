@@ -7,7 +7,8 @@
 #include "components/ManualBoardClock.h"
 #include "components/SoftwareBoard.h"
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ModelHelpers.h"
+#include "model/panes/DocumentPanes.h"
+#include "model/panes/MovieFrameSize.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/Film.h"
 #include "model/project/Src.h"
@@ -150,6 +151,7 @@ public:
         g_bBoardPresent = true;
         boardOverride.emplace(ClassId::BoardControl, CSoftwareBoard::Creator(clock));
         doc = std::make_unique<CStrovanderDoc>();
+        ConnectDocumentToPanes(*doc);
         CViewRegistry& registry = CViewRegistry::Instance();
         registry.activeDoc = doc.get();
         registry.tracksView = &tracksView;

@@ -3,6 +3,7 @@
 // video, two audio, a slide-show and a moving-title track), two sources, clips placed by the test,
 // and UI services that answer every box and record what the project looked like when a box came up.
 #include "model/document/StrovanderDoc.h"
+#include "model/panes/DocumentPanes.h"
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"
@@ -39,6 +40,7 @@ protected:
     {
         SetDefaultVideoStandard();
         doc = std::make_unique<CStrovanderDoc>();
+        ConnectDocumentToPanes(*doc);
         doc->m_state.DeleteAllTracks();
         doc->m_dProjectSize = 20000.0;
         doc->m_state.SetVisibleRange(0.0, 10000.0);

@@ -260,7 +260,7 @@ TEST_F(DocumentTest, ResetToDefaultProjectRebuildsTheDefaultSet)
     doc->m_state.SetVisibleRange(0.0, 1000.0);
     g_dSlideShowDuration = 1.0;
     doc->ClearProject(CStrovanderDoc::kClearForRead);
-    doc->ResetToDefaultProject();
+    doc->ResetToDefaultProject(CViewRegistry::Instance().tracksWindow);
 
     ExpectDefaultTrackSet(doc->m_state);
     EXPECT_EQ(doc->m_dTimeMark, 0.0);

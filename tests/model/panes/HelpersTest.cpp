@@ -1,12 +1,20 @@
 #include "tests/model/ModelFakes.h"
 
-#include "model/panes/ModelHelpers.h"
-#include "model/panes/PathHelpers.h"
+#include "model/panes/ActiveSelection.h"
+#include "model/panes/ClipListRefresh.h"
+#include "model/panes/CommandMenuText.h"
+#include "model/panes/CompactPath.h"
+#include "model/panes/FileTexts.h"
+#include "model/panes/FilterExtensions.h"
+#include "model/panes/MovieFrameSize.h"
+#include "model/panes/PaneTimers.h"
 #include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/panes/ShellIcons.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/Src.h"
+#include "model/project/ThumbnailSteps.h"
+#include "model/project/TimeBase.h"
 #include "model/project/UMark.h"
 
 #include <QFileInfo>

@@ -54,7 +54,7 @@ TEST_F(ZoomHistoryTest, StepsAroundAVisibleRange)
 TEST_F(ZoomHistoryTest, RebuildOrdersNarrowestFirstAndPointsAtTheVisibleRange)
 {
     doc->m_state.SetVisibleRange(4000, 8000);
-    RebuildZoomHistory(*doc);
+    doc->RebuildZoomHistory();
     ASSERT_EQ(doc->m_zoomHistory.size(), 10u);
     EXPECT_EQ(doc->m_nZoomIndex, 6);
     EXPECT_EQ(Current().start, 4000.0);
@@ -74,7 +74,7 @@ TEST_F(ZoomHistoryTest, RebuildOrdersNarrowestFirstAndPointsAtTheVisibleRange)
 TEST_F(ZoomHistoryTest, TheWholeProjectHasNothingToZoomOutTo)
 {
     doc->m_state.SetVisibleRange(0, 20000);
-    RebuildZoomHistory(*doc);
+    doc->RebuildZoomHistory();
     EXPECT_EQ(doc->m_nZoomIndex, static_cast<int>(doc->m_zoomHistory.size()) - 1);
     EXPECT_EQ(Current().end, 20000.0);
     EXPECT_EQ(doc->m_zoomHistory[static_cast<std::size_t>(doc->m_nZoomIndex) - 1].start, 5000.0);

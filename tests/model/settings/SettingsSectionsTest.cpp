@@ -1,13 +1,14 @@
 #include "tests/model/ModelFakes.h"
 #include "tests/support/SettingsFixture.h"
 
+#include "model/document/DocumentSettingsSection.h"
+#include "model/document/RegistryDocumentSettings.h"
 #include "model/project/ClipDurations.h"
 #include "model/project/ColorSettings.h"
 #include "model/project/TimeBase.h"
 #include "model/project/TreeNodeInfo.h"
 #include "model/settings/ClipCollectionBarSettings.h"
 #include "model/settings/DockPlateState.h"
-#include "model/settings/RegistryDocumentSettings.h"
 #include "model/settings/RegistryKey.h"
 #include "model/settings/SettingsSections.h"
 

@@ -1,6 +1,7 @@
-#include "model/settings/RegistryDocumentSettings.h"
+#include "model/document/RegistryDocumentSettings.h"
 
 #include "model/commands/ShortCutManager.h"
+#include "model/document/DocumentSettingsSection.h"
 #include "model/settings/SettingsSections.h"
 
 bool CRegistryDocumentSettings::LoadDocumentSettings(CStrovanderDoc& doc)

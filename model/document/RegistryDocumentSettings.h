@@ -2,7 +2,7 @@
 // The document's settings kept in the settings store: "Document", "Tracks Array",
 // "SrcCollection FwrDirs" and "ShortCutTable" (see SettingsSections.h). The application gives one
 // to the document it creates.
-#include "model/settings/DocumentSettings.h"
+#include "model/document/DocumentSettings.h"
 
 class CRegistryDocumentSettings : public IDocumentSettings
 {

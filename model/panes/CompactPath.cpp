@@ -1,12 +1,6 @@
-#include "model/panes/PathHelpers.h"
+#include "model/panes/CompactPath.h"
 
-#include "model/document/StrovanderDoc.h"
-#include "model/panes/ViewRegistry.h"
-
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
-#include <QTimeZone>
 
 namespace {
 
@@ -78,62 +72,4 @@ QString CompactPathToWindow(const QString& path, int clientWidth, const QFontMet
 QSize GetWindowTextExtent(const QFontMetrics& metrics, const QString& text)
 {
     return QSize(metrics.horizontalAdvance(text), metrics.height());
-}
-
-QString GetSystemDriveRoot() { return QDir::rootPath(); }
-
-QString GetFileModifiedText(const QFileInfo& file)
-{
-    const QDateTime time = file.exists() ? file.lastModified() : QDateTime();
-    if (!time.isValid())
-        return QStringLiteral("99/99/99 99:99:99");
-    return FormatFileTimeText(time);
-}
-
-QString FormatFileTimeText(const QDateTime& time)
-{
-    const QDateTime utc = time.toTimeZone(QTimeZone::utc());
-    return QStringLiteral("%1 %2").arg(utc.toString(QStringLiteral("dd/MM/yyyy")),
-                                       utc.toString(QStringLiteral("HH:mm:ss")));
-}
-
-QString GetFileExtension(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
-QStringList SplitFilterPattern(const QString& pattern)
-{
-    QStringList extensions;
-    if (pattern.isEmpty())
-        return extensions;
-    if (pattern == QLatin1String("*.*")) {
-        extensions.append(QStringLiteral("*"));
-        return extensions;
-    }
-    QString text = pattern;
-    if (!text.endsWith(u';'))
-        text.append(u';');
-    const QStringList pieces = text.split(u';');
-    for (const QString& piece : pieces) {
-        if (piece.size() > 2)
-            extensions.append(piece.mid(2));
-    }
-    return extensions;
-}
-
-void GetFilterExtensions(int filterIndex, QStringList& extensions)
-{
-    extensions.clear();
-    const CStrovanderDoc* doc = GetActiveDoc();
-    if (!doc)
-        return;
-    extensions = SplitFilterPattern(doc->GetOpenFilterPattern(filterIndex));
-}
-
-void AddUniqueString(QStringList& list, const QString& text)
-{
-    if (!list.contains(text, Qt::CaseSensitive))
-        list.append(text);
 }

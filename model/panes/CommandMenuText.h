@@ -1,0 +1,7 @@
+#pragma once
+// The menu texts of commands, as the active document's shortcut manager gives them.
+#include <QString>
+#include <QtGlobal>
+
+// The menu text of a command from the active document's shortcut manager; "" without one.
+QString GetCommandMenuText(quint32 commandId);

@@ -1,0 +1,17 @@
+#pragma once
+// File texts shown by the panes: the system root, file dates and extensions.
+#include <QDateTime>
+#include <QString>
+
+class QFileInfo;
+
+// The root of the file system that holds the system ("/").
+QString GetSystemDriveRoot();
+
+// The file's last-write time as FormatFileTimeText, or "99/99/99 99:99:99" when it cannot be had.
+QString GetFileModifiedText(const QFileInfo& file);
+// dd/mm/YYYY HH:MM:SS of the time as it is kept by the file system (UTC, no zone conversion).
+QString FormatFileTimeText(const QDateTime& time);
+
+// The text after the last "." of a name; "" when there is none.
+QString GetFileExtension(const QString& name);
