@@ -1,16 +1,10 @@
 #include "editing/TracksView.h"
 
-#include "editing/RepeatClipDlg.h"
 #include "editing/rules/AutoScrollRules.h"
-#include "editing/rules/ClipOperations.h"
+#include "editing/rules/ClickSelection.h"
 #include "editing/rules/ClipTrimmer.h"
 #include "editing/rules/HitZones.h"
-#include "editing/rules/TrackQueries.h"
-#include "model/commands/CommandPoint.h"
-#include "model/commands/ShortCutManager.h"
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/ActiveSelection.h"
-#include "model/panes/CommandMenuText.h"
 #include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/project/DrawingResources.h"
@@ -18,24 +12,16 @@
 #include "model/project/Src.h"
 #include "model/project/Track.h"
 #include "model/project/UndoManager.h"
-#include "model/sources/DragBlock.h"
-#include "playback/BoardPresent.h"
 #include "playback/PlaybackCommands.h"
 
-#include <QDragEnterEvent>
-#include <QDragLeaveEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 CTracksView::CTracksView(QWidget* parent)
@@ -49,11 +35,9 @@ CTracksView::CTracksView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_autoScrollTimer.setSingleShot(false);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CTracksView::OnAutoScrollTick);
-    m_placingTimer.setSingleShot(false);
-    connect(&m_placingTimer, &QTimer::timeout, this, &CTracksView::OnPlacingTick);
-    m_previewTimer.setInterval(10);
+    m_previewTimer.setInterval(kPreviewPeriodMs);
     connect(&m_previewTimer, &QTimer::timeout, this, &CTracksView::OnPreviewTimer);
-    m_shuttleTimer.setInterval(100);
+    m_shuttleTimer.setInterval(kShuttlePeriodMs);
     connect(&m_shuttleTimer, &QTimer::timeout, this, &CTracksView::OnShuttleTick);
 }
 
@@ -62,7 +46,7 @@ CTracksView::~CTracksView()
     // The worker serves this view: it goes before anything it may ask about.
     m_frameImages.StopWorker();
     m_scheduler.SetProjectState(nullptr);
-    CancelPlacingAndDrop();
+    m_drops.CancelPlacingAndDrop();
     AbandonDrag();
     // No track may keep a window that is gone.
     if (m_pDoc) {
@@ -80,9 +64,7 @@ CTracksView::~CTracksView()
 void CTracksView::OnInitialUpdate(CStrovanderDoc* doc)
 {
     AttachDocument(doc);
-    m_drop.SetDocument(doc);
-    m_drop.SetScrollMargin(10);
-    m_placing.SetDocument(doc);
+    m_drops.SetDocument(doc);
     setAcceptDrops(true);
     if (doc && !m_frameImages.GetWorker()) {
         m_frameImages.SetTarget(this);
@@ -120,9 +102,8 @@ void CTracksView::AttachDocument(CStrovanderDoc* doc)
             m_frameImages.DeleteAll();
             // Neither may touch the document again (it has left the registry, so ending them
             // now reaches no project).
-            m_placing.SetDocument(nullptr);
-            m_drop.SetDocument(nullptr);
-            CancelPlacingAndDrop();
+            m_drops.SetDocument(nullptr);
+            m_drops.CancelPlacingAndDrop();
             m_mover.Abandon();
             m_band.Clear();
             StopAutoScroll();
@@ -215,9 +196,9 @@ void CTracksView::wheelEvent(QWheelEvent* event)
 void CTracksView::OnStateReplaced()
 {
     // Every clip and track pointer from before is gone.
-    CancelPlacingAndDrop();
+    m_drops.CancelPlacingAndDrop();
     DropClipPointers();
-    m_pMenuClip = nullptr;
+    m_menu.ForgetMenuClip();
     m_preview.Forget();
     if (m_pDoc) {
         m_pDoc->m_state.SetTracksWindow(this);
@@ -419,31 +400,14 @@ void CTracksView::ExtendSelectionAtPoint(QPoint point)
     if (!doc)
         return;
     LayoutLanes();
-    const CTrack* track = doc->m_state.TrackFromPoint(doc->m_nFirstVisibleTrack, point, width(), 0);
-    if (!track)
+    if (!CClickSelection::AddClipsAt(doc->m_state, doc->m_nFirstVisibleTrack, point, GetTimeLineWindow()))
         return;
-    const double t = PixelToTime(point.x(), GetTimeLineWindow());
-    // Strictly inside: a click on a clip's first pixel does not take it.
-    for (int j = TrackQueries::LowerBound(*track, t) - 1; j >= 0; --j) {
-        CFilm* clip = track->GetClip(j);
-        if (clip->m_dStart < t && t < clip->GetEnd()) {
-            clip->m_bSelected = true;
-            clip->SelectLinked();
-        } else if (clip->m_dDuration > 0.0 && clip->GetEnd() <= t) {
-            break;
-        }
-    }
     InvalidateViews(kPaneTracksView | kPaneOverview);
     update();
 }
 
 void CTracksView::BeginRubberBand(QPoint point)
 {
-    CStrovanderDoc* doc = Doc();
-    if (doc->m_state.GetClipCount() > 0)
-        doc->PushUndo(UndoAction::DeselectAll);
-    doc->m_state.DeselectAllClips();
-    InvalidateViews(kPaneTracksView | kPaneOverview);
     m_band.Begin(PixelToTime(point.x(), GetTimeLineWindow()), point.y());
     StartDrag(DragMode::RubberBand, SharedGdiResources().arrowCursor);
     update();
@@ -486,7 +450,7 @@ void CTracksView::StartDrag(DragMode mode, const QCursor& cursor)
 void CTracksView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        OnRightButtonDown(event);
+        m_menu.OnRightButtonDown(event);
         return;
     }
     if (event->button() == Qt::MiddleButton) {
@@ -510,27 +474,24 @@ void CTracksView::mousePressEvent(QMouseEvent* event)
     LayoutLanes();
     CProjectState& state = doc->m_state;
     m_pHitTrack = state.TrackFromPoint(doc->m_nFirstVisibleTrack, point, width(), 0);
-    if (event->modifiers() & Qt::ControlModifier) {
+    if (CClickSelection::AddsToSelection(event->modifiers())) {
         ExtendSelectionAtPoint(point);
         return;
     }
-    if (m_placing.IsPlacing()) {
-        PlaceAtClick(point);
+    if (m_drops.IsPlacing()) {
+        m_drops.PlaceAtClick(point);
         return;
     }
 
     // The zones of this very point (the model may have changed since the last hover).
     HitTest(point);
+    const CClickSelection::Effect selection = CClickSelection::PlainClick(*doc, {m_pHitTrack, m_pHotClip, m_nZone});
+    if (selection != CClickSelection::Effect::Unchanged) {
+        InvalidateViews(kPaneTracksView | kPaneOverview);
+        update();
+    }
     const CDrawingResources& res = SharedGdiResources();
     if (CFilm* hot = m_pHotClip) {
-        if (!hot->m_bSelected) {
-            doc->PushUndo(UndoAction::ClickSelect);
-            state.DeselectAllClips();
-            hot->m_bSelected = true;
-            hot->SelectLinked();
-            InvalidateViews(kPaneTracksView | kPaneOverview);
-            update();
-        }
         switch (m_nZone) {
         case TrackZone::TimeLine: StartDrag(DragMode::TimeCursor, res.timeLineCursor); break;
         case TrackZone::LeftEdge:
@@ -569,15 +530,15 @@ void CTracksView::mousePressEvent(QMouseEvent* event)
         StartDrag(DragMode::TimeCursor, res.timeLineCursor);
         return;
     }
-    BeginRubberBand(point);
+    BeginRubberBand(point); // the click has cleared the selection
 }
 
 void CTracksView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     m_lastPointer = point;
-    if (m_placing.IsPlacing()) {
-        PlacingMouseMove(point);
+    if (m_drops.IsPlacing()) {
+        m_drops.PlacingMouseMove(point);
         return;
     }
     if (IsDragInProgress() && !(event->buttons() & Qt::LeftButton)) {
@@ -646,7 +607,7 @@ void CTracksView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     // The middle button's release goes elsewhere now.
     m_shuttleTimer.stop();
-    CancelPlacingAndDrop();
+    m_drops.CancelPlacingAndDrop();
     if (IsDragInProgress())
         EndDrag();
 }
@@ -696,28 +657,21 @@ bool CTracksView::MoveSelectedClips(QPoint point, bool noSnap)
 
 bool CTracksView::TrimClipStart(QPoint point, bool noSnap)
 {
-    CStrovanderDoc* doc = Doc();
-    if (!doc || !m_pDragClip)
-        return false;
-    const bool trimmed =
-        CClipTrimmer::TrimClipStart(*doc, *m_pDragClip, PixelToTime(point.x(), GetTimeLineWindow()), noSnap,
-                                    GetTimeLineWindow());
-    if (trimmed) {
-        m_bTrimmed = true;
-        ShowClipStatus(m_pDragClip);
-        update();
-        InvalidateViews(kPaneOverview);
-    }
-    return trimmed;
+    return TrimDragClip(point, noSnap, &CClipTrimmer::TrimClipStart);
 }
 
 bool CTracksView::TrimClipEnd(QPoint point, bool noSnap)
 {
+    return TrimDragClip(point, noSnap, &CClipTrimmer::TrimClipEnd);
+}
+
+bool CTracksView::TrimDragClip(QPoint point, bool noSnap, TrimStep step)
+{
     CStrovanderDoc* doc = Doc();
     if (!doc || !m_pDragClip)
         return false;
-    const bool trimmed = CClipTrimmer::TrimClipEnd(*doc, *m_pDragClip, PixelToTime(point.x(), GetTimeLineWindow()),
-                                                   noSnap, GetTimeLineWindow());
+    const bool trimmed = step(*doc, *m_pDragClip, PixelToTime(point.x(), GetTimeLineWindow()), noSnap,
+                              GetTimeLineWindow());
     if (trimmed) {
         m_bTrimmed = true;
         ShowClipStatus(m_pDragClip);
@@ -816,7 +770,7 @@ void CTracksView::EndTimeCursorDrag()
 
 void CTracksView::StartAutoScroll(int timerId)
 {
-    if (timerId == 0)
+    if (timerId == AutoScroll::kNoTimer)
         return;
     if (m_nActiveTimer == timerId && m_autoScrollTimer.isActive())
         return;
@@ -829,14 +783,14 @@ void CTracksView::StartAutoScroll(int timerId)
 void CTracksView::StopAutoScroll()
 {
     m_autoScrollTimer.stop();
-    m_nActiveTimer = 0;
+    m_nActiveTimer = AutoScroll::kNoTimer;
 }
 
 void CTracksView::OnAutoScrollTick()
 {
     CStrovanderDoc* doc = Doc();
     const int id = m_nActiveTimer;
-    if (!doc || !IsDragInProgress() || id == 0) {
+    if (!doc || !IsDragInProgress() || id == AutoScroll::kNoTimer) {
         StopAutoScroll();
         return;
     }
@@ -888,463 +842,14 @@ void CTracksView::OnAutoScrollTick()
         StopAutoScroll();
 }
 
-// ---- placing new clips
+// ---- the parts split off: the context menu and the drops
 
-bool CTracksView::AddSourceFileAt(QPoint point)
-{
-    if (!Doc() || IsDragInProgress() || m_placing.IsPlacing())
-        return false;
-    LayoutLanes();
-    if (!m_placing.AddSourceFileAt(point, size()))
-        return false;
-    grabMouse();
-    return true;
-}
+std::unique_ptr<QMenu> CTracksView::CreateContextMenu(QPoint point) { return m_menu.CreateContextMenu(point); }
 
-void CTracksView::PlacingMouseMove(QPoint point)
-{
-    update();
-    const int timerId = m_placing.DragPlacementFeedback(point, size());
-    if (timerId != 0)
-        StartPlacingTimer(timerId);
-    else
-        StopPlacingTimer();
-    const CDrawingResources& res = SharedGdiResources();
-    setCursor(m_placing.IsPlacementValid() ? res.placeCursor : res.noCursor);
-}
-
-void CTracksView::PlaceAtClick(QPoint point)
-{
-    StopPlacingTimer();
-    m_placing.PlaceAt(point, size());
-    setCursor(SharedGdiResources().arrowCursor);
-    releaseMouse();
-    LayoutLanes();
-    update();
-}
-
-void CTracksView::StartPlacingTimer(int timerId)
-{
-    const int period = CPlacingMode::TimerPeriod(timerId);
-    if (period <= 0) {
-        StopPlacingTimer();
-        return;
-    }
-    if (m_nPlacingTimer == timerId && m_placingTimer.isActive())
-        return;
-    m_nPlacingTimer = timerId;
-    m_placingTimer.start(period);
-}
-
-void CTracksView::StopPlacingTimer()
-{
-    m_placingTimer.stop();
-    m_nPlacingTimer = 0;
-}
-
-void CTracksView::OnPlacingTick()
-{
-    const int id = m_nPlacingTimer;
-    if (!m_placing.IsPlacing() || !Doc()) {
-        StopPlacingTimer();
-        return;
-    }
-    switch (id) {
-    case CPlacingMode::kTimerLeft: SendHScrollToNavigationView(AutoScroll::kLineBack); break;
-    case CPlacingMode::kTimerRight: SendHScrollToNavigationView(AutoScroll::kLineForward); break;
-    case CPlacingMode::kTimerUp: SendVScrollToTrackHeaders(AutoScroll::kLineBack); break;
-    case CPlacingMode::kTimerDown: SendVScrollToTrackHeaders(AutoScroll::kLineForward); break;
-    default: StopPlacingTimer(); return;
-    }
-    LayoutLanes();
-    // The outlines were worked out for the range before the scroll: again for the range now, so the
-    // click places nothing where overlap was not checked.
-    m_placing.ComputePlacement(m_lastPointer, size());
-    const CDrawingResources& res = SharedGdiResources();
-    setCursor(m_placing.IsPlacementValid() ? res.placeCursor : res.noCursor);
-    update();
-}
-
-void CTracksView::CancelPlacingAndDrop()
-{
-    StopPlacingTimer();
-    // Only what this view started: the dragged items are shared with the clip list's drags.
-    if (m_bDragOver) {
-        m_bDragOver = false;
-        m_drop.OnTracksDragLeave();
-    }
-    if (m_placing.IsPlacing()) {
-        m_placing.Cancel();
-        setCursor(SharedGdiResources().arrowCursor);
-        if (mouseGrabber() == this)
-            releaseMouse();
-        update();
-    }
-}
-
-// ---- drops of sources
-
-void CTracksView::dragEnterEvent(QDragEnterEvent* event)
-{
-    const QMimeData* data = event->mimeData();
-    if (!CDragBlock::HasBlock(data) || !Doc()) {
-        event->ignore();
-        return;
-    }
-    LayoutLanes();
-    m_bDragOver = true;
-    m_drop.OnTracksDragEnter(data, event->position().toPoint(), size());
-    // Accepted so that the moves keep coming; each move says whether the drop may land there.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
-void CTracksView::dragMoveEvent(QDragMoveEvent* event)
-{
-    const qint64 steadyMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now().time_since_epoch())
-                                .count();
-    LayoutLanes();
-    if (m_drop.OnTracksDragOver(event->mimeData(), event->position().toPoint(), size(), steadyMs) ==
-        CClipDropTarget::kEffectCopy) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-    update();
-}
-
-void CTracksView::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    m_bDragOver = false;
-    m_drop.OnTracksDragLeave();
-    event->accept();
-    update();
-}
-
-void CTracksView::dropEvent(QDropEvent* event)
-{
-    m_bDragOver = false;
-    LayoutLanes();
-    if (m_drop.OnTracksDrop(event->mimeData(), event->position().toPoint(), size())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-    LayoutLanes();
-    update();
-}
-
-// ---- context menus and commands
-
-namespace {
-
-// The item texts when the shortcut catalogue has none (no document's manager yet).
-QString MenuTextOf(Cmd::Id id, const char* fallback)
-{
-    const QString text = GetCommandMenuText(id);
-    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
-}
-
-QAction* AddItem(QMenu* menu, Cmd::Id id, const QString& text, bool enabled = true)
-{
-    QAction* action = menu->addAction(text);
-    action->setData(QVariant::fromValue(quint32(id)));
-    action->setEnabled(enabled);
-    return action;
-}
-
-} // namespace
-
-void CTracksView::OnRightButtonDown(QMouseEvent* event)
-{
-    if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))
-        return;
-    std::unique_ptr<QMenu> menu = CreateContextMenu(event->position().toPoint());
-    if (!menu)
-        return;
-    // The menu runs its own loop: the view may go meanwhile, and the pointer and keys move freely.
-    const QPointer<CTracksView> self(this);
-    QAction* chosen = menu->exec(event->globalPosition().toPoint());
-    if (!self || !chosen || !chosen->isEnabled() || !chosen->data().isValid())
-        return;
-    const Cmd::Id id = chosen->data().toUInt();
-    menu.reset();
-    RunMenuCommand(id);
-}
-
-std::unique_ptr<QMenu> CTracksView::CreateContextMenu(QPoint point)
-{
-    CStrovanderDoc* doc = Doc();
-    m_pMenuClip = nullptr;
-    if (!doc || IsDragInProgress())
-        return nullptr;
-    LayoutLanes();
-    m_menuPoint = point;
-    g_ptCommandPoint = mapToGlobal(point);
-    CFilm* clip = ClipFromPoint(point);
-    if (point.y() >= m_nLanesBottom || m_placing.IsPlacing())
-        return nullptr;
-    m_pMenuClip = clip;
-
-    const bool anySelected = doc->m_state.IsAnyClipSelected();
-    const bool clipboard = !doc->m_state.GetClipboard().empty();
-    // Not parented to the view: the view may be destroyed while the menu's loop runs.
-    auto menu = std::make_unique<QMenu>();
-    menu->setObjectName(clip ? QStringLiteral("clipMenu") : QStringLiteral("emptySpaceMenu"));
-    connect(menu.get(), &QMenu::hovered, this, [this](QAction* action) {
-        if (action->data().isValid())
-            OnMenuSelect(action->data().toUInt());
-    });
-
-    if (!clip) {
-        AddItem(menu.get(), Cmd::ContextAddSourceFile, QStringLiteral("Add source file..."));
-        menu->addSeparator();
-        AddItem(menu.get(), Cmd::ContextDeleteSelected, QStringLiteral("Delete selected clip(s)"), anySelected);
-        AddItem(menu.get(), Cmd::ContextCutSelected, QStringLiteral("Cut selected clip(s)"), anySelected);
-        AddItem(menu.get(), Cmd::ContextCopySelected, QStringLiteral("Copy selected clip(s)"), anySelected);
-        AddItem(menu.get(), Cmd::ContextPaste, MenuTextOf(Cmd::ContextPaste, "Paste"), clipboard);
-        AddItem(menu.get(), Cmd::ContextInsert, MenuTextOf(Cmd::ContextInsert, "Insert"), clipboard);
-        return menu;
-    }
-
-    QMenu* edit = menu->addMenu(QStringLiteral("Edit"));
-    AddItem(edit, Cmd::ClipDelete, MenuTextOf(Cmd::ClipDelete, "Delete clip"));
-    AddItem(edit, Cmd::ClipCut, MenuTextOf(Cmd::ClipCut, "Cut clip"));
-    AddItem(edit, Cmd::ClipCopy, MenuTextOf(Cmd::ClipCopy, "Copy clip"));
-    edit->addSeparator();
-    AddItem(edit, Cmd::ContextInsert, MenuTextOf(Cmd::ContextInsert, "Insert"), clipboard);
-    edit->addSeparator();
-    AddItem(edit, Cmd::ContextDeleteSelected, QStringLiteral("Delete selected clip(s)"), anySelected);
-    AddItem(edit, Cmd::ContextCutSelected, QStringLiteral("Cut selected clip(s)"), anySelected);
-    AddItem(edit, Cmd::ContextCopySelected, QStringLiteral("Copy selected clip(s)"), anySelected);
-
-    if (ClipOperations::IsSplitOffered(*clip)) {
-        m_dMenuTime = ClipOperations::MenuTimeAt(point.x(), GetTimeLineWindow());
-        AddItem(menu.get(), Cmd::ClipSplit, MenuTextOf(Cmd::ClipSplit, "Split clip"),
-                ClipOperations::CanSplitAtMenuTime(*clip, m_dMenuTime));
-    }
-    if (ClipOperations::ComputeRepeatLimit(*doc, clip).mostCopies >= 1)
-        AddItem(menu.get(), Cmd::ClipRepeat, MenuTextOf(Cmd::ClipRepeat, "Repeat clip..."));
-    AddItem(menu.get(), Cmd::ClipSelectSameSource,
-            MenuTextOf(Cmd::ClipSelectSameSource, "Select source file in project"));
-    QMenu* range = menu->addMenu(QStringLiteral("Range"));
-    AddItem(range, Cmd::ClipZoomTo, MenuTextOf(Cmd::ClipZoomTo, "Zoom to clip"));
-    AddItem(range, Cmd::ClipSetRange, MenuTextOf(Cmd::ClipSetRange, "Set range to clip"));
-    AddItem(range, Cmd::ClipExpandRange, MenuTextOf(Cmd::ClipExpandRange, "Expand range to clip"));
-    AddItem(menu.get(), Cmd::ClipPlay, MenuTextOf(Cmd::ClipPlay, "Play"), g_bBoardPresent);
-    menu->addSeparator();
-    AddItem(menu.get(), Cmd::ClipProperties, MenuTextOf(Cmd::ClipProperties, "Properties..."));
-    if (clip->GetTrack() && clip->GetTrack()->IsTitleGroup()) {
-        menu->addSeparator();
-        AddItem(menu.get(), Cmd::ContextTitleTrackSettings, QStringLiteral("Title track settings..."));
-    }
-    return menu;
-}
-
-void CTracksView::RunMenuCommand(Cmd::Id id)
-{
-    CFilm* clip = m_pMenuClip;
-    m_pMenuClip = nullptr;
-    RunContextCommand(id, m_menuPoint, clip);
-}
-
-void CTracksView::OnContextCommand(Cmd::Id id)
-{
-    const QPoint point = mapFromGlobal(g_ptCommandPoint);
-    LayoutLanes();
-    RunContextCommand(id, point, ClipFromPoint(point));
-}
-
-bool CTracksView::IsContextCommandEnabled(Cmd::Id id) const
-{
-    const CStrovanderDoc* doc = m_pDoc ? m_pDoc : GetActiveDoc();
-    return doc && ModelCommandsAllowed() && id >= Cmd::ContextCommandFirst && id <= Cmd::ContextCommandLast;
-}
-
-void CTracksView::RunContextCommand(Cmd::Id id, QPoint point, CFilm* clip)
-{
-    CStrovanderDoc* doc = Doc();
-    if (!doc || !IsContextCommandEnabled(id))
-        return;
-    // A clip that left the project since it was found is not read.
-    if (clip && !ClipOperations::FindTrackOfClip(*doc, clip))
-        clip = nullptr;
-    const bool clipboard = !doc->m_state.GetClipboard().empty();
-    const TimeLineWindow window = GetTimeLineWindow();
-    switch (id) {
-    case Cmd::ContextDeleteSelected:
-        DeleteSelectedClips();
-        break;
-    case Cmd::ContextCopySelected:
-        CopySelectedClips();
-        break;
-    case Cmd::ContextCutSelected:
-        CutSelectedClips();
-        break;
-    case Cmd::ContextAddSourceFile:
-        AddSourceFileAt(point);
-        break;
-    case Cmd::ContextPaste:
-        if (clipboard)
-            PasteClipboard(std::max(0, point.x()));
-        break;
-    case Cmd::ContextInsert:
-        if (clipboard)
-            InsertClipboard(std::max(0, point.x()));
-        break;
-    case Cmd::ClipDelete:
-        if (clip) {
-            DropClipPointers();
-            ClipOperations::DeleteClip(*doc, clip);
-        }
-        break;
-    case Cmd::ClipCut:
-        if (clip) {
-            DropClipPointers();
-            ClipOperations::CutClip(*doc, clip);
-        }
-        break;
-    case Cmd::ClipCopy:
-        if (clip)
-            ClipOperations::CopyClip(*doc, clip);
-        break;
-    case Cmd::ClipRepeat:
-        if (clip && ClipOperations::ComputeRepeatLimit(*doc, clip).mostCopies >= 1)
-            CRepeatClipDlg::RepeatClipWithDialog(this, *doc, clip);
-        break;
-    case Cmd::ClipSplit:
-        if (clip && ClipOperations::IsSplitOffered(*clip)) {
-            m_dMenuTime = ClipOperations::MenuTimeAt(point.x(), window);
-            if (ClipOperations::CanSplitAtMenuTime(*clip, m_dMenuTime)) {
-                DropClipPointers();
-                ClipOperations::SplitClipAtMenuPoint(*doc, clip, m_dMenuTime);
-            }
-        }
-        break;
-    case Cmd::ClipSelectSameSource:
-        if (clip)
-            ClipOperations::SelectClipsOfSameSource(*doc, clip);
-        break;
-    case Cmd::ClipZoomTo:
-        if (clip)
-            ClipOperations::ZoomToClip(*doc, clip);
-        break;
-    case Cmd::ClipSetRange:
-        if (clip)
-            ClipOperations::SetRangeToClip(*doc, clip);
-        break;
-    case Cmd::ClipExpandRange:
-        if (clip)
-            ClipOperations::ExpandRangeToClip(*doc, clip);
-        break;
-    case Cmd::ClipPlay:
-        if (clip && g_bBoardPresent && m_hooks.playClip && (!m_hooks.canPlayClip || m_hooks.canPlayClip())) {
-            StopPreviewTimer();
-            m_hooks.playClip(*clip);
-        }
-        break;
-    case Cmd::ClipProperties:
-        if (clip && m_hooks.clipProperties)
-            m_hooks.clipProperties(*clip);
-        break;
-    case Cmd::ContextTitleTrackSettings:
-        if (m_hooks.titleTrackSettings)
-            m_hooks.titleTrackSettings();
-        break;
-    default:
-        break;
-    }
-}
-
-void CTracksView::OnMenuSelect(Cmd::Id id)
-{
-    CStrovanderDoc* doc = Doc();
-    if (!doc || !window())
-        return;
-    QString prompt;
-    if (const CShortCutManager* shortCuts = doc->GetShortCutManager())
-        shortCuts->GetStatusText(id, prompt);
-    if (prompt.isEmpty()) {
-        switch (id) {
-        case Cmd::ContextDeleteSelected:
-            prompt = QStringLiteral("Delete selected clip(s)");
-            break;
-        case Cmd::ContextCutSelected:
-            prompt = QStringLiteral("Delete selected clip(s) and put it on the Clipboard");
-            break;
-        case Cmd::ContextCopySelected:
-            prompt = QStringLiteral("Copy the selection and put it on the Clipboard");
-            break;
-        case Cmd::ContextTitleTrackSettings:
-            prompt = QStringLiteral("Change title track settings");
-            break;
-        case Cmd::ContextAddSourceFile:
-            prompt = QStringLiteral("Add source file");
-            break;
-        default:
-            prompt = QStringLiteral("Ready");
-            break;
-        }
-    }
-    SetStatus(prompt);
-}
-
-// ---- the main frame's edit commands
-
-void CTracksView::DeleteSelectedClips()
-{
-    CStrovanderDoc* doc = Doc();
-    if (!doc || !ModelCommandsAllowed())
-        return;
-    DropClipPointers();
-    ClipOperations::DeleteSelectedClips(*doc);
-}
-
-void CTracksView::CutSelectedClips()
-{
-    CStrovanderDoc* doc = Doc();
-    if (!doc || !ModelCommandsAllowed())
-        return;
-    DropClipPointers();
-    ClipOperations::CutSelectedClips(*doc);
-}
-
-void CTracksView::CopySelectedClips()
-{
-    if (CStrovanderDoc* doc = Doc(); doc && ModelCommandsAllowed())
-        ClipOperations::CopySelectedClips(*doc);
-}
-
-void CTracksView::PasteClipboard(int x)
-{
-    CStrovanderDoc* doc = Doc();
-    if (!doc || !ModelCommandsAllowed())
-        return;
-    const double t = x < 0 ? doc->m_dTimeMark : ClipOperations::PasteTimeAt(x, GetTimeLineWindow());
-    ClipOperations::PasteClipboard(*doc, t);
-}
-
-void CTracksView::InsertClipboard(int x)
-{
-    CStrovanderDoc* doc = Doc();
-    if (!doc || !ModelCommandsAllowed())
-        return;
-    const double t = x < 0 ? doc->m_dTimeMark : ClipOperations::InsertTimeAt(x, GetTimeLineWindow());
-    DropClipPointers();
-    ClipOperations::InsertClipboard(*doc, t);
-}
-
-void CTracksView::SplitClipsAtTimeMark()
-{
-    CStrovanderDoc* doc = Doc();
-    if (!doc || !ModelCommandsAllowed())
-        return;
-    DropClipPointers();
-    ClipOperations::SplitClipsAtTime(*doc, doc->m_dTimeMark);
-}
+void CTracksView::dragEnterEvent(QDragEnterEvent* event) { m_drops.DragEnter(event); }
+void CTracksView::dragMoveEvent(QDragMoveEvent* event) { m_drops.DragMove(event); }
+void CTracksView::dragLeaveEvent(QDragLeaveEvent* event) { m_drops.DragLeave(event); }
+void CTracksView::dropEvent(QDropEvent* event) { m_drops.Drop(event); }
 
 AutoScroll::Situation CTracksView::AutoScrollSituation(const CStrovanderDoc& doc, QPoint point) const
 {

@@ -4,8 +4,11 @@
 // by click, Ctrl+click and band, the current-time line drag, moving the selection, trims, fades and
 // level), with auto-scroll while a drag holds the pointer beyond the pane's edges.
 //
-// The rules live beside it (HitZones, CClipMover, CClipTrimmer, CRubberBand, AutoScroll) and the
-// drawing in CTrackPainter; the view turns events into their calls and paints.
+// The rules live beside it (HitZones, CClickSelection, CClipMover, CClipTrimmer, CRubberBand,
+// AutoScroll) and the drawing in CTrackPainter; the view turns events into their calls and paints.
+// Its context menu and commands are CTracksContextMenu, placing new clips and drops of sources
+// CTracksDrops: the view owns both, forwards to them, and they reach back to it for its document,
+// lane layout and pixels.
 //
 // Pointers into the project (the hot clip, the dragged clips) never outlive what they point to:
 // every replacement of the project state (undo, redo, a new or opened project) drops them and ends
@@ -24,6 +27,8 @@
 #include "editing/BoardPreview.h"
 #include "editing/ThumbnailSource.h"
 #include "editing/TrackPainter.h"
+#include "editing/TracksContextMenu.h"
+#include "editing/TracksDrops.h"
 #include "editing/rules/AutoScrollRules.h"
 #include "editing/rules/ClipMover.h"
 #include "editing/rules/RubberBand.h"
@@ -38,12 +43,10 @@
 #include "playback/ThumbnailScheduler.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class CFilm;
@@ -83,57 +86,53 @@ public:
     CThumbnailScheduler& ThumbnailScheduler() { return m_scheduler; }
 
     // ---- new clips: "Add source file..." (then a click places them) and drops of sources
-    // The command at a client point: the file dialog, then placing while the pointer moves, until
-    // the next left click. True when placing has begun (the mouse is grabbed).
-    bool AddSourceFileAt(QPoint point);
-    bool IsPlacing() const { return m_placing.IsPlacing(); }
-    const CPlacingMode& GetPlacingMode() const { return m_placing; }
-    const CClipDropTarget& GetDropTarget() const { return m_drop; }
-    int GetPlacingTimer() const { return m_nPlacingTimer; }
+    // (CTracksDrops). The command at a client point: the file dialog, then placing while the pointer
+    // moves, until the next left click. True when placing has begun (the mouse is grabbed).
+    bool AddSourceFileAt(QPoint point) { return m_drops.AddSourceFileAt(point); }
+    bool IsPlacing() const { return m_drops.IsPlacing(); }
+    const CPlacingMode& GetPlacingMode() const { return m_drops.GetPlacingMode(); }
+    const CClipDropTarget& GetDropTarget() const { return m_drops.GetDropTarget(); }
+    int GetPlacingTimer() const { return m_drops.GetPlacingTimer(); }
 
-    // ---- context menus and the view's commands (ids Cmd::ContextCommandFirst to ContextCommandLast)
+    // ---- context menus and the view's commands (ids Cmd::ContextCommandFirst to ContextCommandLast;
+    // CTracksContextMenu)
     // The menu of a right click at a client point: fixes the menu point (g_ptCommandPoint too), the
     // clip under it and the menu time for the menu's commands. nullptr when no menu opens there
     // (no document, a drag running, the point at or below the lanes bottom, placing new clips).
     std::unique_ptr<QMenu> CreateContextMenu(QPoint point);
     // A choice from the menu: acts at the point and on the clip fixed when the menu opened, however
     // the pointer, the keys or g_ptCommandPoint moved while it was open.
-    void RunMenuCommand(Cmd::Id id);
+    void RunMenuCommand(Cmd::Id id) { m_menu.RunMenuCommand(id); }
     // A command from the router (a key of the tracks view's scope): acts at g_ptCommandPoint now.
-    void OnContextCommand(Cmd::Id id);
+    void OnContextCommand(Cmd::Id id) { m_menu.OnContextCommand(id); }
     // Whether the router may run it: a document, no drag (every command of the range edits or
     // depends on the clips a drag holds). The clip and clipboard tests are made when it runs.
-    bool IsContextCommandEnabled(Cmd::Id id) const;
+    bool IsContextCommandEnabled(Cmd::Id id) const { return m_menu.IsContextCommandEnabled(id); }
     // The status prompt of a menu item.
-    void OnMenuSelect(Cmd::Id id);
+    void OnMenuSelect(Cmd::Id id) { m_menu.OnMenuSelect(id); }
     // The clip fixed by the last CreateContextMenu (nullptr: none, or gone since).
-    CFilm* GetMenuClip() const { return m_pMenuClip; }
+    CFilm* GetMenuClip() const { return m_menu.GetMenuClip(); }
 
     // The main frame's edit commands (each drops the view's clip pointers first when it edits).
     // x < 0: at the current time (the document's time mark), else at that client x.
-    void DeleteSelectedClips();
-    void CutSelectedClips();
-    void CopySelectedClips();
-    void PasteClipboard(int x);
-    void InsertClipboard(int x);
+    void DeleteSelectedClips() { m_menu.DeleteSelectedClips(); }
+    void CutSelectedClips() { m_menu.CutSelectedClips(); }
+    void CopySelectedClips() { m_menu.CopySelectedClips(); }
+    void PasteClipboard(int x) { m_menu.PasteClipboard(x); }
+    void InsertClipboard(int x) { m_menu.InsertClipboard(x); }
     // Every clip across the current time is split (one undo step).
-    void SplitClipsAtTimeMark();
+    void SplitClipsAtTimeMark() { m_menu.SplitClipsAtTimeMark(); }
 
     // What the clip menu reaches beyond the view: the frame sets these (unset: the item does nothing).
-    struct ClipCommandHooks
-    {
-        std::function<bool()> canPlayClip;            // a board is ready to play
-        std::function<void(const CFilm&)> playClip;   // plays one clip
-        std::function<void(CFilm&)> clipProperties;   // the clip's property dialog
-        std::function<void()> titleTrackSettings;     // the title track settings dialog
-    };
-    void SetClipCommandHooks(ClipCommandHooks hooks) { m_hooks = std::move(hooks); }
+    using ClipCommandHooks = CTracksContextMenu::ClipCommandHooks;
+    void SetClipCommandHooks(ClipCommandHooks hooks) { m_menu.SetClipCommandHooks(std::move(hooks)); }
 
     // ---- IThumbnailSource: the cache's frame, or a null image
     QImage FindFrame(const CSrc& source, double timeMs, bool exact) override;
 
-    // ---- IStillPreviewControl: the board preview timer (20, every 10 ms; started by the first
-    // initial update with a document). Its ticks need the frame's playback commands (not owned).
+    // ---- IStillPreviewControl: the board preview timer (every kPreviewPeriodMs; started by the
+    // first initial update with a document). Its ticks need the frame's playback commands (not owned).
+    static constexpr int kPreviewPeriodMs = 10;
     void SetPlaybackCommands(CPlaybackCommands* playback) { m_pPlayback = playback; }
     void StopPreviewTimer() override;
     void StartPreviewTimer() override;
@@ -142,8 +141,10 @@ public:
     void OnPreviewTimer();
     CBoardPreview& BoardPreview() { return m_preview; }
 
-    // ---- the current time by wheel and shuttle (timer 17, 100 ms, while the middle button is held)
-    // The current time moves frames frame durations; the work area pages when it leaves it.
+    // ---- the current time by wheel and shuttle (a tick every kShuttlePeriodMs while the middle
+    // button is held). The current time moves frames frame durations; the work area pages when it
+    // leaves it.
+    static constexpr int kShuttlePeriodMs = 100;
     void StepCurrentTime(int direction, int frames);
     int GetShuttleSpeed() const { return m_nShuttleSpeed; }
     bool IsShuttleActive() const { return m_shuttleTimer.isActive(); }
@@ -206,6 +207,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The parts split off by concern share the view's document, status line and last pointer.
+    friend class CTracksContextMenu;
+    friend class CTracksDrops;
+
     CStrovanderDoc* Doc();
     void AttachDocument(CStrovanderDoc* doc);
     void OnStateReplaced();
@@ -224,14 +229,9 @@ private:
     // Where a drag stands for the auto-scroll rules: the pointer, the pane and the visible range.
     AutoScroll::Situation AutoScrollSituation(const CStrovanderDoc& doc, QPoint point) const;
     int ShownTrackHeight(int shownIndex) const;
-
-    // Placing and drops end without clips (state replaced, pane hidden, document gone).
-    void CancelPlacingAndDrop();
-    void PlacingMouseMove(QPoint point);
-    void PlaceAtClick(QPoint point);
-    void StartPlacingTimer(int timerId);
-    void StopPlacingTimer();
-    void OnPlacingTick();
+    // One step of a trim drag with m_pDragClip: the trimmer's step for the edge, then the repaints.
+    using TrimStep = bool (*)(CStrovanderDoc&, CFilm&, double, bool, const TimeLineWindow&);
+    bool TrimDragClip(QPoint point, bool noSnap, TrimStep step);
 
     // Auto-scroll: one timer, whose id says what its ticks do.
     void StartAutoScroll(int timerId);
@@ -263,26 +263,15 @@ private:
     QPoint m_lastPointer;
 
     QTimer m_autoScrollTimer;
-    int m_nActiveTimer = 0;
+    int m_nActiveTimer = AutoScroll::kNoTimer;
 
-    CClipDropTarget m_drop;
-    CPlacingMode m_placing;
-    QTimer m_placingTimer; // timers 13-16: they only scroll
-    int m_nPlacingTimer = 0;
-    bool m_bDragOver = false; // a drag of ours entered and has not left or dropped
-
-    // The context menu's point (client coordinates) and clip, fixed when it opened.
-    void RunContextCommand(Cmd::Id id, QPoint point, CFilm* clip);
-    void OnRightButtonDown(QMouseEvent* event);
-    QPoint m_menuPoint;
-    CFilm* m_pMenuClip = nullptr;
-    double m_dMenuTime = 0.0;
-    ClipCommandHooks m_hooks;
+    CTracksDrops m_drops{*this};
+    CTracksContextMenu m_menu{*this};
 
     CPlaybackCommands* m_pPlayback = nullptr;
     QTimer m_previewTimer;
     CBoardPreview m_preview;
-    bool m_bPreviewStarted = false; // the first initial update started timer 20
+    bool m_bPreviewStarted = false; // the first initial update started the preview timer
     QTimer m_shuttleTimer;
     int m_nShuttleSpeed = 0;
 };

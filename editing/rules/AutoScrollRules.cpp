@@ -5,10 +5,12 @@ namespace AutoScroll {
 Direction DirectionOf(int timerId)
 {
     switch (timerId) {
-    case 1: case 5: case 7: case 9: case 18: return Direction::Left;
-    case 2: case 6: case 8: case 10: case 19: return Direction::Right;
-    case 3: case 11: return Direction::Up;
-    case 4: case 12: return Direction::Down;
+    case kBandLeft: case kStartTrimLeft: case kEndTrimLeft: case kMoveLeft: case kTimeCursorLeft:
+        return Direction::Left;
+    case kBandRight: case kStartTrimRight: case kEndTrimRight: case kMoveRight: case kTimeCursorRight:
+        return Direction::Right;
+    case kBandUp: case kMoveUp: return Direction::Up;
+    case kBandDown: case kMoveDown: return Direction::Down;
     default: return Direction::None;
     }
 }
@@ -17,51 +19,60 @@ int PeriodOf(int timerId)
 {
     switch (DirectionOf(timerId)) {
     case Direction::Left:
-    case Direction::Right: return 100;
+    case Direction::Right: return kSidewaysPeriodMs;
     case Direction::Up:
-    case Direction::Down: return 300;
+    case Direction::Down: return kTrackPeriodMs;
     default: return 0;
     }
 }
 
 namespace {
 
-int FourWay(const Situation& s, int base)
+// The timers of one drag, one per direction (kNoTimer where the drag has none).
+struct Timers
+{
+    int left = kNoTimer;
+    int right = kNoTimer;
+    int up = kNoTimer;
+    int down = kNoTimer;
+};
+
+int FourWay(const Situation& s, const Timers& timers)
 {
     if (s.x < 0 && s.visibleStart > 0.0)
-        return base;
+        return timers.left;
     if (s.x > s.clientRight && s.visibleStop < s.projectLength)
-        return base + 1;
+        return timers.right;
     if (s.y < 0 && s.firstVisibleTrack > 0)
-        return base + 2;
+        return timers.up;
     if (s.y > s.clientBottom && s.firstVisibleTrack < s.shownTrackCount - 1)
-        return base + 3;
-    return 0;
+        return timers.down;
+    return kNoTimer;
 }
 
-int Sides(const Situation& s, int left)
+int Sides(const Situation& s, const Timers& timers)
 {
     if (s.x < 0)
-        return left;
+        return timers.left;
     if (s.x > s.clientRight)
-        return left + 1;
-    return 0;
+        return timers.right;
+    return kNoTimer;
 }
 
 } // namespace
 
-int BandTimer(const Situation& s) { return FourWay(s, 1); }
-int MoveTimer(const Situation& s) { return FourWay(s, 9); }
-int StartTrimTimer(const Situation& s) { return Sides(s, 5); }
-int EndTrimTimer(const Situation& s) { return Sides(s, 7); }
+int BandTimer(const Situation& s) { return FourWay(s, {kBandLeft, kBandRight, kBandUp, kBandDown}); }
+int MoveTimer(const Situation& s) { return FourWay(s, {kMoveLeft, kMoveRight, kMoveUp, kMoveDown}); }
+int StartTrimTimer(const Situation& s) { return Sides(s, {kStartTrimLeft, kStartTrimRight}); }
+int EndTrimTimer(const Situation& s) { return Sides(s, {kEndTrimLeft, kEndTrimRight}); }
 
 int TimeCursorTimer(const Situation& s)
 {
     if (s.x < 0 && s.visibleStart > 0.0)
-        return 18;
+        return kTimeCursorLeft;
     if (s.x > s.clientRight && s.visibleStop < s.projectLength)
-        return 19;
-    return 0;
+        return kTimeCursorRight;
+    return kNoTimer;
 }
 
 bool StopsBeforeScroll(int timerId, const Situation& s)

@@ -1,8 +1,29 @@
 #pragma once
 // When the tracks view scrolls by itself during a drag: which timer a pointer outside the pane
-// starts, and when a running timer stops. Timer ids and periods are the view's: 1-4 rubber band,
-// 5-6 start trim, 7-8 end trim, 9-12 move, 18-19 current-time line.
+// starts, and when a running timer stops. The ids are the view's, one numbering with the placing
+// mode's (CPlacingMode::kTimerLeft to kTimerDown), and the id says both the drag and the direction.
 namespace AutoScroll {
+
+// No timer runs (or none applies).
+inline constexpr int kNoTimer = 0;
+inline constexpr int kBandLeft = 1;
+inline constexpr int kBandRight = 2;
+inline constexpr int kBandUp = 3;
+inline constexpr int kBandDown = 4;
+inline constexpr int kStartTrimLeft = 5;
+inline constexpr int kStartTrimRight = 6;
+inline constexpr int kEndTrimLeft = 7;
+inline constexpr int kEndTrimRight = 8;
+inline constexpr int kMoveLeft = 9;
+inline constexpr int kMoveRight = 10;
+inline constexpr int kMoveUp = 11;
+inline constexpr int kMoveDown = 12;
+inline constexpr int kTimeCursorLeft = 18;
+inline constexpr int kTimeCursorRight = 19;
+
+// Sideways steps come faster than steps of a whole track.
+inline constexpr int kSidewaysPeriodMs = 100;
+inline constexpr int kTrackPeriodMs = 300;
 
 // Scroll codes handed to the navigation strip and the track headers (as their scroll bars take
 // them): one line back (left or up) and one line forward (right or down).
@@ -30,7 +51,7 @@ int PeriodOf(int timerId); // ms; 0 for an id that is not an auto-scroll timer
 
 // The first row that applies: left (visible start > 0), right (visible stop < project length),
 // then for the band and the move also up (first visible track > 0) and down (not the last one).
-// 0 when none applies.
+// kNoTimer when none applies.
 int BandTimer(const Situation& s);
 int MoveTimer(const Situation& s);
 // Trims start their timer whenever the pointer is beyond the side, without range tests.

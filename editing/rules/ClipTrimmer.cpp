@@ -132,16 +132,7 @@ bool CClipTrimmer::TrimClipEnd(CStrovanderDoc& doc, CFilm& clip, double pointerT
     }
     if (d == current || !FitsOnTrack(clip, clip.m_dStart, d, clip.m_dInPoint, length))
         return false;
-
-    doc.PushUndo(UndoAction::TrimDrag);
-    SetSpan(clip, clip.m_dStart, d, clip.m_dInPoint);
-    clip.LimitFadeIn(window);
-    for (CFilm* link : clip.GetLinks()) {
-        if (!FitsOnTrack(*link, link->m_dStart, d, link->m_dInPoint, length))
-            continue; // a partner out of step keeps its span rather than overlap its neighbours
-        SetSpan(*link, link->m_dStart, d, link->m_dInPoint);
-        link->LimitFadeIn(window);
-    }
+    ApplyTrim(doc, clip, Edge::End, clip.m_dStart, d, clip.m_dInPoint, window);
     return true;
 }
 
@@ -174,19 +165,35 @@ bool CClipTrimmer::TrimClipStart(CStrovanderDoc& doc, CFilm& clip, double pointe
     const double duration = clip.m_dDuration - delta;
     if (!FitsOnTrack(clip, s, duration, inPoint, length))
         return false;
-
-    doc.PushUndo(UndoAction::TrimDrag);
-    SetSpan(clip, s, duration, inPoint);
-    clip.LimitFadeOut(window);
-    for (CFilm* link : clip.GetLinks()) {
-        // Copied values, as a placement keeps its clips in step; a partner that is out of step
-        // takes them only where they do not overlap the clips of its own track.
-        if (!FitsOnTrack(*link, s, duration, inPoint, length))
-            continue;
-        SetSpan(*link, s, duration, inPoint);
-        link->LimitFadeOut(window);
-    }
+    ApplyTrim(doc, clip, Edge::Start, s, duration, inPoint, window);
     return true;
+}
+
+void CClipTrimmer::ApplyTrim(CStrovanderDoc& doc, CFilm& clip, Edge edge, double start, double duration,
+                             double inPoint, const TimeLineWindow& window)
+{
+    const double length = doc.m_dProjectSize;
+    // The fade at the edge that stays is held within the new duration.
+    const auto limitFade = [edge, &window](CFilm& trimmed) {
+        if (edge == Edge::Start)
+            trimmed.LimitFadeOut(window);
+        else
+            trimmed.LimitFadeIn(window);
+    };
+    doc.PushUndo(UndoAction::TrimDrag);
+    SetSpan(clip, start, duration, inPoint);
+    limitFade(clip);
+    for (CFilm* link : clip.GetLinks()) {
+        // A start trim copies the values, as a placement keeps its clips in step; an end trim leaves
+        // each partner its own start and in-point. A partner out of step takes them only where they
+        // do not overlap the clips of its own track, and otherwise keeps its span.
+        const double linkStart = edge == Edge::Start ? start : link->m_dStart;
+        const double linkInPoint = edge == Edge::Start ? inPoint : link->m_dInPoint;
+        if (!FitsOnTrack(*link, linkStart, duration, linkInPoint, length))
+            continue;
+        SetSpan(*link, linkStart, duration, linkInPoint);
+        limitFade(*link);
+    }
 }
 
 bool CClipTrimmer::AlignToFramesWhereFree(CFilm& clip, double projectLength)

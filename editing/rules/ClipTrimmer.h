@@ -49,6 +49,11 @@ public:
     static double LevelForPointer(int laneBottom, int laneHeight, int y);
 
 private:
+    enum class Edge { Start, End };
+    // What both trims do once their step is checked: the drag's undo entry, the clip's new span,
+    // then the linked clips' where it fits them, each with its fades held within the duration.
+    static void ApplyTrim(CStrovanderDoc& doc, CFilm& clip, Edge edge, double start, double duration, double inPoint,
+                          const TimeLineWindow& window);
     // Sets the values (already checked with FitsOnTrack), keeping the track sorted.
     static void SetSpan(CFilm& clip, double start, double duration, double inPoint);
     static bool InStep(const CFilm& a, const CFilm& b);
