@@ -41,6 +41,9 @@ class CInfoView;
 class CPlayMap;
 class CPlaybackCommands;
 class CPlaybackController;
+class CSettings_AppearancePage;
+class CSettings_GeneralPage;
+class CSettings_ProjectPage;
 class CProjectViewerBar;
 class CShortCutDispatcher;
 class CStrovanderDoc;
@@ -120,6 +123,22 @@ public:
     // "Customize keyboard...": the dialog over a copy of the document's shortcut table; Close puts
     // the copy in force at once (keys, menu texts, tooltips) and the settings keep it at exit.
     void OnCustomizeKeyboard();
+
+    // ---- the Settings sheet and the screen size
+    // "Settings...": the sheet opens on the page last closed with OK; on OK the pages are applied
+    // in their order, on Cancel nothing changes.
+    void OnSettings();
+    // Document to page, before the sheet runs.
+    void FillProjectPage(CSettings_ProjectPage& page) const;
+    void FillGeneralPage(CSettings_GeneralPage& page) const;
+    void FillAppearancePage(CSettings_AppearancePage& page) const;
+    // Page to document, and the panes brought in line.
+    void ApplyProjectPage(const CSettings_ProjectPage& page);
+    void ApplyGeneralPage(const CSettings_GeneralPage& page);
+    void ApplyAppearancePage(const CSettings_AppearancePage& page);
+    // "Screen size settings...": the Set Screen Size dialog; on OK the chosen preset becomes the
+    // video standard when no board is present and no clip lies on the tracks.
+    void OnScreenSize();
 
     // ---- IFrameServices
     void ClearPlayMap() override;
