@@ -25,6 +25,8 @@
 #include "model/settings/DockPlateState.h"
 #include "model/settings/SettingsSections.h"
 #include "model/sources/DraggedItems.h"
+#include "model/sources/TmlImporter.h"
+#include "platform/UiServices.h"
 #include "playback/BoardPresent.h"
 #include "playback/PlayMap.h"
 #include "playback/PlaybackCommands.h"
@@ -80,6 +82,7 @@ CMainFrame::CMainFrame(CDocumentController& controller, QWidget* parent)
     g_nMovieFrameHeight = 0;
     m_frameRegistration = std::make_unique<CScopedRegistration<IFrameServices>>(CViewRegistry::Instance().frame, this);
 
+    m_importer = std::make_unique<CTmlImporter>();
     PreCreateWindow();
     OnCreate();
     OnCreateClient();
@@ -265,6 +268,7 @@ void CMainFrame::RegisterCommands()
     router.SetRangeHandler(TargetFrame, Cmd::FileMruFirst, Cmd::FileMruLast, [controller](Cmd::Id id) {
         controller->OpenRecentFile(int(id - Cmd::FileMruFirst));
     }, modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::ImportProject, [this](Cmd::Id) { OnImportProject(); }, modelCommandsAllowed);
     router.SetHandler(TargetFrame, Cmd::AppExit, [this](Cmd::Id) { close(); });
     router.SetHandler(TargetFrame, Cmd::AppAbout, [this](Cmd::Id) { CStrovanderApp::OnAppAbout(this); });
     router.SetHandler(TargetFrame, Cmd::CustomizeKeyboard, [this](Cmd::Id) { OnCustomizeKeyboard(); });
@@ -713,6 +717,21 @@ void CMainFrame::OnScreenSize()
     if (dialog.exec() != QDialog::Accepted || !doc || doc != m_doc)
         return;
     choice.Apply(*m_doc, dialog.m_nPreset);
+}
+
+void CMainFrame::OnImportProject()
+{
+    if (!m_doc)
+        return;
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Import Zorbel Project");
+    request.filter = QStringLiteral("Zorbel project(*.tml)");
+    request.defaultSuffix = QStringLiteral("tml");
+    m_importer->ClearTrackUse();
+    const QStringList chosen = UiServices().GetOpenFileNames(request);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    m_importer->ImportProject(*m_doc, chosen.first());
 }
 
 // ---- IFrameServices
