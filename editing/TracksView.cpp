@@ -33,6 +33,8 @@ CTracksView::CTracksView(QWidget* parent)
     setObjectName(QStringLiteral("tracksView"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click here takes the focus from wherever it was, the menu bar walked by keys included.
+    setFocusPolicy(Qt::ClickFocus);
     m_autoScrollTimer.setSingleShot(false);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CTracksView::OnAutoScrollTick);
     m_previewTimer.setInterval(kPreviewPeriodMs);
