@@ -365,7 +365,7 @@ void CClipCollectionBar::RefillClipList()
 
 QPoint CClipCollectionBar::FloatingPosition() const
 {
-    return isFloating() ? geometry().topLeft() : m_settings.topLeftPos;
+    return isFloating() ? BarScreenRect(*this).topLeft() : m_settings.topLeftPos;
 }
 
 ClipCollectionBarSettings CClipCollectionBar::CurrentSettings() const

@@ -38,21 +38,22 @@ QAction* AddItem(QMenu* menu, Cmd::Id id, const QString& text, bool enabled = tr
 
 } // namespace
 
-void CTracksContextMenu::OnRightButtonDown(QMouseEvent* event)
+bool CTracksContextMenu::OnRightButtonDown(QMouseEvent* event)
 {
-    if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))
-        return;
+    if (m_view.HeldButtons() & (Qt::LeftButton | Qt::MiddleButton))
+        return false;
     std::unique_ptr<QMenu> menu = CreateContextMenu(event->position().toPoint());
     if (!menu)
-        return;
+        return false;
     // The menu runs its own loop: the view may go meanwhile, and the pointer and keys move freely.
     const QPointer<CTracksView> self(&m_view);
     QAction* chosen = menu->exec(event->globalPosition().toPoint());
     if (!self || !chosen || !chosen->isEnabled() || !chosen->data().isValid())
-        return;
+        return true;
     const Cmd::Id id = chosen->data().toUInt();
     menu.reset();
     RunMenuCommand(id);
+    return true;
 }
 
 std::unique_ptr<QMenu> CTracksContextMenu::CreateContextMenu(QPoint point)

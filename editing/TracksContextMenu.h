@@ -38,8 +38,9 @@ public:
 
     void SetClipCommandHooks(ClipCommandHooks hooks) { m_hooks = std::move(hooks); }
 
-    // The right button: the menu at the event's point, then its choice.
-    void OnRightButtonDown(QMouseEvent* event);
+    // The right button: the menu at the event's point, then its choice. True when a menu was shown
+    // (it took the button's release); the view may be gone by then.
+    bool OnRightButtonDown(QMouseEvent* event);
     // The menu of a right click at a client point: fixes the menu point (g_ptCommandPoint too), the
     // clip under it and the menu time for the menu's commands. nullptr when no menu opens there
     // (no document, a drag running, the point at or below the lanes bottom, placing new clips).

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QWheelEvent>
 
@@ -33,6 +34,8 @@ CTracksView::CTracksView(QWidget* parent)
     setObjectName(QStringLiteral("tracksView"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click here takes the focus from wherever it was, the menu bar walked by keys included.
+    setFocusPolicy(Qt::ClickFocus);
     m_autoScrollTimer.setSingleShot(false);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CTracksView::OnAutoScrollTick);
     m_previewTimer.setInterval(kPreviewPeriodMs);
@@ -182,10 +185,11 @@ void CTracksView::wheelEvent(QWheelEvent* event)
     // A purely horizontal or empty wheel step says nothing about the time.
     if (delta == 0)
         return;
-    const Qt::MouseButtons buttons = event->buttons();
-    if (buttons & (Qt::LeftButton | Qt::RightButton))
+    // The view's own record, not the event's buttons: Qt builds those from its global state,
+    // which keeps a button down when a pop-up took the click and its release never came.
+    if (m_heldButtons & (Qt::LeftButton | Qt::RightButton))
         return;
-    if (m_shuttleTimer.isActive() || (buttons & Qt::MiddleButton)) {
+    if (m_shuttleTimer.isActive() || (m_heldButtons & Qt::MiddleButton)) {
         m_nShuttleSpeed += delta > 0 ? 1 : -1;
         return;
     }
@@ -449,12 +453,18 @@ void CTracksView::StartDrag(DragMode mode, const QCursor& cursor)
 
 void CTracksView::mousePressEvent(QMouseEvent* event)
 {
+    // Buttons down before this one, by the view's own record (see HeldButtons).
+    const Qt::MouseButtons others = m_heldButtons & ~event->button();
+    m_heldButtons |= event->button() & (Qt::LeftButton | Qt::MiddleButton | Qt::RightButton);
     if (event->button() == Qt::RightButton) {
-        m_menu.OnRightButtonDown(event);
+        const QPointer<CTracksView> self(this);
+        // A menu that opened took the button's release with it.
+        if (m_menu.OnRightButtonDown(event) && self)
+            m_heldButtons &= ~Qt::RightButton;
         return;
     }
     if (event->button() == Qt::MiddleButton) {
-        if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton)) && !m_shuttleTimer.isActive()) {
+        if (!(others & (Qt::LeftButton | Qt::RightButton)) && !m_shuttleTimer.isActive()) {
             m_nShuttleSpeed = 0;
             m_shuttleTimer.start();
         }
@@ -464,7 +474,7 @@ void CTracksView::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    if (event->buttons() & (Qt::RightButton | Qt::MiddleButton))
+    if (others & (Qt::RightButton | Qt::MiddleButton))
         return;
     CStrovanderDoc* doc = Doc();
     if (!doc || IsDragInProgress())
@@ -535,6 +545,8 @@ void CTracksView::mousePressEvent(QMouseEvent* event)
 
 void CTracksView::mouseMoveEvent(QMouseEvent* event)
 {
+    // A button Qt reports up is up (Qt may keep one down that is not, never the other way).
+    m_heldButtons &= event->buttons();
     const QPoint point = event->position().toPoint();
     m_lastPointer = point;
     if (m_drops.IsPlacing()) {
@@ -580,6 +592,7 @@ void CTracksView::mouseMoveEvent(QMouseEvent* event)
 
 void CTracksView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_heldButtons &= ~event->button();
     if (event->button() == Qt::MiddleButton) {
         m_shuttleTimer.stop();
         return;
@@ -598,14 +611,19 @@ void CTracksView::mouseReleaseEvent(QMouseEvent* event)
 void CTracksView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && IsDragInProgress())
-        EndDrag();
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        // The releases go elsewhere now.
+        m_heldButtons = Qt::NoButton;
+        if (IsDragInProgress())
+            EndDrag();
+    }
 }
 
 void CTracksView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // The middle button's release goes elsewhere now.
+    // The buttons' releases go elsewhere now.
+    m_heldButtons = Qt::NoButton;
     m_shuttleTimer.stop();
     m_drops.CancelPlacingAndDrop();
     if (IsDragInProgress())

@@ -149,6 +149,11 @@ public:
     int GetShuttleSpeed() const { return m_nShuttleSpeed; }
     bool IsShuttleActive() const { return m_shuttleTimer.isActive(); }
     void OnShuttleTick();
+    // The left, middle and right buttons pressed in the view and not released since, by the view's
+    // own presses and releases (a context menu takes the right button's release; hiding the view
+    // or leaving its window forgets them all). The wheel and the presses go by these, never by an
+    // event's buttons.
+    Qt::MouseButtons HeldButtons() const { return m_heldButtons; }
 
     // ---- ITracksWindow, IRepaintable
     TimeLineWindow GetTimeLineWindow() const override;
@@ -274,4 +279,5 @@ private:
     bool m_bPreviewStarted = false; // the first initial update started the preview timer
     QTimer m_shuttleTimer;
     int m_nShuttleSpeed = 0;
+    Qt::MouseButtons m_heldButtons = Qt::NoButton;
 };

@@ -468,6 +468,10 @@ bool CMainFrame::event(QEvent* event)
     const bool result = QMainWindow::event(event);
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         UpdateMinimumSize();
+    // The Show event comes before the window is put up: floating bars follow once it is, so that
+    // they come up above the frame.
+    if (event->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, [this] { ShowBarsWaitingForFrame(*this); }, Qt::QueuedConnection);
     return result;
 }
 
@@ -544,13 +548,13 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::OnViewProjectViewer()
 {
-    m_projectViewerBar->ToggleVisible();
+    ToggleBarOnScreen(*m_projectViewerBar);
 }
 
 void CMainFrame::OnViewClipCollectionBar()
 {
     if (m_clipCollectionBar)
-        m_clipCollectionBar->setVisible(m_clipCollectionBar->isHidden());
+        ToggleBarOnScreen(*m_clipCollectionBar);
 }
 
 void CMainFrame::OnUndo()
@@ -850,10 +854,10 @@ int CMainFrame::PollPlaybackState()
 
 bool CMainFrame::IsProjectViewerVisible() const
 {
-    return m_projectViewerBar && !m_projectViewerBar->isHidden();
+    return m_projectViewerBar && IsBarOnScreen(*m_projectViewerBar);
 }
 
 bool CMainFrame::IsClipCollectionBarVisible() const
 {
-    return m_clipCollectionBar && !m_clipCollectionBar->isHidden();
+    return m_clipCollectionBar && IsBarOnScreen(*m_clipCollectionBar);
 }

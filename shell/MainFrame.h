@@ -20,6 +20,8 @@
 // or when it does not fit the work area, the window takes 19/20 of the work area, centred), the
 // Project Viewer bar's dock state (written when the window closes) and the clip collection bar's
 // settings (likewise). "Frame Params" and the window rectangle are written when the window goes.
+// A bar stored as floating comes up, raised, once the window is on screen; the bars' menu ticks
+// say whether the bar is on screen.
 #include "model/commands/CommandIds.h"
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ViewRegistry.h"

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -109,11 +110,52 @@ bool CShortCutDispatcher::IsTextInput(const QWidget* widget)
     return false;
 }
 
+QMenuBar* CShortCutDispatcher::FrameMenuBar(QObject* watched) const
+{
+    auto* bar = qobject_cast<QMenuBar*>(watched);
+    return bar && m_mainWindow && bar->window() == m_mainWindow ? bar : nullptr;
+}
+
+void CShortCutDispatcher::EndMouseMenuWalk()
+{
+    QMenuBar* bar = m_mouseMenuBar;
+    QWidget* before = m_focusBeforeMenu;
+    m_mouseMenuBar = nullptr;
+    m_focusBeforeMenu = nullptr;
+    if (!bar || !m_mainWindow || m_mainWindow->focusWidget() != bar || QApplication::activePopupWidget())
+        return;
+    // The bar leaves its keyboard mode when it loses the focus.
+    if (before && before != bar && before->window() == m_mainWindow && before->isVisible())
+        before->setFocus(Qt::OtherFocusReason);
+    else
+        bar->clearFocus();
+}
+
 bool CShortCutDispatcher::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (QMenuBar* bar = FrameMenuBar(watched)) {
+            if (m_mainWindow->focusWidget() != bar)
+                m_focusBeforeMenu = m_mainWindow->focusWidget();
+            m_mouseMenuBar = bar;
+        }
+        return false;
+    case QEvent::FocusIn:
+        // Escape in a menu hands the focus to the bar for a walk by keys; after a menu the mouse
+        // opened, that walk ends as soon as Qt has finished closing the menu.
+        if (m_mouseMenuBar && watched == m_mouseMenuBar
+            && static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason)
+            QMetaObject::invokeMethod(this, [this] { EndMouseMenuWalk(); }, Qt::QueuedConnection);
+        return false;
+    case QEvent::KeyPress:
+        break;
+    default:
+        return false;
+    }
     // Key presses arrive first at the window they were typed in, then go on to its focus widget;
     // looking only at the window delivery sees each key once, before any widget does.
-    if (event->type() != QEvent::KeyPress || !watched->isWindowType())
+    if (!watched->isWindowType())
         return false;
     if (QApplication::activePopupWidget() || QWidget::keyboardGrabber())
         return false;
@@ -127,13 +169,22 @@ bool CShortCutDispatcher::eventFilter(QObject* watched, QEvent* event)
     }
     if (!TakesKeysOf(topLevel))
         return false;
+    // A key typed before the walk left by a menu of the mouse has ended ends it first; any other
+    // key may begin a walk by keys (Alt), which then keeps the bar's keys.
+    if (m_mouseMenuBar && m_mainWindow->focusWidget() == m_mouseMenuBar) {
+        EndMouseMenuWalk();
+    } else {
+        m_mouseMenuBar = nullptr;
+        m_focusBeforeMenu = nullptr;
+    }
     if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != topLevel)
         return false;
     const QWidget* focus = topLevel->focusWidget();
     if (IsTextInput(focus) || IsTextInput(QApplication::focusWidget()))
         return false;
-    // The menu bar walked by keys (after Alt) keeps its arrows and Enter.
-    if (qobject_cast<const QMenuBar*>(focus))
+    // The menu bar walked by keys keeps its arrows and Enter; a bar that merely holds the focus,
+    // with no title highlighted, does not.
+    if (const auto* bar = qobject_cast<const QMenuBar*>(focus); bar && bar->activeAction())
         return false;
     return DispatchShortCut(*static_cast<QKeyEvent*>(event));
 }

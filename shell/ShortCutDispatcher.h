@@ -8,7 +8,12 @@
 // Not taken: keys typed while a text field has the focus (QLineEdit, QAbstractSpinBox, QTextEdit,
 // QPlainTextEdit that are not read-only, which covers the in-place editors of item views), keys with Alt, key
 // releases, keys of dialogs, menus and other windows, keys while a popup is open or while the menu
-// bar is walked by keys.
+// bar is walked by keys (it has the focus and a highlighted title: after Alt, or a menu opened by
+// keys and closed with Escape).
+//
+// A menu of the menu bar opened by the mouse and closed with Escape leaves the bar as a mouse user
+// expects it, not walked by keys (Qt would leave it so, with nothing on screen to show it): the
+// focus goes back to the widget that had it before the click, so the next key is a shortcut again.
 //
 // Panes are found by their screen rectangles in scope order (tracks view, track headers, clip
 // list, time ruler, source tree); the first whose rectangle holds the pointer wins, so a floating
@@ -30,6 +35,7 @@
 
 class CCommandRouter;
 class QKeyEvent;
+class QMenuBar;
 
 class CShortCutDispatcher : public QObject
 {
@@ -67,8 +73,16 @@ protected:
 private:
     static constexpr int kPaneScopes = 5; // scopes 2 to 6
 
+    // The menu bar of the main window that the event went to, else nullptr.
+    QMenuBar* FrameMenuBar(QObject* watched) const;
+    // Ends the keyboard mode that a closing menu opened by the mouse left on the menu bar.
+    void EndMouseMenuWalk();
+
     QPointer<QWidget> m_mainWindow;
     CCommandRouter& m_router;
     std::array<QPointer<QWidget>, kPaneScopes> m_panes;
     std::function<QPoint()> m_pointer;
+    // A menu of the bar opened by the mouse, until a key begins a walk of the bar by keys.
+    QPointer<QMenuBar> m_mouseMenuBar;
+    QPointer<QWidget> m_focusBeforeMenu;
 };

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -253,6 +254,26 @@ TEST_F(TracksViewTest, ADragWhoseReleaseGoesElsewhereEndsCleanly)
     ASSERT_EQ(view->GetDragMode(), CTracksView::DragMode::EndTrim);
     view->hide();
     EXPECT_EQ(view->GetDragMode(), CTracksView::DragMode::None);
+}
+
+TEST_F(TracksViewTest, AClickInTheViewTakesTheFocus)
+{
+    // Taken from whatever had it: a menu bar walked by keys leaves its walk when it loses the focus.
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* pane = new CTracksView(&window);
+    pane->setGeometry(0, 40, kWidth, 200);
+    pane->OnInitialUpdate(doc.get());
+    window.resize(kWidth, 240);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    if (!window.isActiveWindow())
+        GTEST_SKIP() << "the window system has not made the window active yet (offscreen does at once)";
+    other->setFocus();
+    ASSERT_TRUE(other->hasFocus());
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(500, 150)); // below the lanes
+    EXPECT_TRUE(pane->hasFocus());
 }
 
 TEST_F(TracksViewTest, DropClipPointersForgetsTheHotClip)

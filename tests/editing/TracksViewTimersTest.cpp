@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -169,6 +171,9 @@ protected:
         QApplication::sendEvent(view.get(), &event);
     }
 
+    // The fixture's one lane is 48 pixels high.
+    static constexpr QPoint kOnTheLane{400, 20};
+    static constexpr QPoint kBelowTheLanes{400, 150};
     std::unique_ptr<CTracksView> view;
 };
 
@@ -198,8 +203,77 @@ TEST_F(TracksViewWheelTest, WheelWithoutVerticalStepDoesNothing)
     EXPECT_DOUBLE_EQ(doc->m_dTimeMark, 440.0);
     EXPECT_EQ(view->GetShuttleSpeed(), speed);
     // Nor does a wheel with the left button down.
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, kBelowTheLanes);
     Wheel(120, Qt::LeftButton);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, kBelowTheLanes);
     EXPECT_DOUBLE_EQ(doc->m_dTimeMark, 440.0);
+}
+
+TEST_F(TracksViewWheelTest, AButtonHeldInTheViewStopsTheWheelWhateverTheEventSays)
+{
+    struct Case
+    {
+        const char* what;
+        Qt::MouseButton held;         // pressed in the view (Qt::NoButton: none)
+        Qt::MouseButtons eventSays;   // the buttons the wheel event carries
+        double step;                  // how far one message moves the time, ms
+    };
+    // Below the lanes the right button opens no menu, so the view sees its release.
+    const Case cases[] = {
+        {"nothing held", Qt::NoButton, Qt::NoButton, 40.0},
+        {"left held", Qt::LeftButton, Qt::LeftButton, 0.0},
+        {"right held", Qt::RightButton, Qt::RightButton, 0.0},
+        {"a left the view never saw pressed", Qt::NoButton, Qt::LeftButton, 40.0},
+        {"a right the view never saw pressed", Qt::NoButton, Qt::RightButton, 40.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->m_dTimeMark = 1000.0;
+        if (c.held != Qt::NoButton)
+            QTest::mousePress(view.get(), c.held, {}, kBelowTheLanes);
+        Wheel(120, c.eventSays);
+        EXPECT_DOUBLE_EQ(doc->m_dTimeMark, 1000.0 + c.step);
+        if (c.held != Qt::NoButton) {
+            QTest::mouseRelease(view.get(), c.held, {}, kBelowTheLanes);
+            Wheel(120, c.eventSays);
+            EXPECT_DOUBLE_EQ(doc->m_dTimeMark, 1040.0) << "released, the wheel steps again";
+        }
+        EXPECT_EQ(view->HeldButtons(), Qt::NoButton);
+    }
+}
+
+TEST_F(TracksViewWheelTest, WheelStepsAfterAPopUpClosedByAClickOutsideIt)
+{
+    // The context menu runs its own loop: while it is open, the right button comes up over it
+    // and a click outside it closes it. The window system never brings that click's release (the
+    // pop-up had taken the press), so Qt keeps the left button down in what it builds the wheel's
+    // messages from.
+    QWindow* window = view->windowHandle();
+    ASSERT_NE(window, nullptr);
+    bool menuShown = false;
+    QTimer::singleShot(0, view.get(), [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        menuShown = popup != nullptr;
+        if (!popup)
+            return;
+        QTest::mouseRelease(window, Qt::RightButton, {}, kOnTheLane);
+        const QPoint outside(900, 150);
+        ASSERT_FALSE(popup->geometry().contains(view->mapToGlobal(outside)));
+        QTest::mousePress(window, Qt::LeftButton, {}, outside);
+    });
+    QTest::mousePress(window, Qt::RightButton, {}, kOnTheLane);
+    ASSERT_TRUE(menuShown);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "the click outside closed the menu";
+    ASSERT_TRUE(QGuiApplication::mouseButtons() & Qt::LeftButton) << "Qt's buttons are stale, as the fault needs";
+
+    doc->m_dTimeMark = 1000.0;
+    for (int message = 0; message < 2; ++message)
+        Wheel(120, QGuiApplication::mouseButtons());
+    EXPECT_DOUBLE_EQ(doc->m_dTimeMark, 1080.0) << "two messages, two frames";
+    EXPECT_EQ(view->HeldButtons(), Qt::NoButton);
+
+    // The next click brings Qt's buttons back to what they are.
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(900, 150));
 }
 
 TEST_F(TracksViewWheelTest, ShuttleRunsAtTheSpeedTheWheelSetsWhileTheMiddleButtonIsHeld)

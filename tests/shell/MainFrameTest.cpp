@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -198,6 +199,41 @@ TEST_F(MainFrameTest, BarCommandsShowAndHideTheBars)
         EXPECT_TRUE(router.Execute(Cmd::ViewClipCollectionBar));
         EXPECT_EQ(!clips->isHidden(), shown);
         EXPECT_EQ(router.IsChecked(Cmd::ViewClipCollectionBar), shown);
+    }
+}
+
+TEST_F(MainFrameTest, ABarsTickSaysWhetherItIsOnScreenAndOneClickBringsItUp)
+{
+    CCommandRouter& router = Frame().Router();
+    struct Bar
+    {
+        const char* what;
+        QDockWidget* bar;
+        Qt::DockWidgetArea area;
+        Cmd::Id command;
+    };
+    const Bar bars[] = {
+        {"Project Viewer", Frame().ProjectViewerBar(), Qt::TopDockWidgetArea, Cmd::ViewProjectViewer},
+        {"Clip Collection Bar", Frame().ClipCollectionBar(), Qt::BottomDockWidgetArea, Cmd::ViewClipCollectionBar},
+    };
+    for (const Bar& b : bars) {
+        SCOPED_TRACE(b.what);
+        ApplyBarDockState(Frame(), *b.bar, b.area, kBarFloating, CMainFrame::WorkArea().topLeft() + QPoint(40, 300));
+        // Qt counts the floating bar as shown at once; the window system has not put its window up
+        // yet (its answer waits in the event queue), and now and then it never does.
+        ASSERT_TRUE(b.bar->isVisible());
+        ASSERT_NE(b.bar->windowHandle(), nullptr);
+        ASSERT_FALSE(b.bar->windowHandle()->isExposed());
+        EXPECT_FALSE(router.IsChecked(b.command)) << "not ticked while nothing is on screen";
+        // One click brings it up rather than hiding it.
+        EXPECT_TRUE(router.Execute(b.command));
+        QApplication::processEvents();
+        EXPECT_TRUE(IsBarOnScreen(*b.bar));
+        EXPECT_TRUE(router.IsChecked(b.command));
+        EXPECT_EQ(GetBarDockState(*b.bar), kBarFloating);
+        EXPECT_TRUE(router.Execute(b.command));
+        EXPECT_TRUE(b.bar->isHidden());
+        EXPECT_FALSE(router.IsChecked(b.command));
     }
 }
 

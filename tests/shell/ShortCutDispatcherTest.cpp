@@ -11,8 +11,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -169,10 +171,97 @@ TEST_F(ShortCutDispatcherTest, KeysTypedIntoAFocusedTextFieldStayThere)
     EXPECT_EQ(ran_, Ran({{Cmd::EditDelete, TargetFrame}}));
 }
 
-TEST_F(ShortCutDispatcherTest, TheMenuBarWalkedByKeysKeepsThem)
+// ---- the menu bar: keys while it is walked by keys, and after its menus close
+
+class ShortCutMenuBarTest : public ShortCutDispatcherTest
 {
+protected:
+    void SetUp() override
+    {
+        ShortCutDispatcherTest::SetUp();
+        bar = window.menuBar();
+        bar->actions().front()->menu()->addAction(QStringLiteral("&New"));
+        bar->addMenu(QStringLiteral("&Edit"))->addAction(QStringLiteral("&Undo"));
+        // Focus moves (and the bar's keyboard mode with it) only in the active window. The offscreen
+        // platform makes it active at once; a window manager may take its time.
+        window.activateWindow();
+        QApplication::processEvents();
+        if (!window.isActiveWindow())
+            GTEST_SKIP() << "the window system has not made the window active yet";
+        focusSpy->setFocus();
+        ASSERT_TRUE(focusSpy->hasFocus());
+    }
+    QMenu* Title(int index) const { return bar->actions().at(index)->menu(); }
+    // The mouse and keys as the window system delivers them, through the windows.
+    void ClickTitle(int index)
+    {
+        const QPoint centre = bar->actionGeometry(bar->actions().at(index)).center();
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&window, centre));
+        QApplication::processEvents(); // the menu's window comes up
+    }
+    static void KeyToOpenMenu(Qt::Key key)
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "no menu is open";
+        QTest::keyClick(popup->windowHandle(), key);
+    }
+    void WalkByKeys() { QTest::keyClick(window.windowHandle(), Qt::Key_Alt); }
+
+    QMenuBar* bar = nullptr;
+};
+
+TEST_F(ShortCutMenuBarTest, AKeyAfterAMenuOpenedByTheMouseAndClosedWithEscapeRunsItsCommand)
+{
+    for (const bool eventsFirst : {true, false}) {
+        SCOPED_TRACE(eventsFirst ? "the key after the queued events" : "the key at once");
+        ran_.clear();
+        ClickTitle(0);
+        ASSERT_EQ(QApplication::activePopupWidget(), Title(0));
+        KeyToOpenMenu(Qt::Key_Escape);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (eventsFirst)
+            QApplication::processEvents();
+        Press(Qt::Key_F5);
+        EXPECT_EQ(ran_, Ran({{Cmd::Settings, TargetFrame}})) << "one Escape gives the keys back";
+        EXPECT_EQ(bar->activeAction(), nullptr) << "the bar is not left walked by keys";
+        EXPECT_TRUE(focusSpy->hasFocus()) << "the focus is back where it was before the click";
+        QApplication::processEvents();
+        EXPECT_TRUE(focusSpy->hasFocus());
+    }
+}
+
+TEST_F(ShortCutMenuBarTest, TheMenuBarWalkedByKeysKeepsThem)
+{
+    WalkByKeys();
+    ASSERT_NE(bar->activeAction(), nullptr) << "Alt highlights the first title";
+    const int keysBefore = focusSpy->keys;
     Press(Qt::Key_F5);
-    window.menuBar()->setFocus();
+    Press(Qt::Key_Right); // a shortcut of the frame's table would take it; the bar walks on
+    EXPECT_TRUE(ran_.empty());
+    EXPECT_EQ(bar->activeAction(), bar->actions().at(1));
+    EXPECT_EQ(focusSpy->keys, keysBefore);
+
+    // A menu opened from the walk and closed with Escape goes back to the walk, as usual.
+    Press(Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), Title(1));
+    KeyToOpenMenu(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->activeAction(), bar->actions().at(1));
+    Press(Qt::Key_F5);
+    EXPECT_TRUE(ran_.empty());
+
+    // Escape ends the walk; the keys are shortcuts again.
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(ran_, Ran({{Cmd::Settings, TargetFrame}}));
+}
+
+TEST_F(ShortCutMenuBarTest, AMenuBarThatOnlyHoldsTheFocusTakesNoKeys)
+{
+    bar->setFocus();
+    ASSERT_EQ(bar->activeAction(), nullptr);
     Press(Qt::Key_F5);
     EXPECT_EQ(ran_, Ran({{Cmd::Settings, TargetFrame}}));
 }

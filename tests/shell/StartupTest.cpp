@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kSettings = QString::fromLatin1(kSettingsKeyPath);
@@ -129,6 +132,69 @@ TEST_F(StartupTest, SecondRunRestoresWindowAndBars)
     CEditorRun third;
     EXPECT_EQ(GetBarDockState(*third.Frame().ProjectViewerBar()), kBarDocked);
     EXPECT_EQ(GetBarDockState(*third.Frame().ClipCollectionBar()), kBarDocked);
+}
+
+// The windows of the editor in the order they were shown (a window shown later comes up above).
+class ShownWindows : public QObject
+{
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    // -1 when the widget was not shown as a window.
+    int IndexOf(const QWidget* widget) const
+    {
+        const auto found = std::find(m_shown.begin(), m_shown.end(), widget);
+        return found == m_shown.end() ? -1 : int(found - m_shown.begin());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            m_shown.push_back(watched);
+        return false;
+    }
+
+private:
+    std::vector<const QObject*> m_shown;
+};
+
+TEST_F(StartupTest, FloatingBarsStoredAsShownComeUpAboveTheWindowAfterARestart)
+{
+    const QRect work = CMainFrame::WorkArea();
+    const QPoint viewerAt(work.left() + 60, work.top() + 90);
+    const QPoint clipsAt(work.left() + 120, work.top() + 300);
+    {
+        CEditorRun run;
+        ASSERT_TRUE(run.Started());
+        ApplyBarDockState(run.Frame(), *run.Frame().ProjectViewerBar(), Qt::TopDockWidgetArea, kBarFloating, viewerAt);
+        ApplyBarDockState(run.Frame(), *run.Frame().ClipCollectionBar(), Qt::BottomDockWidgetArea, kBarFloating,
+                          clipsAt);
+        ASSERT_TRUE(run.End());
+    }
+    ShownWindows shown;
+    CEditorRun second;
+    ASSERT_TRUE(second.Started());
+    QApplication::processEvents(); // the window system's answers to the bars' showing
+    CMainFrame& frame = second.Frame();
+    ASSERT_GE(shown.IndexOf(&frame), 0);
+    struct Bar
+    {
+        const char* what;
+        QDockWidget* bar;
+        QPoint at;
+        Cmd::Id command;
+    };
+    const Bar bars[] = {{"Project Viewer", frame.ProjectViewerBar(), viewerAt, Cmd::ViewProjectViewer},
+                        {"Clip Collection Bar", frame.ClipCollectionBar(), clipsAt, Cmd::ViewClipCollectionBar}};
+    for (const Bar& b : bars) {
+        SCOPED_TRACE(b.what);
+        EXPECT_EQ(GetBarDockState(*b.bar), kBarFloating);
+        EXPECT_EQ(b.bar->geometry().topLeft(), b.at);
+        EXPECT_TRUE(IsBarOnScreen(*b.bar));
+        EXPECT_TRUE(frame.Router().IsChecked(b.command)) << "ticked, and on screen";
+        EXPECT_GT(shown.IndexOf(b.bar), shown.IndexOf(&frame)) << "put up after the window, so above it";
+    }
 }
 
 TEST_F(StartupTest, StoredWindowRectangleThatDoesNotFitIsIgnored)
