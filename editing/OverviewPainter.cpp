@@ -20,7 +20,8 @@ QColor COverviewPainter::DarkShade(const QColor& menu)
 
 QColor COverviewPainter::LightShade(const QColor& menu)
 {
-    const auto part = [](int c) { return std::min(static_cast<int>(c * 1.15), 255); };
+    // In whole numbers: 100 x 1.15 in doubles is a hair below 115.
+    const auto part = [](int c) { return std::min(c * 115 / 100, 255); };
     return QColor(part(menu.red()), part(menu.green()), part(menu.blue()));
 }
 
