@@ -3,6 +3,7 @@
 #include "model/project/ProjectState.h"
 #include "model/project/Track.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -112,9 +113,28 @@ void COverviewPainter::DrawClipBars(QPainter& painter, const OverviewPaintInput&
     if (!input.state)
         return;
     const COverviewGeometry& g = *input.geometry;
+    const auto& tracks = input.state->GetTracks();
+    const int w = g.ClientWidth();
+    const int rows = COverviewGeometry::kRowPitch * static_cast<int>(tracks.size());
+    if (w <= 0 || rows <= 0)
+        return;
+    // The bars go into one transparent strip, pixel row by pixel row, and onto the window at once:
+    // a busy project leaves a few thousand runs, each far cheaper written than filled one by one.
+    QImage strip(w, rows, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    const auto fill = [&strip, w](int row, int left, int right, const QColor& colour) {
+        const int from = std::max(left, 0);
+        const int to = std::min(right, w);
+        if (to <= from)
+            return;
+        const QRgb pixel = colour.rgba();
+        for (int r = row; r < row + COverviewGeometry::kBarHeight; ++r) {
+            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(r));
+            std::fill(line + from, line + to, pixel);
+        }
+    };
     const COverviewGeometry::FrameColors plain = COverviewGeometry::GetFrameColors();
     std::vector<COverviewGeometry::BarRun> runs;
-    const auto& tracks = input.state->GetTracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const CTrack& track = *tracks[i];
         bool meetsBox = false;
@@ -122,17 +142,16 @@ void COverviewPainter::DrawClipBars(QPainter& painter, const OverviewPaintInput&
         if (runs.empty())
             continue;
         const COverviewGeometry::FrameColors selected = COverviewGeometry::MakeFrameColors(track.GetPenColor());
-        const int y = COverviewGeometry::ClipBarY(static_cast<int>(i));
+        const int row = COverviewGeometry::kRowPitch * static_cast<int>(i);
         for (const COverviewGeometry::BarRun& run : runs) {
             const COverviewGeometry::FrameColors& set = run.selected ? selected : plain;
-            painter.fillRect(QRect(run.left, y, run.right - run.left, COverviewGeometry::kBarHeight),
-                             run.inside ? set[0] : set[1]);
+            fill(row, run.left, run.right, run.inside ? set[0] : set[1]);
         }
+        // The box's edges stay visible across a bar that reaches into the box.
         if (meetsBox) {
-            const QColor edgeLeft = plain[3];
-            const QColor edgeRight = plain[4];
-            painter.fillRect(QRect(g.BoxLeftX(), y, 2, COverviewGeometry::kBarHeight), edgeLeft);
-            painter.fillRect(QRect(g.BoxRightX() - 1, y, 2, COverviewGeometry::kBarHeight), edgeRight);
+            fill(row, g.BoxLeftX(), g.BoxLeftX() + 2, plain[3]);
+            fill(row, g.BoxRightX() - 1, g.BoxRightX() + 1, plain[4]);
         }
     }
+    painter.drawImage(0, COverviewGeometry::kFirstClipBarY, strip);
 }

@@ -1,6 +1,5 @@
 #include "editing/rules/OverviewGeometry.h"
 
-#include "model/panes/ScrollHelpers.h"
 #include "model/project/Film.h"
 #include "model/project/Track.h"
 
@@ -8,8 +7,6 @@
 #include <cmath>
 
 namespace {
-
-int ToInt(double value) { return TruncateToInt(std::trunc(value)); }
 
 // A rectangle by its edges, right and bottom excluded; empty when it has no width.
 QRect EdgeRect(int left, int top, int right, int bottom)
@@ -84,23 +81,6 @@ int COverviewGeometry::ZoneAt(QPoint point) const
     return kNoZone;
 }
 
-int COverviewGeometry::TimeToX(double ms) const
-{
-    if (!m_bScale)
-        return 1;
-    return ToPixel((m_nWidth - 3) * ms / m_dProjectSize + 1.0);
-}
-
-int COverviewGeometry::ToPixel(double x) const
-{
-    // Times outside the project land just outside the window, never at the int limits, where the
-    // rectangles built on them would overflow.
-    const int margin = 4 * kZoneHalfWidth;
-    if (!std::isfinite(x))
-        return x > 0 ? m_nWidth + margin : -margin;
-    return std::clamp(ToInt(x), -margin, m_nWidth + margin);
-}
-
 std::array<QRect, 5> COverviewGeometry::ComputeFrameRects(int xa, int xb, int y) const
 {
     if (xa == xb)
@@ -160,10 +140,28 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
     // the last clip whose piece starts at or before a column is the one drawn last over it, if any
     // clip is. Each step finishes that clip's stretch or jumps to the next clip's start.
     std::size_t from = 0;
+    std::size_t advance = 1; // how many clips the last column took: the next one likely takes as many
     int column = left(0);
     while (column < m_nWidth) {
+        // The last clip starting at or before the column. Each probe may be a cache miss, so the
+        // first one goes where the last advance points, then gallops on or halves back.
         std::size_t lo = from;
         std::size_t hi = n;
+        const std::size_t guess = std::min(from + advance, n - 1);
+        if (guess > lo) {
+            if (left(guess) <= column)
+                lo = guess;
+            else
+                hi = guess;
+        }
+        if (hi == n) {
+            std::size_t next = lo + 1;
+            for (std::size_t stride = 1; next < n && left(next) <= column; stride *= 2) {
+                lo = next;
+                next = lo + stride * 2;
+            }
+            hi = std::min(next, n);
+        }
         while (hi - lo > 1) {
             const std::size_t mid = lo + (hi - lo) / 2;
             if (left(mid) <= column)
@@ -172,6 +170,7 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
                 hi = mid;
         }
         const std::size_t k = lo;
+        advance = std::max<std::size_t>(k - from, 1);
         const int end = right(k);
         if (end > column) {
             const int stop = k + 1 < n ? std::min(end, left(k + 1)) : end;

@@ -60,7 +60,12 @@ public:
 
     // trunc((w - 3) x t / project size + 1); 1 without a scale. Pixels are held within 20 pixels
     // either side of the window.
-    int TimeToX(double ms) const;
+    int TimeToX(double ms) const
+    {
+        if (!m_bScale)
+            return 1;
+        return ToPixel((m_nWidth - 3) * ms / m_dProjectSize + 1.0);
+    }
 
     // The five rectangles of a bar piece from xa to xb at y (each 2 pixels high; xb = xa + 1 when
     // they are equal): the piece, its part left of the box, its part right of the box and the box's
@@ -87,7 +92,20 @@ public:
     static int ClipBarY(int trackIndex) { return kFirstClipBarY + kRowPitch * trackIndex; }
 
 private:
-    int ToPixel(double x) const;
+    static constexpr int kPixelMargin = 4 * kZoneHalfWidth;
+    // Truncated, and held within kPixelMargin either side of the window (NaN to its left): times
+    // outside the project land just outside, never at the int limits, where the rectangles built
+    // on them would overflow. Inline: a bar's runs take a few of these per pixel column.
+    int ToPixel(double x) const
+    {
+        const double low = -kPixelMargin;
+        const double high = m_nWidth + kPixelMargin;
+        if (!(x > low))
+            return -kPixelMargin;
+        if (x >= high)
+            return m_nWidth + kPixelMargin;
+        return static_cast<int>(x);
+    }
     void AddRun(std::vector<BarRun>& runs, int left, int right, bool selected) const;
 
     int m_nWidth = 0;
