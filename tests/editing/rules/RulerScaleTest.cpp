@@ -142,6 +142,8 @@ TEST(RulerScale, LabelTextsInTheThreeModes)
         // 29.97 frames/s: times that are whole frames, computed as step multiples, a hair below
         {10 * kNtscFrame, 1, kNtscFrame, "10"},
         {300 * kNtscFrame, 1, kNtscFrame, "300"},
+        {25 * (10 * kNtscFrame), 1, kNtscFrame, "250"}, // tick 25 of a 10-frame step: 249.99999...
+        {50 * (10 * kNtscFrame), 1, kNtscFrame, "500"},
         {29 * kNtscFrame, 2, kNtscFrame, "0:29"},
         {30 * kNtscFrame, 2, kNtscFrame, "1:00"},
         {3 * kNtscFrame, 2, kNtscFrame, "0:03"},
@@ -187,6 +189,8 @@ TEST(RulerScale, MinorDivisionsOfAStep)
         {100, 0, 40, 10},     {20000, 0, 40, 2},   {60000, 0, 40, 10},    {600000, 0, 40, 10},
         {40, 1, 40, 1},       {200, 1, 40, 5},     {800, 2, 40, 2},       {2000, 1, 40, 5},
         {4000, 2, 40, 10},    {8000, 1, 40, 2},    {2000, 1, 0, 0},
+        // 29.97 frames/s: steps of 500 and 1,000 frames divide to 499.999... and 999.999...
+        {5.0 * 100.0 * kNtscFrame, 1, kNtscFrame, 5}, {1.0 * 1000.0 * kNtscFrame, 2, kNtscFrame, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.step) + " ms in mode " + std::to_string(c.mode));
