@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QToolTip>
 
 #include <functional>
 
@@ -210,6 +211,25 @@ TEST_F(TimeLineTest, APickedMarkIsDroppedWhenTheStateIsReplaced)
         doc->m_state.DeleteAllMarks();
         doc->ClearUndoHistory();
     }
+}
+
+TEST_F(TimeLineTest, TheTooltipOfAPickedMarkIsItsDescription)
+{
+    CUMark* mark = AddMarkAt(300);
+    ASSERT_NE(mark, nullptr);
+    mark->m_strDescription = QStringLiteral("Cut <here> & there");
+    ruler->show();
+    ruler->MoveTo(QPoint(300, 20));
+    QHelpEvent over(QEvent::ToolTip, QPoint(300, 20), ruler->mapToGlobal(QPoint(300, 20)));
+    QApplication::sendEvent(ruler.get(), &over);
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Cut &lt;here&gt; &amp; there")))
+        << "the description, shown as text: " << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(mark->m_color.name())) << "in the mark's colour";
+    ruler->MoveTo(QPoint(600, 20));
+    QHelpEvent away(QEvent::ToolTip, QPoint(600, 20), ruler->mapToGlobal(QPoint(600, 20)));
+    QApplication::sendEvent(ruler.get(), &away);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) << "no mark under the pointer, no tip";
+    ruler->hide();
 }
 
 TEST_F(TimeLineTest, OnlyOneAutoScrollTimerRunsAndTheReleaseStopsIt)
