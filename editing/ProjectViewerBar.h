@@ -1,18 +1,24 @@
 #pragma once
-// The Project Viewer bar: the docking bar at the top of the main window that will hold the two
-// work-area labels and the overview of the whole project.
+// The Project Viewer bar: the docking bar at the top of the main window with the two work-area
+// labels (the visible start and stop, tips "Working area start" and "Working area stop") and the
+// overview of the whole project (CProjectViewerWnd) right of them.
 //
-// What exists so far is the bar itself: it docks at the top only, floats and hides, takes its
-// height from the track count, and brings back the dock state and rectangle saved as
-// "ProjectViewer Dock State". The labels and the overview are not built yet; the visible range and
-// the label texts it is given are kept for them.
+// It docks at the top only, floats and hides, takes its height from the track count, and brings
+// back the dock state and rectangle saved as "ProjectViewer Dock State". The labels get their first
+// texts from the document at the bar's first size; later ones come through SetWorkAreaLabels. The
+// visible range it is given goes to the overview.
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/settings/DockPlateState.h"
 
 #include <QDockWidget>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+
+class CProjectViewerWnd;
+class CStrovanderDoc;
+class CToolTipStatic;
 
 class CProjectViewerBar : public QDockWidget, public IProjectViewerBar
 {
@@ -22,8 +28,19 @@ public:
     static constexpr int kControlId = 108;
     static constexpr int kInitialHeight = 38;
 
+    static constexpr int kStartLabelId = 105;
+    static constexpr int kStopLabelId = 106;
+
     // Reads "ProjectViewer Dock State": without it the bar starts docked.
     explicit CProjectViewerBar(QWidget* parent = nullptr);
+    ~CProjectViewerBar() override;
+
+    // The document the overview shows (nullptr: the active one).
+    void SetDocument(CStrovanderDoc* doc);
+    CProjectViewerWnd* Overview() const { return m_overview; }
+    CToolTipStatic* StartLabel() const { return m_pStartLabel; }
+    CToolTipStatic* StopLabel() const { return m_pStopLabel; }
+    bool LabelsFilled() const { return m_bLabelsFilled; }
 
     // The state and rectangle read at construction (or stored from a project since).
     int SavedDockState() const { return m_savedState; }
@@ -47,8 +64,19 @@ public:
     double ShownStart() const { return m_shownStart; }
     double ShownEnd() const { return m_shownEnd; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The contents' size: the overview right of the labels; the labels' first texts.
+    void LayoutContents();
+
     QWidget* m_contents;
+    CToolTipStatic* m_pStartLabel = nullptr;
+    CToolTipStatic* m_pStopLabel = nullptr;
+    CProjectViewerWnd* m_overview = nullptr;
+    QPointer<CStrovanderDoc> m_pDoc;
+    bool m_bLabelsFilled = false;
     int m_height = kInitialHeight;
     int m_savedState = CDockPlateState::kDocked;
     QRect m_savedRect;

@@ -292,6 +292,24 @@ void CMainFrame::RegisterCommands()
     router.SetHandler(TargetFrame, Cmd::Settings, [this](Cmd::Id) { OnSettings(); }, modelCommandsAllowed);
     router.SetHandler(TargetFrame, Cmd::ScreenSize, [this](Cmd::Id) { OnScreenSize(); });
 
+    // The View menu's Zoom commands are the navigation strip's.
+    CStrovanderView* strip = m_navigationView;
+    router.SetHandler(TargetFrame, Cmd::ZoomIn, [strip](Cmd::Id) { strip->ZoomIn(); }, {}, {}, strip);
+    router.SetHandler(TargetFrame, Cmd::ZoomOut, [strip](Cmd::Id) { strip->ZoomOut(); }, {}, {}, strip);
+    router.SetHandler(TargetFrame, Cmd::ZoomToProject, [strip](Cmd::Id) { strip->ZoomToProject(); }, {}, {}, strip);
+    router.SetHandler(TargetFrame, Cmd::ZoomToRange, [strip](Cmd::Id) { strip->ZoomToRange(); }, {}, {}, strip);
+
+    // The time ruler's commands: its context menu's and the keys of its scope. The mark commands
+    // change the marks, so they wait while a drag in the tracks view holds the project.
+    CTimeLine* ruler = m_timeLine;
+    const auto rulerEnabled = [ruler, modelCommandsAllowed](Cmd::Id id) {
+        return ruler->IsCommandEnabled(id) && modelCommandsAllowed(id);
+    };
+    for (Cmd::Id id : {Cmd::SetCurrentTime, Cmd::SetRange, Cmd::MarkAdd, Cmd::MarkInfo, Cmd::MarkDelete,
+                       Cmd::MarkPosition})
+        router.SetHandler(ScopeTimeRuler, id, [ruler](Cmd::Id command) { ruler->OnCommand(command); }, rulerEnabled,
+                          {}, ruler);
+
     CPlaybackCommands* playback = m_playback.get();
     router.SetHandler(TargetFrame, Cmd::Play, [playback](Cmd::Id) { playback->OnPlay(); });
     router.SetHandler(TargetFrame, Cmd::Stop, [playback](Cmd::Id) { playback->OnStop(); });
@@ -405,6 +423,9 @@ void CMainFrame::OnDocumentChanged(const QString& documentTitle)
     if (!m_doc)
         return;
     m_infoView->OnInitialUpdate(*m_doc);
+    m_timeLine->OnInitialUpdate(m_doc);
+    m_projectViewerBar->SetDocument(m_doc);
+    m_navigationView->OnInitialUpdate(m_doc);
     m_tracksView->OnInitialUpdate(m_doc);
     if (!m_initialUpdateDone) {
         m_initialUpdateDone = true;

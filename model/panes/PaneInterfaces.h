@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 class CFilm;
 class CSrc;
@@ -49,6 +50,15 @@ public:
     virtual void SetScrollPosition(int position) = 0;
     // Handles a scroll request as if it came from the pane's own scroll bar.
     virtual void Scroll(int scrollCode) = 0;
+    // A scroll request of a drag that scrolls by itself (the drop target over the tracks view),
+    // stamped with the sender's clock in ms; a pane may take only some of them. EndDragScroll: the
+    // drag has left or dropped.
+    virtual void DragScroll(int scrollCode, qint64 stampMs)
+    {
+        (void)stampMs;
+        Scroll(scrollCode);
+    }
+    virtual void EndDragScroll() {}
 };
 
 // The clip collection bar: its file-filter label and its clip list, and its part in the project

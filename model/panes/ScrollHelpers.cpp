@@ -80,6 +80,18 @@ void SendHScrollToNavigationView(int scrollCode)
         bar->Scroll(scrollCode);
 }
 
+void SendDragHScrollToNavigationView(int scrollCode, qint64 stampMs)
+{
+    if (IScrollBarPane* bar = CViewRegistry::Instance().navigationScrollBar)
+        bar->DragScroll(scrollCode, stampMs);
+}
+
+void EndNavigationDragScroll()
+{
+    if (IScrollBarPane* bar = CViewRegistry::Instance().navigationScrollBar)
+        bar->EndDragScroll();
+}
+
 void SendVScrollToTrackHeaders(int scrollCode)
 {
     if (IScrollBarPane* bar = CViewRegistry::Instance().trackHeadersScrollBar)

@@ -1,6 +1,7 @@
 #pragma once
 // The scroll bars of the navigation strip and the track headers, and the displays that follow the
 // visible range.
+#include <QtGlobal>
 
 class CStrovanderDoc;
 
@@ -22,4 +23,8 @@ void UpdateTimeScrollBar(const CStrovanderDoc& doc);
 void UpdateTrackScrollBar();
 // A scroll request as if it came from the navigation strip's (or the track headers') own bar.
 void SendHScrollToNavigationView(int scrollCode);
+// A drag's own scroll request to the navigation strip, stamped with the drag's clock (ms); the strip
+// takes at most one such line every 200 ms. EndNavigationDragScroll: the drag left or dropped.
+void SendDragHScrollToNavigationView(int scrollCode, qint64 stampMs);
+void EndNavigationDragScroll();
 void SendVScrollToTrackHeaders(int scrollCode);

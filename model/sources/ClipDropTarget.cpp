@@ -76,6 +76,7 @@ void CClipDropTarget::EndDrag(CStrovanderDoc* doc)
     m_strDraggedPath.clear();
     m_bScrolledHorizontally = false;
     m_bScrolledVertically = false;
+    EndNavigationDragScroll();
     CDraggedItems& items = CDraggedItems::Instance();
     items.ClearPendingPlacement();
     items.ClearTargets();
@@ -197,7 +198,7 @@ bool CClipDropTarget::AutoScroll(QPoint point, QSize client, qint64 nowMs)
     last = nowMs;
     const int code = (step == ScrollStep::Left || step == ScrollStep::Up) ? kLineBack : kLineForward;
     if (horizontal)
-        SendHScrollToNavigationView(code);
+        SendDragHScrollToNavigationView(code, nowMs);
     else
         SendVScrollToTrackHeaders(code);
     return true;

@@ -1,0 +1,188 @@
+#include "editing/rules/OverviewGeometry.h"
+
+#include "model/project/Film.h"
+#include "model/project/Track.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A rectangle by its edges, right and bottom excluded; empty when it has no width.
+QRect EdgeRect(int left, int top, int right, int bottom)
+{
+    if (right <= left || bottom <= top)
+        return QRect();
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QColor Scaled(const QColor& colour, double factor)
+{
+    const auto part = [factor](int c) { return std::clamp(static_cast<int>(c * factor), 0, 255); };
+    return QColor(part(colour.red()), part(colour.green()), part(colour.blue()));
+}
+
+} // namespace
+
+COverviewGeometry::FrameColors COverviewGeometry::MakeFrameColors(const QColor& base)
+{
+    const QColor dark = Scaled(base, 0.625);
+    return {base, dark, dark, QColor(0x8C, 0x8C, 0x8C), QColor(0xFF, 0xFF, 0xFF)};
+}
+
+COverviewGeometry::FrameColors COverviewGeometry::GetFrameColors()
+{
+    return {QColor(0xB4, 0xB4, 0xB4), QColor(0x55, 0x55, 0x55), QColor(0x55, 0x55, 0x55), QColor(0x8C, 0x8C, 0x8C),
+            QColor(0xFF, 0xFF, 0xFF)};
+}
+
+COverviewGeometry::COverviewGeometry(int clientWidth, int clientHeight, double projectSize, double shownStart,
+                                     double shownEnd)
+    : m_nWidth(clientWidth), m_nHeight(clientHeight), m_dProjectSize(projectSize)
+{
+    // A project of no size (or none a number) has nothing to scale by: the window shows its lines only.
+    m_bScale = std::isfinite(projectSize) && projectSize > 0.0 && clientWidth >= 3;
+    if (!m_bScale)
+        return;
+    m_dScale = (clientWidth - 2) / projectSize;
+    m_nBoxLeft = ToPixel(std::isfinite(shownStart) ? m_dScale * shownStart : 0.0);
+    m_nBoxRight = ToPixel(std::isfinite(shownEnd) ? shownEnd * m_dScale : 0.0);
+}
+
+QRect COverviewGeometry::LeftZone() const
+{
+    if (!m_bScale)
+        return QRect();
+    return EdgeRect(m_nBoxLeft - kZoneHalfWidth, kTop, m_nBoxLeft + kZoneHalfWidth, m_nHeight - 2);
+}
+
+QRect COverviewGeometry::RightZone() const
+{
+    if (!m_bScale)
+        return QRect();
+    return EdgeRect(m_nBoxRight - kZoneHalfWidth, kTop, m_nBoxRight + kZoneHalfWidth, m_nHeight - 2);
+}
+
+QRect COverviewGeometry::MiddleZone() const
+{
+    if (!m_bScale)
+        return QRect();
+    return EdgeRect(m_nBoxLeft + kZoneHalfWidth, kTop, m_nBoxRight - kZoneHalfWidth, m_nHeight - 2);
+}
+
+int COverviewGeometry::ZoneAt(QPoint point) const
+{
+    if (LeftZone().contains(point))
+        return kLeftEdge;
+    if (RightZone().contains(point))
+        return kRightEdge;
+    if (MiddleZone().contains(point))
+        return kMiddle;
+    return kNoZone;
+}
+
+std::array<QRect, 5> COverviewGeometry::ComputeFrameRects(int xa, int xb, int y) const
+{
+    if (xa == xb)
+        xb = xa + 1;
+    const int bottom = y + kBarHeight;
+    const int x1 = m_nBoxLeft;
+    const int x2 = m_nBoxRight;
+    std::array<QRect, 5> rects;
+    if (xb > x1 && xa < x2 + 1) {
+        rects[0] = EdgeRect(xa, y, xb, bottom);
+        rects[1] = xa > x1 ? QRect() : EdgeRect(xa, y, x1, bottom);
+        rects[2] = xb < x2 + 1 ? QRect() : EdgeRect(x2 + 1, y, xb, bottom);
+        rects[3] = EdgeRect(x1, y, x1 + 2, bottom);
+        rects[4] = EdgeRect(x2 - 1, y, x2 + 1, bottom);
+    } else {
+        rects[1] = EdgeRect(xa, y, xb, bottom);
+    }
+    return rects;
+}
+
+void COverviewGeometry::AddRun(std::vector<BarRun>& runs, int left, int right, bool selected) const
+{
+    const int boxFrom = m_nBoxLeft;
+    const int boxTo = m_nBoxRight + 1; // the box's columns are [box left, box right]
+    const BarRun pieces[] = {
+        {left, std::min(right, boxFrom), selected, false},
+        {std::max(left, boxFrom), std::min(right, boxTo), selected, true},
+        {std::max(left, boxTo), right, selected, false},
+    };
+    for (const BarRun& piece : pieces) {
+        if (piece.right <= piece.left)
+            continue;
+        if (!runs.empty() && runs.back().right == piece.left && runs.back().selected == piece.selected
+            && runs.back().inside == piece.inside)
+            runs.back().right = piece.right;
+        else
+            runs.push_back(piece);
+    }
+}
+
+void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& runs, bool& meetsBox) const
+{
+    runs.clear();
+    meetsBox = false;
+    const auto& clips = track.GetClips();
+    const std::size_t n = clips.size();
+    if (!m_bScale || n == 0)
+        return;
+    const auto left = [&](std::size_t k) { return TimeToX(clips[k]->m_dStart); };
+    const auto right = [&](std::size_t k) {
+        const int a = left(k);
+        const int b = TimeToX(clips[k]->GetEnd());
+        return b == a ? a + 1 : b;
+    };
+
+    // Clips are sorted by start and never overlap, so both ends of their pieces grow with the index:
+    // the last clip whose piece starts at or before a column is the one drawn last over it, if any
+    // clip is. Each step finishes that clip's stretch or jumps to the next clip's start.
+    std::size_t from = 0;
+    std::size_t advance = 1; // how many clips the last column took: the next one likely takes as many
+    int column = left(0);
+    while (column < m_nWidth) {
+        // The last clip starting at or before the column. Each probe may be a cache miss, so the
+        // first one goes where the last advance points, then gallops on or halves back.
+        std::size_t lo = from;
+        std::size_t hi = n;
+        const std::size_t guess = std::min(from + advance, n - 1);
+        if (guess > lo) {
+            if (left(guess) <= column)
+                lo = guess;
+            else
+                hi = guess;
+        }
+        if (hi == n) {
+            std::size_t next = lo + 1;
+            for (std::size_t stride = 1; next < n && left(next) <= column; stride *= 2) {
+                lo = next;
+                next = lo + stride * 2;
+            }
+            hi = std::min(next, n);
+        }
+        while (hi - lo > 1) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (left(mid) <= column)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        const std::size_t k = lo;
+        advance = std::max<std::size_t>(k - from, 1);
+        const int end = right(k);
+        if (end > column) {
+            const int stop = k + 1 < n ? std::min(end, left(k + 1)) : end;
+            AddRun(runs, column, stop, clips[k]->m_bSelected);
+            column = stop;
+            from = k;
+        } else {
+            if (k + 1 >= n)
+                break;
+            column = left(k + 1);
+            from = k + 1;
+        }
+    }
+    meetsBox = std::any_of(runs.begin(), runs.end(), [](const BarRun& run) { return run.inside; });
+}
