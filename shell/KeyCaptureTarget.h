@@ -1,8 +1,8 @@
 #pragma once
 // The key-capture dialog of the keyboard customisation, as the application sees it while the
-// dialog is open: every key pressed in it (except Ctrl, Shift, Alt, Escape, Tab and Enter alone)
-// is handed over as (0x10000 when Shift is held | 1 when Ctrl is held, virtual-key code), and then
-// goes on to be processed normally.
+// dialog is open: every key pressed in it (except Ctrl, Shift, Alt, Escape, Tab and Enter alone,
+// and F10 and keys pressed with Alt, which are system keys) is handed over as (0x10000 when Shift
+// is held | 1 when Ctrl is held, virtual-key code), and then goes on to be processed normally.
 #include <QtGlobal>
 
 class IKeyCaptureTarget

@@ -11,6 +11,7 @@
 #include "editing/TrackStatusView.h"
 #include "editing/TracksView.h"
 #include "model/commands/CommandIds.h"
+#include "model/commands/ShortCutManager.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/ActiveSelection.h"
 #include "model/panes/ClipListRefresh.h"
@@ -27,6 +28,7 @@
 #include "playback/PlaybackCommands.h"
 #include "playback/PlaybackController.h"
 #include "shell/CommandRouter.h"
+#include "shell/CustomizeKeyboardDlg.h"
 #include "shell/DocumentController.h"
 #include "shell/FixedSplitterWnd.h"
 #include "shell/InfoView.h"
@@ -258,6 +260,7 @@ void CMainFrame::RegisterCommands()
     }, modelCommandsAllowed);
     router.SetHandler(TargetFrame, Cmd::AppExit, [this](Cmd::Id) { close(); });
     router.SetHandler(TargetFrame, Cmd::AppAbout, [this](Cmd::Id) { CStrovanderApp::OnAppAbout(this); });
+    router.SetHandler(TargetFrame, Cmd::CustomizeKeyboard, [this](Cmd::Id) { OnCustomizeKeyboard(); });
 
     router.SetHandler(TargetFrame, Cmd::ViewProjectViewer, [this](Cmd::Id) { OnViewProjectViewer(); });
     router.SetHandler(
@@ -614,6 +617,16 @@ void CMainFrame::OnToggleTrackKind(Cmd::Id id)
     UpdateTrackScrollBar();
     m_doc->m_state.LayoutTracks(0, TracksViewClientHeight());
     InvalidateViews(18);
+}
+
+void CMainFrame::OnCustomizeKeyboard()
+{
+    CShortCutManager* shortCuts = m_doc ? m_doc->GetShortCutManager() : nullptr;
+    if (!shortCuts)
+        return;
+    // Menus and status prompts read the table whenever they show; the toolbar's tooltips now.
+    if (CCustomizeKeyboardDlg::CustomizeKeyboard(*shortCuts, this))
+        m_router->RefreshToolBarActions();
 }
 
 // ---- IFrameServices

@@ -117,6 +117,9 @@ public:
     void OnInvertSelection();
     void OnTimeDisplayMode(Cmd::Id id);
     void OnToggleTrackKind(Cmd::Id id);
+    // "Customize keyboard...": the dialog over a copy of the document's shortcut table; Close puts
+    // the copy in force at once (keys, menu texts, tooltips) and the settings keep it at exit.
+    void OnCustomizeKeyboard();
 
     // ---- IFrameServices
     void ClearPlayMap() override;

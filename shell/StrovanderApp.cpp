@@ -234,7 +234,13 @@ bool CStrovanderApp::eventFilter(QObject* watched, QEvent* event)
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 break;
+            case Qt::Key_F10:
+                // F10 and keys pressed with Alt are system keys: they work the menus and are not
+                // handed over.
+                break;
             default:
+                if (key->modifiers() & Qt::AltModifier)
+                    break;
                 if (const quint32 virtualKey = VirtualKeyFromQtKey(key->key(), key->modifiers())) {
                     quint32 flags = 0;
                     if (key->modifiers() & Qt::ShiftModifier)

@@ -238,7 +238,7 @@ QStringList CShortCutManager::GetCategories() const
     for (const auto& descriptor : m_catalogue)
         if (!categories.contains(descriptor->category, Qt::CaseInsensitive))
             categories.append(descriptor->category);
-    categories.append(QStringLiteral("All Commands"));
+    categories.append(QString::fromLatin1(kAllCommandsCategory));
     return categories;
 }
 

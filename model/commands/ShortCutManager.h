@@ -17,6 +17,9 @@ class CArchiveWriter;
 
 using CommandCatalogue = std::vector<std::unique_ptr<CCommandDescriptor>>;
 
+// The last entry of GetCategories: every command of the catalogue.
+inline constexpr char kAllCommandsCategory[] = "All Commands";
+
 // A key that matched: the command and the scope it was found in (the pane's own, or ScopeGlobal
 // when the pane has no binding for the key and the global table had one).
 struct ShortCutMatch
