@@ -2,7 +2,9 @@
 // tests use for valid files: project files from the layout builder, a settings file of every
 // value type, archive records, drag blocks, movies written by libavformat and pictures by QImage.
 // scripts/fuzz runs it before the targets, so no binary media sits in the repository.
+#include "model/commands/ShortCutManager.h"
 #include "model/file/ProjectFile.h"
+#include "model/file/ShortCutImpex.h"
 #include "model/project/Src.h"
 #include "model/project/Track.h"
 #include "model/sources/DragBlock.h"
@@ -127,6 +129,14 @@ void DragBlockSeeds(const QString& folder)
     Write(folder, QStringLiteral("file-viewer"), CDragBlock::BuildFileViewerBlock(QStringLiteral("/media/c.png")));
 }
 
+void ShortCutTableSeeds(const QString& folder)
+{
+    CShortCutManager manager;
+    CArchiveWriter writer;
+    CShortCutImpex(manager.DefaultTable()).Serialize(writer);
+    Write(folder, QStringLiteral("default.svs"), writer.Buffer());
+}
+
 void MovieSeeds(const QString& folder, const QString& scratch)
 {
     struct Seed { const char* name; MediaFixtures::MovieSpec spec; char kind; };
@@ -176,6 +186,7 @@ int main(int argc, char** argv)
     SettingsSeeds(root + QStringLiteral("/SettingsTreeFuzzer"));
     ArchiveSeeds(root + QStringLiteral("/ArchiveFuzzer"));
     DragBlockSeeds(root + QStringLiteral("/DragBlockFuzzer"));
+    ShortCutTableSeeds(root + QStringLiteral("/ShortCutTableFuzzer"));
     MovieSeeds(root + QStringLiteral("/MovieProbeFuzzer"), scratch);
     PictureSeeds(root + QStringLiteral("/PictureProbeFuzzer"), scratch);
     QDir(scratch).removeRecursively();
