@@ -348,6 +348,12 @@ QString CClipCollectionBar::FilterLabel() const
     return m_pFilterLabel->text();
 }
 
+void CClipCollectionBar::RefreshFileViewer()
+{
+    if (const CStrovanderDoc* doc = GetActiveDoc())
+        SetFilterLabel(FileFilterLabelText(doc->m_nDirViewFilterIndex));
+}
+
 void CClipCollectionBar::RefillClipList()
 {
     // Also while the pane is hidden, so that it shows the collection as it is when shown again.

@@ -90,6 +90,8 @@ public:
     // IClipCollectionPane
     void SetFilterLabel(const QString& text) override;
     void RefillClipList() override;
+    // The filter label shows the active document's file-viewer filter.
+    void RefreshFileViewer() override;
     bool GetProjectLayout(ClipCollectionBarLayout& layout) const override;
     void ApplyProjectLayout(const ClipCollectionBarLayout& layout) override;
     void ApplyDockState(int state, QPoint position) override;

@@ -12,17 +12,21 @@
 #include "editing/TracksView.h"
 #include "model/commands/CommandIds.h"
 #include "model/commands/ShortCutManager.h"
+#include "model/document/ScreenSizeChoice.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/ActiveSelection.h"
 #include "model/panes/ClipListRefresh.h"
 #include "model/panes/MovieFrameSize.h"
 #include "model/panes/ScrollHelpers.h"
+#include "model/panes/SettingsPanes.h"
 #include "model/project/Film.h"
 #include "model/project/Src.h"
 #include "model/project/Track.h"
 #include "model/settings/DockPlateState.h"
 #include "model/settings/SettingsSections.h"
 #include "model/sources/DraggedItems.h"
+#include "model/sources/TmlImporter.h"
+#include "platform/UiServices.h"
 #include "playback/BoardPresent.h"
 #include "playback/PlayMap.h"
 #include "playback/PlaybackCommands.h"
@@ -32,6 +36,11 @@
 #include "shell/DocumentController.h"
 #include "shell/FixedSplitterWnd.h"
 #include "shell/InfoView.h"
+#include "shell/ScreenSizeDlg.h"
+#include "shell/SettingsSheet.h"
+#include "shell/Settings_AppearancePage.h"
+#include "shell/Settings_GeneralPage.h"
+#include "shell/Settings_ProjectPage.h"
 #include "shell/ShortCutDispatcher.h"
 #include "shell/StrovanderApp.h"
 #include "shell/ToolBarImages.h"
@@ -73,6 +82,7 @@ CMainFrame::CMainFrame(CDocumentController& controller, QWidget* parent)
     g_nMovieFrameHeight = 0;
     m_frameRegistration = std::make_unique<CScopedRegistration<IFrameServices>>(CViewRegistry::Instance().frame, this);
 
+    m_importer = std::make_unique<CTmlImporter>();
     PreCreateWindow();
     OnCreate();
     OnCreateClient();
@@ -258,6 +268,7 @@ void CMainFrame::RegisterCommands()
     router.SetRangeHandler(TargetFrame, Cmd::FileMruFirst, Cmd::FileMruLast, [controller](Cmd::Id id) {
         controller->OpenRecentFile(int(id - Cmd::FileMruFirst));
     }, modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::ImportProject, [this](Cmd::Id) { OnImportProject(); }, modelCommandsAllowed);
     router.SetHandler(TargetFrame, Cmd::AppExit, [this](Cmd::Id) { close(); });
     router.SetHandler(TargetFrame, Cmd::AppAbout, [this](Cmd::Id) { CStrovanderApp::OnAppAbout(this); });
     router.SetHandler(TargetFrame, Cmd::CustomizeKeyboard, [this](Cmd::Id) { OnCustomizeKeyboard(); });
@@ -277,6 +288,9 @@ void CMainFrame::RegisterCommands()
     router.SetHandler(TargetFrame, Cmd::DeselectAll, [this](Cmd::Id) { OnDeselectAll(); }, modelCommandsAllowed);
     router.SetHandler(TargetFrame, Cmd::InvertSelection, [this](Cmd::Id) { OnInvertSelection(); },
                       modelCommandsAllowed);
+    // The sheet may delete tracks: not while a drag holds clips.
+    router.SetHandler(TargetFrame, Cmd::Settings, [this](Cmd::Id) { OnSettings(); }, modelCommandsAllowed);
+    router.SetHandler(TargetFrame, Cmd::ScreenSize, [this](Cmd::Id) { OnScreenSize(); });
 
     CPlaybackCommands* playback = m_playback.get();
     router.SetHandler(TargetFrame, Cmd::Play, [playback](Cmd::Id) { playback->OnPlay(); });
@@ -627,6 +641,97 @@ void CMainFrame::OnCustomizeKeyboard()
     // Menus and status prompts read the table whenever they show; the toolbar's tooltips now.
     if (CCustomizeKeyboardDlg::CustomizeKeyboard(*shortCuts, this))
         m_router->RefreshToolBarActions();
+}
+
+// ---- the Settings sheet and the screen size
+
+void CMainFrame::OnSettings()
+{
+    if (!m_doc)
+        return;
+    CSettingsSheet sheet(this);
+    FillProjectPage(*sheet.ProjectPage());
+    FillGeneralPage(*sheet.GeneralPage());
+    FillAppearancePage(*sheet.AppearancePage());
+    sheet.InitPages(m_doc->m_nLastSettingsPage);
+    const QPointer<CStrovanderDoc> doc(m_doc);
+    // The sheet runs an event loop: the project may have gone when it returns.
+    if (sheet.exec() != QDialog::Accepted || !doc || doc != m_doc)
+        return;
+    ApplyProjectPage(*sheet.ProjectPage());
+    ApplyGeneralPage(*sheet.GeneralPage());
+    ApplyAppearancePage(*sheet.AppearancePage());
+}
+
+void CMainFrame::FillProjectPage(CSettings_ProjectPage& page) const
+{
+    if (m_doc)
+        page.Values().Fill(*m_doc);
+}
+
+void CMainFrame::FillGeneralPage(CSettings_GeneralPage& page) const
+{
+    if (m_doc)
+        page.Values().Fill(*m_doc);
+}
+
+void CMainFrame::FillAppearancePage(CSettings_AppearancePage& page) const
+{
+    if (m_doc)
+        page.Values().Fill(*m_doc);
+}
+
+void CMainFrame::ApplyProjectPage(const CSettings_ProjectPage& page)
+{
+    if (!m_doc)
+        return;
+    const bool trackCountChanged = page.Values().Apply(*m_doc, CViewRegistry::Instance().tracksWindow);
+    ShowAppliedProjectPage(*m_doc, trackCountChanged);
+}
+
+void CMainFrame::ApplyGeneralPage(const CSettings_GeneralPage& page)
+{
+    if (!m_doc)
+        return;
+    page.Values().Apply(*m_doc);
+    ShowAppliedGeneralPage();
+}
+
+void CMainFrame::ApplyAppearancePage(const CSettings_AppearancePage& page)
+{
+    if (m_doc)
+        page.Values().Apply(*m_doc);
+}
+
+void CMainFrame::OnScreenSize()
+{
+    if (!m_doc)
+        return;
+    const CScreenSizeChoice choice(g_bBoardPresent, m_doc->m_state);
+    CScreenSizeDlg dialog(this);
+    dialog.m_nPreset = choice.GetPreset();
+    dialog.m_bCanSet = choice.CanSet();
+    dialog.m_strRefusal = choice.GetRefusalText();
+    dialog.OnInitDialog();
+    const QPointer<CStrovanderDoc> doc(m_doc);
+    if (dialog.exec() != QDialog::Accepted || !doc || doc != m_doc)
+        return;
+    choice.Apply(*m_doc, dialog.m_nPreset);
+}
+
+void CMainFrame::OnImportProject()
+{
+    if (!m_doc)
+        return;
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Import Zorbel Project");
+    request.filter = QStringLiteral("Zorbel project(*.tml)");
+    request.defaultSuffix = QStringLiteral("tml");
+    m_importer->ClearTrackUse();
+    const QStringList chosen = UiServices().GetOpenFileNames(request);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    m_importer->ImportProject(*m_doc, chosen.first());
 }
 
 // ---- IFrameServices

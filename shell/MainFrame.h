@@ -12,8 +12,9 @@
 // collection bar (docks at the bottom only).
 //
 // The frame owns the playback controller, the play map and the playback commands, the command
-// router with the shortcut dispatch, and its panes and bars (as Qt children). It registers itself
-// as the frame's services and the active document's holder while it exists.
+// router with the shortcut dispatch, the Zorbel project importer, and its panes and bars (as Qt
+// children). It registers itself as the frame's services and the active document's holder while
+// it exists.
 //
 // Layout kept between runs: "Frame Window Rect" (read before the window is first shown; without it,
 // or when it does not fit the work area, the window takes 19/20 of the work area, centred), the
@@ -41,11 +42,15 @@ class CInfoView;
 class CPlayMap;
 class CPlaybackCommands;
 class CPlaybackController;
+class CSettings_AppearancePage;
+class CSettings_GeneralPage;
+class CSettings_ProjectPage;
 class CProjectViewerBar;
 class CShortCutDispatcher;
 class CStrovanderDoc;
 class CStrovanderView;
 class CTimeLine;
+class CTmlImporter;
 class CToolBarImages;
 class CTrackStatusView;
 class CTracksView;
@@ -121,6 +126,25 @@ public:
     // the copy in force at once (keys, menu texts, tooltips) and the settings keep it at exit.
     void OnCustomizeKeyboard();
 
+    // ---- the Settings sheet and the screen size
+    // "Settings...": the sheet opens on the page last closed with OK; on OK the pages are applied
+    // in their order, on Cancel nothing changes.
+    void OnSettings();
+    // Document to page, before the sheet runs.
+    void FillProjectPage(CSettings_ProjectPage& page) const;
+    void FillGeneralPage(CSettings_GeneralPage& page) const;
+    void FillAppearancePage(CSettings_AppearancePage& page) const;
+    // Page to document, and the panes brought in line.
+    void ApplyProjectPage(const CSettings_ProjectPage& page);
+    void ApplyGeneralPage(const CSettings_GeneralPage& page);
+    void ApplyAppearancePage(const CSettings_AppearancePage& page);
+    // "Screen size settings...": the Set Screen Size dialog; on OK the chosen preset becomes the
+    // video standard when no board is present and no clip lies on the tracks.
+    void OnScreenSize();
+    // File > "Import Zorbel project...": the "Import Zorbel Project" file dialog, then the import
+    // of the chosen .tml file into the active document's clipboard (model/sources/TmlImporter).
+    void OnImportProject();
+
     // ---- IFrameServices
     void ClearPlayMap() override;
     void ApplyDefaultFrameGeometry() override;
@@ -179,6 +203,7 @@ private:
     std::unique_ptr<CCommandRouter> m_router;
     std::unique_ptr<CShortCutDispatcher> m_dispatcher;
     std::unique_ptr<CToolBarImages> m_toolBarImages;
+    std::unique_ptr<CTmlImporter> m_importer; // reused for every import
 
     // Qt children, owned by the window.
     CProjectViewerBar* m_projectViewerBar = nullptr;

@@ -84,6 +84,22 @@ std::vector<const CFilm*> ClipboardPartakers(const CProjectState& state)
     return parts;
 }
 
+// Clipboard clips linked to each other (an imported project's audio and video of one clip) give
+// copies linked to each other. copies[i] is the copy of parts[i].
+void LinkCopiesLikeParts(const std::vector<const CFilm*>& parts, const std::vector<CFilm*>& copies)
+{
+    std::unordered_map<const CFilm*, CFilm*> copyOf;
+    for (std::size_t i = 0; i < parts.size() && i < copies.size(); ++i)
+        copyOf.emplace(parts[i], copies[i]);
+    for (std::size_t i = 0; i < parts.size() && i < copies.size(); ++i) {
+        for (const CFilm* partner : parts[i]->GetLinks()) {
+            const auto found = copyOf.find(partner);
+            if (found != copyOf.end())
+                copies[i]->LinkWith(found->second);
+        }
+    }
+}
+
 void DecrementUsage(CFilm& clip)
 {
     if (clip.m_pSrc && clip.m_pSrc->m_nUseCount > 0)
@@ -465,12 +481,15 @@ bool InsertClipboard(CStrovanderDoc& doc, double t)
         }
     }
     const double offset = t - lowest;
+    std::vector<CFilm*> copies;
     for (const CFilm* part : parts) {
         auto copy = std::make_unique<CFilm>(*part);
         copy->m_bSelected = true;
         copy->m_dStart = part->m_dStart + offset;
+        copies.push_back(copy.get());
         plans[static_cast<std::size_t>(state.IndexOfTrack(part->GetTrack()))].added.push_back(std::move(copy));
     }
+    LinkCopiesLikeParts(parts, copies);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const TrackPlan& plan = plans[i];
         if (!plan.across && plan.moved.empty() && plan.added.empty())
@@ -579,6 +598,11 @@ bool PasteClipboard(CStrovanderDoc& doc, double t)
         planned[target].push_back(span);
         placements.push_back({target, std::move(copy)});
     }
+
+    std::vector<CFilm*> copies;
+    for (const Placement& placement : placements)
+        copies.push_back(placement.copy.get());
+    LinkCopiesLikeParts(parts, copies);
 
     doc.PushUndo(UndoAction::PasteClipboard);
     state.DeselectAllClips();

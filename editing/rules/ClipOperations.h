@@ -87,15 +87,17 @@ double PasteTimeAt(int x, const TimeLineWindow& window);
 // when t lies on a clip of a moving-title track that a clipboard clip comes from (its lead time
 // counted), when t is inside a clip of any other moving-title track (those are never cut), when
 // some clip's end plus the span, or t plus the span, would pass 24 hours, when t is negative, or
-// when clipboard copies would lie over each other.
+// when clipboard copies would lie over each other. Clipboard clips linked to each other give linked
+// copies (as Paste does).
 bool InsertClipboard(CStrovanderDoc& doc, double t);
 // Paste at t without moving anything: the clipboard clips keep their distances, the earliest start
 // lands on t. A copy that would overlap a clip of its track moves to the first other track of the
 // same kind where it fits (searched cyclically after its own track), title copies only ever go to
 // their own track; copies placed earlier count for later ones. The copies are selected, the rest is
-// deselected. Undo code 8. When some copy finds no place, or would start before 0 or end after 24
-// hours, nothing changes and "The target range is occupied by another clip(s)" ("Can't paste the
-// clipboard contents") is shown.
+// deselected; copies of clipboard clips linked to each other (an imported clip's audio and video)
+// are linked to each other. Undo code 8. When some copy finds no place, or would start before 0 or
+// end after 24 hours, nothing changes and "The target range is occupied by another clip(s)" ("Can't
+// paste the clipboard contents") is shown.
 bool PasteClipboard(CStrovanderDoc& doc, double t);
 
 // ---- repeat

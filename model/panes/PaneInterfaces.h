@@ -59,6 +59,9 @@ public:
     virtual ~IClipCollectionPane() = default;
     virtual void SetFilterLabel(const QString& text) = 0;
     virtual void RefillClipList() = 0;
+    // The file-viewer filter changed: the file viewer lists the source tree's selected directory
+    // again with the document's filter, and the filter label follows.
+    virtual void RefreshFileViewer() {}
 
     // The bar's block for a project being saved; false when the bar cannot give one (the project
     // file then keeps the block it read last).

@@ -441,6 +441,49 @@ TEST_F(ClipOperationsTest, PasteKeepsDistancesAndFindsFreeTracks)
     EXPECT_EQ(doc->m_dProjectSize, 24000.0);
 }
 
+TEST_F(ClipOperationsTest, LinkedClipboardClipsGiveLinkedCopies)
+{
+    // The clipboard as an imported project leaves it: a clip's video and audio linked to each
+    // other, and a clip of its own.
+    const auto clipboardClip = [&](CTrack* track, double start, quint32 flags) {
+        auto clip = std::make_unique<CFilm>(movie);
+        clip->m_dStart = start;
+        clip->m_dDuration = 1000.0;
+        clip->m_nFlags = flags;
+        clip->SetTrack(track);
+        return doc->m_state.AppendToClipboard(std::move(clip));
+    };
+    CFilm* video = clipboardClip(v1, 0, CSrc::kMovie | CSrc::kVideo);
+    CFilm* audio = clipboardClip(a1, 0, CSrc::kMovie | CSrc::kAudio);
+    clipboardClip(a2, 2000, CSrc::kMovie | CSrc::kAudio);
+    video->LinkWith(audio);
+
+    const struct
+    {
+        const char* name;
+        std::function<bool()> edit;
+    } cases[] = {
+        {"paste", [&] { return PasteClipboard(*doc, 4000); }},
+        {"insert", [&] { return InsertClipboard(*doc, 4000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.edit());
+        ASSERT_EQ(v1->GetClipCount(), 1);
+        ASSERT_EQ(a1->GetClipCount(), 1);
+        ASSERT_EQ(a2->GetClipCount(), 1);
+        const CFilm* placedVideo = v1->GetClip(0);
+        const CFilm* placedAudio = a1->GetClip(0);
+        EXPECT_EQ(placedVideo->m_dStart, 4000.0);
+        EXPECT_TRUE(placedVideo->IsLinkedWith(placedAudio) && placedAudio->IsLinkedWith(placedVideo));
+        EXPECT_EQ(placedVideo->GetLinks().size(), 1u) << "linked to its partner's copy only";
+        EXPECT_TRUE(a2->GetClip(0)->GetLinks().empty());
+        EXPECT_EQ(video->GetLinks(), std::vector<CFilm*>{audio}) << "the clipboard keeps its own links";
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(doc->m_state.GetClipCount(), 0);
+    }
+}
+
 TEST_F(ClipOperationsTest, APasteConflictRollsBackBeforeItsMessage)
 {
     // The audio copy fits and comes first, so a paste placing copies one by one would be half done

@@ -1,0 +1,348 @@
+#include "model/sources/TmlImporter.h"
+
+#include "model/document/StrovanderDoc.h"
+#include "model/file/TmlProjectReader.h"
+#include "model/panes/ClipListRefresh.h"
+#include "model/panes/PaneInterfaces.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
+#include "model/sources/SourceAdding.h"
+#include "platform/UiServices.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kImportCaption = QStringLiteral("Import Zorbel Project");
+
+bool IsForeignTrack(int track)
+{
+    return track >= 0 && track < CTmlImporter::kTrackCount;
+}
+
+bool HasVideoStream(const CSrc& source)
+{
+    return (source.m_nKind & (CSrc::kAlphaVideo | CSrc::kVideo)) != 0;
+}
+
+// The staged clip's times on the frame grid and within its source. False when nothing of it is
+// left to place.
+bool ConvertClipTimes(CFilm& clip)
+{
+    const double sourceDuration = clip.m_pSrc ? clip.m_pSrc->m_dDuration : 0.0;
+    if (clip.m_dDuration > sourceDuration)
+        clip.m_dDuration = sourceDuration;
+    if (!(clip.m_dInPoint < clip.m_dSourceLength))
+        return false;
+
+    const double frame = g_dFrameDelta;
+    if (!(frame > 0.0) || !std::isfinite(frame))
+        return false;
+    const auto nearestFrame = [frame](double ms) { return std::floor(ms / frame + 0.5) * frame; };
+    clip.m_dSourceLength = std::floor(clip.m_dSourceLength / frame) * frame;
+    clip.m_dInPoint = nearestFrame(clip.m_dInPoint);
+    clip.m_dStart = nearestFrame(clip.m_dStart);
+    clip.m_dDuration = nearestFrame(clip.m_dDuration);
+    // A clip never plays past the end of its source.
+    if (clip.m_dInPoint + clip.m_dDuration > clip.m_dSourceLength)
+        clip.m_dDuration = clip.m_dSourceLength - clip.m_dInPoint;
+    if (!(clip.m_dDuration >= frame))
+        return false;
+    clip.m_dFadeIn = std::clamp(clip.m_dFadeIn, 0.0, clip.m_dDuration);
+    clip.m_dFadeOut = std::clamp(clip.m_dFadeOut, 0.0, clip.m_dDuration);
+    return true;
+}
+
+} // namespace
+
+CTmlImporter::CTmlImporter() = default;
+
+CTmlImporter::~CTmlImporter()
+{
+    // The staged clips go before the sources they point to.
+    DeleteAllStagedClips();
+    m_importedSources.clear();
+}
+
+// ---- the command
+
+bool CTmlImporter::ImportProject(CStrovanderDoc& doc, const QString& path)
+{
+    Discard();
+    ClearTrackUse();
+
+    HRESULT result = S_OK;
+    QString cause;
+    {
+        CWaitCursor wait;
+        // A file that gave no source (not found, or no media) is told about once per import.
+        QSet<QString> unusable;
+        const TmlClipReceiver receiver = [&](const TmlHandedClip& clip) {
+            if (unusable.contains(clip.path))
+                return;
+            if (!AddImportedClip(clip.path, clip.title, clip.audioTrack, clip.videoTrack, clip.start, clip.duration,
+                                 clip.inPoint, clip.fadeIn, clip.fadeOut, clip.level, doc.m_importExtensions, *this))
+                unusable.insert(clip.path);
+        };
+        result = ReadTmlProject(path, receiver, &cause);
+    }
+    if (result != S_OK) {
+        Discard();
+        if (cause.isEmpty())
+            cause = QStringLiteral("the file cannot be read");
+        UiServices().MessageBox(QStringLiteral("Can't import Zorbel project '%1': %2.").arg(path, cause),
+                                kImportCaption, MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
+    if (m_importedSources.empty() || !SettleSurplusTracks(doc.m_state)) {
+        Discard();
+        return false;
+    }
+
+    CWaitCursor wait;
+    doc.m_state.ClearClipboard();
+    EnterSources(doc);
+    RefreshClipList();
+    ConvertClips(doc.m_state);
+    Discard();
+    return true;
+}
+
+bool CTmlImporter::SettleSurplusTracks(const CProjectState& state)
+{
+    const int projectAudio = state.CountTracksOfGroup(CTrack::kGroupAudio);
+    const int projectVideo = state.CountTracksOfGroup(CTrack::kGroupVideo);
+    const QString question =
+        SurplusTracksQuestion(CountUsedTracks(Kind::Audio), CountUsedTracks(Kind::Video), projectAudio, projectVideo);
+    if (question.isEmpty())
+        return true;
+    if (UiServices().MessageBox(question, kImportCaption, MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return false;
+    DropStagedClipsBeyond(Kind::Audio, FindCutTrack(Kind::Audio, projectAudio));
+    DropStagedClipsBeyond(Kind::Video, FindCutTrack(Kind::Video, projectVideo));
+    return true;
+}
+
+void CTmlImporter::EnterSources(CStrovanderDoc& doc)
+{
+    IFrameServices* frame = CViewRegistry::Instance().frame;
+    for (auto it = m_importedSources.rbegin(); it != m_importedSources.rend(); ++it) {
+        std::unique_ptr<CSrc> source = std::move(*it);
+        if (!source)
+            continue;
+        if (CSrc* existing = doc.FindSource(source->m_strPath)) {
+            SwitchStagedClipsOfSource(source.get(), existing);
+            continue;
+        }
+        // A live source needs no player; without a frame every source passes. A refusal has
+        // been told to the user by the frame.
+        const bool entered = source->IsLive() || !frame || frame->AddSourceToPlayMap(*source);
+        if (!entered) {
+            DropStagedClipsOfSource(source.get());
+            continue;
+        }
+        CSrc* added = doc.m_sources.emplace_back(std::move(source)).get();
+        if (frame && HasVideoStream(*added))
+            frame->AddFrameImageSource(*added);
+    }
+    m_importedSources.clear();
+}
+
+void CTmlImporter::Discard()
+{
+    DeleteAllStagedClips();
+    m_importedSources.clear();
+}
+
+// ---- staging
+
+CSrc* CTmlImporter::AddImportedSource(std::unique_ptr<CSrc> source)
+{
+    if (!source)
+        return nullptr;
+    m_importedSources.push_back(std::move(source));
+    return m_importedSources.back().get();
+}
+
+void CTmlImporter::StageAudioClip(int foreignTrack, std::unique_ptr<CFilm> clip)
+{
+    Stage(Kind::Audio, foreignTrack, std::move(clip));
+}
+
+void CTmlImporter::StageVideoClip(int foreignTrack, std::unique_ptr<CFilm> clip)
+{
+    Stage(Kind::Video, foreignTrack, std::move(clip));
+}
+
+void CTmlImporter::Stage(Kind kind, int foreignTrack, std::unique_ptr<CFilm> clip)
+{
+    if (!clip || !IsForeignTrack(foreignTrack))
+        return; // destroyed here, out of its partner's links
+    StagingOf(kind)[std::size_t(foreignTrack)].push_back(std::move(clip));
+    TrackUseCounts& use = kind == Kind::Audio ? m_audioTrackUse : m_videoTrackUse;
+    ++use[std::size_t(foreignTrack)];
+}
+
+void CTmlImporter::ClearTrackUse()
+{
+    m_audioTrackUse.fill(0);
+    m_videoTrackUse.fill(0);
+}
+
+int CTmlImporter::CountUsedTracks(Kind kind) const
+{
+    const TrackUseCounts& use = UseOf(kind);
+    return int(std::count_if(use.begin(), use.end(), [](int count) { return count != 0; }));
+}
+
+int CTmlImporter::TrackOrdinal(Kind kind, int foreignTrack) const
+{
+    const TrackUseCounts& use = UseOf(kind);
+    if (!IsForeignTrack(foreignTrack) || use[std::size_t(foreignTrack)] == 0)
+        return 0;
+    return 1 + int(std::count_if(use.begin(), use.begin() + foreignTrack, [](int count) { return count != 0; }));
+}
+
+int CTmlImporter::FindCutTrack(Kind kind, int projectTracks) const
+{
+    if (projectTracks <= 0)
+        return 0;
+    const TrackUseCounts& use = UseOf(kind);
+    int seen = 0;
+    for (int track = 0; track < kTrackCount; ++track) {
+        if (use[std::size_t(track)] != 0 && ++seen == projectTracks)
+            return track + 1;
+    }
+    return kTrackCount;
+}
+
+void CTmlImporter::DropStagedClipsBeyond(Kind kind, int cut)
+{
+    Staging& staging = StagingOf(kind);
+    for (int track = std::max(cut, 0); track < kTrackCount; ++track)
+        staging[std::size_t(track)].clear();
+}
+
+void CTmlImporter::DropStagedClipsOfSource(const CSrc* source)
+{
+    for (Staging* staging : {&m_audioStaging, &m_videoStaging}) {
+        for (auto& clips : *staging)
+            std::erase_if(clips, [source](const std::unique_ptr<CFilm>& clip) { return clip->m_pSrc == source; });
+    }
+}
+
+void CTmlImporter::SwitchStagedClipsOfSource(const CSrc* from, CSrc* to)
+{
+    for (Staging* staging : {&m_audioStaging, &m_videoStaging}) {
+        for (auto& clips : *staging) {
+            for (auto& clip : clips) {
+                if (clip->m_pSrc == from)
+                    clip->m_pSrc = to;
+            }
+        }
+    }
+}
+
+void CTmlImporter::DeleteAllStagedClips()
+{
+    for (Staging* staging : {&m_audioStaging, &m_videoStaging}) {
+        for (auto& clips : *staging)
+            clips.clear();
+    }
+}
+
+// ---- the question
+
+QString CTmlImporter::SurplusTracksQuestion(int usedAudio, int usedVideo, int projectAudio, int projectVideo)
+{
+    const bool audioShort = projectAudio < usedAudio;
+    const bool videoShort = projectVideo < usedVideo;
+    QString used;
+    QString project;
+    if (audioShort && videoShort) {
+        used = QStringLiteral("There're %1 audio and %2 video").arg(usedAudio).arg(usedVideo);
+        project = QStringLiteral("%1 audio and %2 video ").arg(projectAudio).arg(projectVideo);
+    } else if (audioShort) {
+        used = QStringLiteral("There're %1 audio").arg(usedAudio);
+        project = QStringLiteral("%1 audio ").arg(projectAudio);
+    } else if (videoShort) {
+        used = QStringLiteral("There're %1 video").arg(usedVideo);
+        project = QStringLiteral("%1 video ").arg(projectVideo);
+    } else {
+        return {};
+    }
+    return used + QStringLiteral(" tracks in the selected Zorbel project.\n")
+        + QStringLiteral("But in the current project there're ") + project + QStringLiteral("tracks only.\n")
+        + QStringLiteral("Superfluous clips will be deleted!");
+}
+
+// ---- the conversion
+
+TmlConversionCounts CTmlImporter::ConvertClips(CProjectState& state)
+{
+    TmlConversionCounts counts;
+    ConvertStaging(Kind::Audio, state, counts);
+    ConvertStaging(Kind::Video, state, counts);
+    return counts;
+}
+
+void CTmlImporter::ConvertStaging(Kind kind, CProjectState& state, TmlConversionCounts& counts)
+{
+    const quint32 group = kind == Kind::Audio ? CTrack::kGroupAudio : CTrack::kGroupVideo;
+    std::vector<CTrack*> groupTracks;
+    for (const auto& track : state.GetTracks()) {
+        if (track->GetGroup() == group)
+            groupTracks.push_back(track.get());
+    }
+    Staging& staging = StagingOf(kind);
+    for (int foreignTrack = 0; foreignTrack < kTrackCount; ++foreignTrack) {
+        std::vector<std::unique_ptr<CFilm>> clips = std::move(staging[std::size_t(foreignTrack)]);
+        staging[std::size_t(foreignTrack)].clear();
+        const int ordinal = TrackOrdinal(kind, foreignTrack);
+        for (std::unique_ptr<CFilm>& clip : clips) {
+            if (!ConvertClipTimes(*clip) || ordinal == 0) {
+                ++counts.dropped;
+                clip.reset();
+                continue;
+            }
+            if (ordinal > int(groupTracks.size())) {
+                ++counts.withoutTrack;
+                clip.reset();
+                continue;
+            }
+            clip->SetTrack(groupTracks[std::size_t(ordinal - 1)]);
+            state.AppendToClipboard(std::move(clip));
+            ++counts.converted;
+        }
+    }
+}
+
+// ---- what the importer holds
+
+const std::vector<std::unique_ptr<CFilm>>& CTmlImporter::StagedClips(Kind kind, int foreignTrack) const
+{
+    static const std::vector<std::unique_ptr<CFilm>> kNone;
+    return IsForeignTrack(foreignTrack) ? StagingOf(kind)[std::size_t(foreignTrack)] : kNone;
+}
+
+int CTmlImporter::TrackUse(Kind kind, int foreignTrack) const
+{
+    return IsForeignTrack(foreignTrack) ? UseOf(kind)[std::size_t(foreignTrack)] : 0;
+}
+
+int CTmlImporter::StagedClipCount() const
+{
+    int count = 0;
+    for (const Staging* staging : {&m_audioStaging, &m_videoStaging}) {
+        for (const auto& clips : *staging)
+            count += int(clips.size());
+    }
+    return count;
+}
