@@ -12,6 +12,7 @@
 #include "platform/SettingsTree.h"
 #include "tests/model/ProjectFixtures.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/TmlFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +138,18 @@ void ShortCutTableSeeds(const QString& folder)
     Write(folder, QStringLiteral("default.svs"), writer.Buffer());
 }
 
+void TmlSeeds(const QString& folder)
+{
+    TmlFixtures::Project project;
+    project.trackLevels = std::vector<qint32>(32, 512);
+    project.masterScale = 512;
+    project.clips.push_back(TmlFixtures::AvClip("media\\a.avi", 0, 4000, 0, 0, 0));
+    TmlFixtures::Clip sound = TmlFixtures::AvClip("C:\\media\\b.wav", 1000, 3000, 500, -1, 5);
+    sound.envelope = {{0, 512}, {1000, 256}};
+    project.clips.push_back(sound);
+    Write(folder, QStringLiteral("project.tml"), TmlFixtures::ProjectFile(project));
+}
+
 void MovieSeeds(const QString& folder, const QString& scratch)
 {
     struct Seed { const char* name; MediaFixtures::MovieSpec spec; char kind; };
@@ -187,6 +200,7 @@ int main(int argc, char** argv)
     ArchiveSeeds(root + QStringLiteral("/ArchiveFuzzer"));
     DragBlockSeeds(root + QStringLiteral("/DragBlockFuzzer"));
     ShortCutTableSeeds(root + QStringLiteral("/ShortCutTableFuzzer"));
+    TmlSeeds(root + QStringLiteral("/TmlProjectFuzzer"));
     MovieSeeds(root + QStringLiteral("/MovieProbeFuzzer"), scratch);
     PictureSeeds(root + QStringLiteral("/PictureProbeFuzzer"), scratch);
     QDir(scratch).removeRecursively();
