@@ -23,7 +23,9 @@
 #include "platform/ArchiveException.h"
 #include "platform/UiServices.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -267,6 +269,24 @@ bool CProjectIo::SaveProject(const QString& path)
     return true;
 }
 
+namespace {
+
+// A save killed before its rename leaves its temporary file ("<name>.XXXXXX", QSaveFile's form)
+// beside the project; it is never read, and the next save that completes clears it away.
+void RemoveStaleSaveFiles(const QString& path)
+{
+    const QFileInfo target(path);
+    static const QRegularExpression kTemporary(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QDir dir = target.absoluteDir();
+    const QString prefix = target.fileName();
+    for (const QFileInfo& entry : dir.entryInfoList({prefix + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
+        if (entry.fileName().size() == prefix.size() + 7 && kTemporary.match(entry.fileName().mid(prefix.size())).hasMatch())
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 bool CProjectIo::WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
     // A directory, FIFO or device in the target's place is not replaced by a project.
@@ -279,7 +299,10 @@ bool CProjectIo::WriteFileAtomically(const QString& path, const QByteArray& byte
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    RemoveStaleSaveFiles(path);
+    return true;
 }
 
 // ---- opening
