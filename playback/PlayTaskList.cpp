@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -158,22 +160,67 @@ void CPlayTaskList::FlattenVideoTasks()
         cursor = copy->GetEnd();
         flat.push_back(std::move(copy));
     }
-    while (!FillNextGap(flat, m_videoTasks)) {
-    }
+    FillGaps(flat, m_videoTasks);
     m_videoTasks = std::move(flat);
 }
 
-bool CPlayTaskList::FillNextGap(TaskArray& list, const TaskArray& collected) const
+// A gap of the playing track takes its picture from the first collected task (all video tracks, in
+// the order collected) that covers part of it; what is left of the gap on either side is filled the
+// same way. So every frame of a gap goes to the earliest collected task that covers it: one pass over
+// the collected tasks, each taking the stretches that are still free under it, gives the same pieces
+// as filling gap after gap, without starting over after each piece.
+void CPlayTaskList::FillGaps(TaskArray& list, const TaskArray& collected) const
 {
+    std::map<int, int> free; // start frame -> end frame of each stretch that nothing covers yet
     int cursor = m_nStartFrame;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const int start = list[i]->m_nStart;
-        if (start - cursor > 0 && FillGapFromOtherTracks(list, i, cursor, start, collected))
-            return false;
-        cursor = start + list[i]->m_nLength;
+    for (const auto& task : list) {
+        if (task->m_nStart > cursor)
+            free.emplace(cursor, task->m_nStart);
+        cursor = task->GetEnd();
     }
-    if (cursor < m_nEndFrame && FillGapFromOtherTracks(list, list.size(), cursor, m_nEndFrame, collected))
-        return false;
+    if (cursor < m_nEndFrame)
+        free.emplace(cursor, m_nEndFrame);
+
+    TaskArray pieces;
+    for (const auto& task : collected) {
+        if (free.empty())
+            break;
+        const int start = task->m_nStart;
+        const int end = task->GetEnd();
+        // The first free stretch that ends after the task's start.
+        auto it = free.upper_bound(start);
+        if (it != free.begin() && std::prev(it)->second > start)
+            --it;
+        while (it != free.end() && it->first < end) {
+            const int from = it->first;
+            const int to = it->second;
+            auto copy = std::make_unique<CPlayTask>(*task);
+            ClipTask(*copy, from, to);
+            // Only a piece with picture covers part of the gap.
+            if (copy->m_nLength <= 0) {
+                ++it;
+                continue;
+            }
+            const int pieceStart = copy->m_nStart;
+            const int pieceEnd = copy->GetEnd();
+            it = free.erase(it);
+            if (from < pieceStart)
+                free.emplace(from, pieceStart);
+            if (pieceEnd < to)
+                free.emplace(pieceEnd, to);
+            pieces.push_back(std::move(copy));
+        }
+    }
+    if (!pieces.empty()) {
+        for (auto& piece : pieces)
+            list.push_back(std::move(piece));
+        // Pieces and the playing track's tasks never overlap: their starts differ.
+        std::sort(list.begin(), list.end(),
+                  [](const std::unique_ptr<CPlayTask>& a, const std::unique_ptr<CPlayTask>& b) {
+                      return a->m_nStart < b->m_nStart;
+                  });
+    }
+
     if (!list.empty() && list.front()->m_nStart > m_nStartFrame) {
         // The video time line begins with one frame of picture.
         auto copy = std::make_unique<CPlayTask>(*list.front());
@@ -183,24 +230,6 @@ bool CPlayTaskList::FillNextGap(TaskArray& list, const TaskArray& collected) con
         if (copy->m_nLength > 0)
             list.insert(list.begin(), std::move(copy));
     }
-    return true;
-}
-
-bool CPlayTaskList::FillGapFromOtherTracks(TaskArray& list, std::size_t index, int from, int to,
-                                           const TaskArray& collected) const
-{
-    for (const auto& task : collected) {
-        if (!(task->m_nStart < to && task->GetEnd() > from))
-            continue;
-        auto copy = std::make_unique<CPlayTask>(*task);
-        ClipTask(*copy, from, to);
-        // Only a piece with picture covers part of the gap; anything else would be found again forever.
-        if (copy->m_nLength <= 0)
-            continue;
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
-        return true;
-    }
-    return false;
 }
 
 void CPlayTaskList::ClipTasksToWindow(TaskArray& list, std::vector<CTrack*>& outTracks) const
