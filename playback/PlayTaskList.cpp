@@ -9,6 +9,8 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,19 +148,23 @@ void CPlayTaskList::FlattenVideoTasks()
     const CTrack* playing = m_videoTasks.front()->m_pTrack;
     int cursor = m_nStartFrame;
     TaskArray flat;
-    for (const auto& task : m_videoTasks) {
+    for (auto& task : m_videoTasks) {
         if (cursor >= m_nEndFrame || task->m_pTrack != playing || task->m_nStart > m_nEndFrame)
             break;
         if (task->GetEnd() < m_nStartFrame)
             continue;
-        auto copy = std::make_unique<CPlayTask>(*task);
-        ClipTask(*copy, cursor, m_nEndFrame);
+        CPlayTask cut(*task);
+        ClipTask(cut, cursor, m_nEndFrame);
         // Wholly behind the cursor (rounding made it overlap the task before), or only touching the
         // window's end: nothing of it plays.
-        if (copy->m_nLength <= 0)
+        if (cut.m_nLength <= 0)
             continue;
-        cursor = copy->GetEnd();
-        flat.push_back(std::move(copy));
+        cursor = cut.GetEnd();
+        // The task itself becomes the cut one: what it loses lies behind the cursor, where the tasks
+        // before it play, or beyond the window, so no gap could take its picture from it.
+        task->LimitToSourceLength();
+        ClipTask(*task, cut.m_nStart, m_nEndFrame);
+        flat.push_back(std::move(task));
     }
     FillGaps(flat, m_videoTasks);
     m_videoTasks = std::move(flat);
@@ -168,8 +174,9 @@ void CPlayTaskList::FlattenVideoTasks()
 // the order collected) that covers part of it; what is left of the gap on either side is filled the
 // same way. So every frame of a gap goes to the earliest collected task that covers it: one pass over
 // the collected tasks, each taking the stretches that are still free under it, gives the same pieces
-// as filling gap after gap, without starting over after each piece.
-void CPlayTaskList::FillGaps(TaskArray& list, const TaskArray& collected) const
+// as filling gap after gap, without starting over after each piece. The collected tasks are used up:
+// a task's last piece is the task itself, cut.
+void CPlayTaskList::FillGaps(TaskArray& list, TaskArray& collected) const
 {
     std::map<int, int> free; // start frame -> end frame of each stretch that nothing covers yet
     int cursor = m_nStartFrame;
@@ -182,33 +189,50 @@ void CPlayTaskList::FillGaps(TaskArray& list, const TaskArray& collected) const
         free.emplace(cursor, m_nEndFrame);
 
     TaskArray pieces;
-    for (const auto& task : collected) {
+    pieces.reserve(free.size());
+    std::vector<std::pair<int, int>> taken; // the stretches one task fills
+    for (auto& task : collected) {
         if (free.empty())
             break;
+        if (!task)
+            continue; // taken by the playing track's list
         const int start = task->m_nStart;
         const int end = task->GetEnd();
         // The first free stretch that ends after the task's start.
         auto it = free.upper_bound(start);
         if (it != free.begin() && std::prev(it)->second > start)
             --it;
+        taken.clear();
         while (it != free.end() && it->first < end) {
             const int from = it->first;
             const int to = it->second;
-            auto copy = std::make_unique<CPlayTask>(*task);
-            ClipTask(*copy, from, to);
+            CPlayTask piece(*task);
+            ClipTask(piece, from, to);
             // Only a piece with picture covers part of the gap.
-            if (copy->m_nLength <= 0) {
+            if (piece.m_nLength <= 0) {
                 ++it;
                 continue;
             }
-            const int pieceStart = copy->m_nStart;
-            const int pieceEnd = copy->GetEnd();
+            const int pieceStart = piece.m_nStart;
+            const int pieceEnd = piece.GetEnd();
             it = free.erase(it);
             if (from < pieceStart)
                 free.emplace(from, pieceStart);
             if (pieceEnd < to)
                 free.emplace(pieceEnd, to);
-            pieces.push_back(std::move(copy));
+            taken.emplace_back(from, to);
+        }
+        for (size_t i = 0; i < taken.size(); ++i) {
+            std::unique_ptr<CPlayTask> piece;
+            if (i + 1 < taken.size()) {
+                piece = std::make_unique<CPlayTask>(*task);
+            } else {
+                // What a copy would do: the source-length rule, then the cut.
+                task->LimitToSourceLength();
+                piece = std::move(task);
+            }
+            ClipTask(*piece, taken[i].first, taken[i].second);
+            pieces.push_back(std::move(piece));
         }
     }
     if (!pieces.empty()) {
