@@ -620,7 +620,9 @@ void CMainFrame::OnToggleTrackKind(Cmd::Id id)
 
 void CMainFrame::ClearPlayMap()
 {
-    if (m_playMap)
+    if (m_playback)
+        m_playback->ClearPlayMap();
+    else if (m_playMap)
         m_playMap->Clear();
 }
 
