@@ -27,10 +27,11 @@ std::ostream& operator<<(std::ostream& out, const TaskShape& t)
                << "}";
 }
 
-// The video list as the written algorithm builds it: the playing track's tasks cut behind one
-// another, then gap after gap filled from the collected tasks, starting again from the head after
-// every piece, and one frame of picture at the start when the window begins in a gap.
-namespace Written {
+// The video list built the plain way, gap by gap: the playing track's tasks cut behind one another,
+// then the first gap filled from the first collected task that covers part of it, starting again
+// from the head after every piece, and one frame of picture at the start when the window begins in
+// a gap. Slow, but plainly right: the list's own build must give exactly its result.
+namespace GapByGap {
 
 using TaskArray = CPlayTaskList::TaskArray;
 
@@ -111,7 +112,7 @@ TaskArray Flatten(const TaskArray& collected, int startFrame, int endFrame)
     return flat;
 }
 
-} // namespace Written
+} // namespace GapByGap
 
 class PlayTaskListTest : public PlaybackFixture
 {
@@ -216,8 +217,8 @@ TEST_F(PlayTaskListTest, VideoTracksFlattenIntoOneSequence)
 
 // Random projects on three video tracks (clips touching, apart and overlapping their neighbours'
 // frames after rounding, sources too short for their clips, hidden and muted tracks) and random
-// windows: the video list is the one the written algorithm builds, task for task.
-TEST_F(PlayTaskListTest, GapFillingGivesTheWrittenAlgorithmsListOnRandomProjects)
+// windows: the video list is the one that filling gap by gap builds, task for task.
+TEST_F(PlayTaskListTest, GapFillingInOneSweepGivesTheListOfFillingGapByGap)
 {
     CTrack* third = doc->m_state.AppendTrack(std::make_unique<CTrack>(CTrack::kBVideo, 48));
     const int tracks[] = {kVideo1, kVideo2, doc->m_state.IndexOfTrack(third)};
@@ -250,7 +251,7 @@ TEST_F(PlayTaskListTest, GapFillingGivesTheWrittenAlgorithmsListOnRandomProjects
         collected.SetPlayWindow(start, end, frame, &map);
         collected.Build(true, doc->m_state.GetTracks(), doc->m_state.IsAnyTrackSolo(), audioTracks, titleTracks);
         const CPlayTaskList::TaskArray expected =
-            Written::Flatten(collected.GetVideoTasks(), collected.GetStartFrame(), collected.GetEndFrame());
+            GapByGap::Flatten(collected.GetVideoTasks(), collected.GetStartFrame(), collected.GetEndFrame());
 
         CPlayTaskList list;
         list.SetPlayWindow(start, end, frame, &map);
