@@ -45,6 +45,10 @@ struct BoardCall
 class CBoardCallLog
 {
 public:
+    // The running editor keeps its board for hours and nothing but tests reads the record: it keeps
+    // the latest calls only, about a megabyte at most. A test that needs more sets a larger capacity.
+    static constexpr std::size_t kDefaultCapacity = 2048;
+
     // Runs body unless a failure rule fires; records the call with its result either way.
     template <class Body>
     HRESULT Call(std::string_view object, std::string_view interfaceName, std::string_view operation,
@@ -106,8 +110,7 @@ private:
 
     std::deque<BoardCall> m_calls;
     std::vector<Rule> m_rules;
-    // The running editor keeps its board for hours; the log keeps the latest calls only.
-    std::size_t m_capacity = 100000;
+    std::size_t m_capacity = kDefaultCapacity;
     std::size_t m_dropped = 0;
     std::uint64_t m_sequence = 0;
 };

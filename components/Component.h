@@ -20,6 +20,8 @@ inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 inline constexpr HRESULT E_FILENOTFOUND = static_cast<HRESULT>(0x80070002u);
 inline constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
 inline constexpr HRESULT E_BADFORMAT = static_cast<HRESULT>(0x8007000Bu);
+// A picture or frame larger than the media components take (MediaLimits).
+inline constexpr HRESULT E_TOOLARGE = static_cast<HRESULT>(0x800700DFu);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
 
 // The text a user sees for a result code; every code of this file has its own, others a generic one.

@@ -15,6 +15,7 @@ const char* ResultText(HRESULT hr)
     case E_FILENOTFOUND: return "The system cannot find the file specified.";
     case E_ACCESSDENIED: return "Access is denied.";
     case E_BADFORMAT: return "An attempt was made to load a file with an incorrect format.";
+    case E_TOOLARGE: return "The picture is too large.";
     case REGDB_E_CLASSNOTREG: return "Class not registered.";
     default: return "Unknown error.";
     }

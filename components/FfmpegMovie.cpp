@@ -1,6 +1,7 @@
 #include "components/FfmpegMovie.h"
 
 #include "components/MediaLimits.h"
+#include "components/OpenFileSet.h"
 #include "components/QelPlayJPEGImage.h"
 #include "components/QelPlayYCrCbImage.h"
 
@@ -67,10 +68,57 @@ const char* RiffFormat(const std::uint8_t (&header)[12])
 
 CFfmpegMovie::~CFfmpegMovie()
 {
+    if (m_pOpenFiles)
+        m_pOpenFiles->Leave(*this);
     Close();
 }
 
+void CFfmpegMovie::JoinOpenFileSet(COpenFileSet& set)
+{
+    if (m_pOpenFiles == &set)
+        return;
+    if (m_pOpenFiles)
+        m_pOpenFiles->Leave(*this);
+    m_pOpenFiles = &set;
+    set.Join(*this);
+    if (IsFileOpen())
+        set.Opening(*this);
+}
+
+void CFfmpegMovie::CloseIdleFile()
+{
+    if (!IsFileOpen())
+        return;
+    CloseReading();
+    m_bIdle = true;
+    if (m_pOpenFiles)
+        m_pOpenFiles->Closed(*this);
+}
+
+HRESULT CFfmpegMovie::ReadyToRead()
+{
+    if (m_bIdle) {
+        const QString path = m_strPath;
+        return OpenFile(path);
+    }
+    if (m_pOpenFiles && IsFileOpen())
+        m_pOpenFiles->Used(*this);
+    return S_OK;
+}
+
 void CFfmpegMovie::Close()
+{
+    CloseReading();
+    m_bIdle = false;
+    m_strPath.clear();
+    m_videoStream = m_audioStream = -1;
+    m_streamFlags = m_width = m_height = 0;
+    m_videoDuration = m_fps = m_audioDuration = m_sampleRate = 0.0;
+    m_videoStart = 0;
+    m_frameTicks = 1;
+}
+
+void CFfmpegMovie::CloseReading()
 {
     av_frame_free(&m_best);
     av_frame_free(&m_frame);
@@ -84,11 +132,6 @@ void CFfmpegMovie::Close()
     m_file.Close();
     m_formatName = nullptr;
     m_atStart = false;
-    m_videoStream = m_audioStream = -1;
-    m_streamFlags = m_width = m_height = 0;
-    m_videoDuration = m_fps = m_audioDuration = m_sampleRate = 0.0;
-    m_videoStart = 0;
-    m_frameTicks = 1;
 }
 
 void CFfmpegMovie::StartOperation()
@@ -135,6 +178,22 @@ int CFfmpegMovie::RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*,
 HRESULT CFfmpegMovie::OpenFile(const QString& path)
 {
     Close();
+    // A file closed while idle is opened again here too: the set makes room first.
+    if (m_pOpenFiles)
+        m_pOpenFiles->Opening(*this);
+    const HRESULT hr = Open(path);
+    if (hr != S_OK) {
+        Close();
+        if (m_pOpenFiles)
+            m_pOpenFiles->Closed(*this);
+        return hr;
+    }
+    m_strPath = path;
+    return S_OK;
+}
+
+HRESULT CFfmpegMovie::Open(const QString& path)
+{
     StartOperation();
     HRESULT hr = m_file.Open(path);
     if (hr != S_OK)
@@ -254,7 +313,7 @@ void CFfmpegMovie::FindStreams()
 HRESULT CFfmpegMovie::GetMovieInfo(int /*reserved*/, int* streamFlags, int* width, int* height, double* videoDurationS,
                                    double* fps, double* audioDurationS, double* audioSampleRateHz)
 {
-    if (!m_format)
+    if (!m_format && !m_bIdle)
         return E_UNEXPECTED;
     if (streamFlags)
         *streamFlags = m_streamFlags;
@@ -368,12 +427,15 @@ HRESULT CFfmpegMovie::CopyToYCrCbImage(IQelPlayYCrCbImage* image, double s)
 {
     if (!image)
         return E_POINTER;
-    if (!m_format)
+    if (!m_format && !m_bIdle)
         return E_UNEXPECTED;
-    if (m_videoStream < 0 || !m_decoder)
-        return E_FAIL;
     if (!std::isfinite(s))
         return E_INVALIDARG;
+    const HRESULT ready = ReadyToRead();
+    if (ready != S_OK)
+        return ready;
+    if (m_videoStream < 0 || !m_decoder)
+        return E_FAIL;
     StartOperation();
     HRESULT hr = DecodeFrameAt(TimestampAt(s));
     if (hr != S_OK)
@@ -390,12 +452,15 @@ HRESULT CFfmpegMovie::CopyToJPEGImage(IQelPlayJPEGImage* image, double s)
 {
     if (!image)
         return E_POINTER;
-    if (!m_format)
+    if (!m_format && !m_bIdle)
         return E_UNEXPECTED;
     if (!(m_streamFlags & kMovieStreamJpegVideo))
         return E_NOTIMPL;
     if (!std::isfinite(s))
         return E_INVALIDARG;
+    const HRESULT ready = ReadyToRead();
+    if (ready != S_OK)
+        return ready;
     StartOperation();
     const std::int64_t target = TimestampAt(s);
     HRESULT hr = SeekVideo(target);

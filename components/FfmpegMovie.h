@@ -4,8 +4,13 @@
 // Each object has its own demuxer, decoder and scaler, so the thumbnail worker's objects and the
 // user-interface thread's never share state. Every operation is bounded: reads stop at a deadline
 // and a frame search gives up after a fixed number of packets, so a hostile file cannot hang it.
+//
+// In an open-file set (the play map's players) the movie may be told to close its file while idle:
+// it keeps its facts (GetMovieInfo still answers) and opens the file again when a frame is next
+// asked for.
 #include "components/FrameConverter.h"
 #include "components/LocalMediaFile.h"
+#include "components/OpenFileSetMember.h"
 #include "components/QelPlayMovie.h"
 
 #include <chrono>
@@ -17,7 +22,7 @@ struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
 
-class CFfmpegMovie final : public IQelPlayMovie
+class CFfmpegMovie final : public IQelPlayMovie, public IOpenFileSetMember
 {
 public:
     CFfmpegMovie() = default;
@@ -31,13 +36,25 @@ public:
     HRESULT CopyToJPEGImage(IQelPlayJPEGImage* image, double s) override;
     HRESULT CopyToYCrCbImage(IQelPlayYCrCbImage* image, double s) override;
 
+    void JoinOpenFileSet(COpenFileSet& set) override;
+    void CloseIdleFile() override;
+    void LeaveOpenFileSet() override { m_pOpenFiles = nullptr; }
+    // The file is open (not closed while idle, not failed).
+    bool IsFileOpen() const { return m_format != nullptr; }
+
     // Packets read in one frame search before it gives up.
     static constexpr int kMaxPacketsPerSearch = 20000;
     // Wall-clock bound of one operation's reading.
     static constexpr std::chrono::seconds kOperationTimeLimit{20};
 
 private:
+    // Everything, the facts included.
     void Close();
+    // The file and all that reads it; the facts stay.
+    void CloseReading();
+    HRESULT Open(const QString& path);
+    // Before an operation that reads the file: opens it again when it was closed while idle.
+    HRESULT ReadyToRead();
     HRESULT OpenDemuxer();
     void FindStreams();
     void StartOperation();
@@ -56,6 +73,9 @@ private:
     static int Interrupt(void* opaque);
     static int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, struct AVDictionary**);
 
+    COpenFileSet* m_pOpenFiles = nullptr; // not owned
+    QString m_strPath;                     // of the movie opened last, while it is open or idle
+    bool m_bIdle = false;                  // the file was closed while idle; the facts stay
     CLocalMediaFile m_file;
     const char* m_formatName = nullptr; // "avi" or "wav"
     AVIOContext* m_io = nullptr;

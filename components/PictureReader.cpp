@@ -3,6 +3,7 @@
 #include "components/LocalMediaFile.h"
 #include "components/MediaLimits.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -20,6 +21,24 @@ bool SizeAccepted(QSize size)
 
 } // namespace
 
+bool CPictureReader::IsFormatWithoutSignature(const QByteArray& extension)
+{
+    // A true-colour TGA begins 00 00 02 00, as a cursor does; a WBMP begins with two zero bytes.
+    return extension == "tga" || extension == "wbmp";
+}
+
+bool CPictureReader::StartReader(const QByteArray& format)
+{
+    // A new device start forgets any reader a previous attempt chose.
+    if (!m_device.seek(0))
+        return false;
+    m_reader.setDevice(&m_device);
+    m_reader.setFormat(format);
+    m_reader.setDecideFormatFromContent(format.isEmpty());
+    m_reader.setAllocationLimit(MediaLimits::kMaxPictureMegabytes);
+    return m_reader.canRead();
+}
+
 HRESULT CPictureReader::Open(const QString& path)
 {
     HRESULT hr = m_file.Open(path);
@@ -27,17 +46,17 @@ HRESULT CPictureReader::Open(const QString& path)
         return hr;
     if (!m_device.open(m_file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return E_ACCESSDENIED;
-    m_reader.setDevice(&m_device);
-    m_reader.setDecideFormatFromContent(true);
-    m_reader.setAllocationLimit(MediaLimits::kMaxPictureMegabytes);
+    const QByteArray extension = QFileInfo(path).suffix().toLower().toLatin1();
+    const bool hinted = IsFormatWithoutSignature(extension)
+                        && QImageReader::supportedImageFormats().contains(extension) && StartReader(extension);
     // Reader plug-ins are found by content; a file no reader knows is not a picture.
-    if (!m_reader.canRead())
+    if (!hinted && !StartReader(QByteArray()))
         return E_BADFORMAT;
     m_format = m_reader.format(); // read() forgets it
     // Formats that know their size before decoding are refused here, before any allocation.
-    const QSize size = m_reader.size();
-    if (size.isValid() && !SizeAccepted(size))
-        return E_BADFORMAT;
+    m_size = m_reader.size();
+    if (m_size.isValid() && !SizeAccepted(m_size))
+        return E_TOOLARGE;
     return S_OK;
 }
 
@@ -47,10 +66,12 @@ bool CPictureReader::DataComplete()
 {
     if (m_format != "bmp")
         return true;
+    const qint64 position = m_device.pos();
     if (!m_device.seek(0))
         return false;
     const QByteArray h = m_device.read(54);
-    if (h.size() < 26)
+    const bool restored = m_device.seek(position);
+    if (h.size() < 26 || !restored)
         return false;
     const auto u16 = [&](int at) { return std::uint32_t(std::uint8_t(h[at])) | std::uint32_t(std::uint8_t(h[at + 1])) << 8; };
     const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
@@ -75,20 +96,52 @@ bool CPictureReader::DataComplete()
     return dataOffset + rowBytes * height <= m_file.Size();
 }
 
-HRESULT CPictureReader::Read(const QString& path, QImage& out)
+HRESULT CPictureReader::Decode(QImage& out)
 {
-    out = QImage();
-    HRESULT hr = Open(path);
-    if (hr != S_OK)
-        return hr;
     QImage image;
-    if (!m_reader.read(&image) || image.isNull() || !SizeAccepted(image.size()) || !DataComplete())
+    if (!m_reader.read(&image) || image.isNull())
+        return E_BADFORMAT;
+    if (!SizeAccepted(image.size())) {
+        m_size = image.size();
+        return E_TOOLARGE;
+    }
+    if (!DataComplete())
         return E_BADFORMAT;
     image = image.convertToFormat(QImage::Format_RGBX8888);
     if (image.isNull())
         return E_OUTOFMEMORY;
     out = std::move(image);
     return S_OK;
+}
+
+HRESULT CPictureReader::Probe(const QString& path, QSize& size, QImage* decoded)
+{
+    size = QSize();
+    if (decoded)
+        *decoded = QImage();
+    HRESULT hr = Open(path);
+    if (hr == S_OK && m_size.isValid()) {
+        // What a bitmap's header promises can be checked against the file without decoding it.
+        hr = DataComplete() ? S_OK : E_BADFORMAT;
+    } else if (hr == S_OK) {
+        QImage image;
+        hr = Decode(image);
+        if (hr == S_OK) {
+            m_size = image.size();
+            if (decoded)
+                *decoded = std::move(image);
+        }
+    }
+    if (hr == S_OK || hr == E_TOOLARGE)
+        size = m_size;
+    return hr;
+}
+
+HRESULT CPictureReader::Read(const QString& path, QImage& out)
+{
+    out = QImage();
+    const HRESULT hr = Open(path);
+    return hr == S_OK ? Decode(out) : hr;
 }
 
 QString CPictureReader::ImportFilter()

@@ -1,6 +1,10 @@
 #pragma once
-// Reads one still picture through Qt's image readers, safely: local regular files only, the format
-// judged by content, the size bounded before anything is decoded.
+// Reads one still picture through Qt's image readers, safely: local regular files only, the size
+// bounded before anything is decoded.
+//
+// The format is judged by content, except for formats whose files carry no signature (a true-colour
+// TGA starts like a cursor, and the cursor reader claims it): there the file's extension names the
+// reader, and content decides only when that reader does not take the file.
 #include "components/Component.h"
 #include "components/LocalMediaFile.h"
 
@@ -8,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QSize>
 #include <QString>
 
 class CPictureReader
@@ -17,19 +22,29 @@ public:
     CPictureReader(const CPictureReader&) = delete;
     CPictureReader& operator=(const CPictureReader&) = delete;
 
+    // The picture's size from its header, without decoding it; a format whose reader cannot tell
+    // the size beforehand is decoded to learn it, and then the picture is in decoded (when given).
+    // Refusals as Read; E_TOOLARGE leaves in size what the file states. One use per object.
+    HRESULT Probe(const QString& path, QSize& size, QImage* decoded = nullptr);
     // The picture as Format_RGBX8888 (bytes R, G, B, 255 per pixel; transparency is dropped).
-    // Refusals as IPictavel::LoadFromFile; E_BADFORMAT for what does not decode. One use per object.
+    // Refusals as IPictavel::LoadFromFile: E_TOOLARGE beyond 8192 pixels a side or 256 MB of pixels,
+    // E_BADFORMAT for what does not decode. One use per object.
     HRESULT Read(const QString& path, QImage& out);
 
     // The import filter text of IPictavel::GetImportFilter.
     static QString ImportFilter();
+    // The reader formats whose files have no signature, named by their extension ("tga").
+    static bool IsFormatWithoutSignature(const QByteArray& extension);
 
 private:
     HRESULT Open(const QString& path);
+    bool StartReader(const QByteArray& format);
+    HRESULT Decode(QImage& out);
     bool DataComplete();
 
     CLocalMediaFile m_file;
     QFile m_device;
     QImageReader m_reader; // declared after m_device, so destroyed before it
     QByteArray m_format;
+    QSize m_size; // from the header; invalid when the reader cannot tell it beforehand
 };

@@ -7,7 +7,7 @@
 class IPlayStillImage : public IComponent
 {
 public:
-    // Opens a picture file in any format the picture loader reads; the picture is decoded once to
-    // make sure it can be shown. Same refusals as IPictavel::LoadFromFile. flags is reserved (0).
+    // Opens a picture file in any format the picture loader reads, from its header (format and
+    // size), without decoding it. Same refusals as IPictavel::LoadFromFile. flags is reserved (0).
     virtual HRESULT OpenFile(const QString& path, int flags) = 0;
 };

@@ -2,13 +2,11 @@
 
 #include "components/PictureReader.h"
 
-#include <QImage>
-
 HRESULT CQtStillImage::OpenFile(const QString& path, int /*flags*/)
 {
-    // Decoded once and dropped: a picture that cannot be shown is refused now, not during playback,
-    // and the play map does not hold a full-size copy of every picture of the collection.
-    QImage image;
+    // The header only: a picture that cannot be shown is refused now, not during playback, and
+    // neither the play map nor a project open decodes every picture of the collection.
     CPictureReader reader;
-    return reader.Read(path, image);
+    QSize size;
+    return reader.Probe(path, size);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The board of a machine without the hardware: it answers every operation, keeps a clock that runs
 // in real time while any of its time lines plays, and tracks what its time lines, Super Clips and
-// title players hold. It records every call it and its objects receive and can be told to fail a
-// chosen call (see CBoardCallLog), so that tests drive the editor's board code through it.
+// title players hold. It records the latest calls it and its objects receive and can be told to fail
+// a chosen call (see CBoardCallLog), so that tests drive the editor's board code through it.
 //
 // Values the board chooses:
 // - Output format 720 by 576 at 25.0 frames/s; with STROVANDER_BOARD_STANDARD=ntsc (any case)

@@ -3,6 +3,7 @@
 #include "editing/ThumbnailSource.h"
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
+#include "model/project/ThumbnailSteps.h"
 #include "model/project/Track.h"
 
 #include <QFontMetrics>
@@ -76,7 +77,7 @@ CTrackPainter::CTrackPainter(const CDrawingResources& resources)
 
 QSize CTrackPainter::ThumbnailSize(int laneHeight)
 {
-    return QSize(laneHeight * 4 / 3, laneHeight);
+    return QSize(ThumbnailWidthInLane(laneHeight), laneHeight);
 }
 
 TracksPaintContext CTrackPainter::MakeContext(const TimeLineWindow& window, int clientHeight, double stripeStep,

@@ -1,6 +1,7 @@
 #include "playback/FrameImageCache.h"
 
 #include "model/project/Src.h"
+#include "model/project/ThumbnailSteps.h"
 #include "model/project/TracksWindow.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void CFrameImageCache::UpdateInterval()
 
 void CFrameImageCache::UpdateInterval(const TimeLineWindow& window)
 {
-    const double interval = PixelToTime(32, window) - window.visibleStart;
+    const double interval = PixelToTime(kThumbnailIntervalPixels, window) - window.visibleStart;
     // A scale that gives no usable spacing switches thumbnails off rather than asking for a frame
     // at every millisecond or at no number.
     m_dInterval = (std::isfinite(interval) && interval > 0.0) ? interval : 0.0;
@@ -65,18 +66,26 @@ bool CFrameImageCache::AddSource(const CSrc* source)
     if (!source || ListOf(source))
         return false;
     m_lists.push_back(std::make_unique<CFrameImageList>(source, m_nNextId++));
+    CFrameImageList* list = m_lists.back().get();
+    m_listOfSource.emplace(source, list);
+    m_listOfId.emplace(list->GetId(), list);
     return true;
 }
 
 void CFrameImageCache::RemoveSource(const CSrc* source)
 {
     const int index = FindSource(source);
-    if (index >= 0)
-        m_lists.erase(m_lists.begin() + index);
+    if (index < 0)
+        return;
+    m_listOfSource.erase(source);
+    m_listOfId.erase(m_lists[static_cast<size_t>(index)]->GetId());
+    m_lists.erase(m_lists.begin() + index);
 }
 
 void CFrameImageCache::DeleteAll()
 {
+    m_listOfSource.clear();
+    m_listOfId.clear();
     m_lists.clear();
 }
 
@@ -93,17 +102,14 @@ int CFrameImageCache::FindSource(const CSrc* source) const
 
 CFrameImageList* CFrameImageCache::ListOf(const CSrc* source) const
 {
-    const int index = FindSource(source);
-    return index >= 0 ? m_lists[static_cast<size_t>(index)].get() : nullptr;
+    const auto it = m_listOfSource.find(source);
+    return it == m_listOfSource.end() ? nullptr : it->second;
 }
 
 CFrameImageList* CFrameImageCache::ListById(quint64 id) const
 {
-    for (const auto& list : m_lists) {
-        if (list->GetId() == id)
-            return list.get();
-    }
-    return nullptr;
+    const auto it = m_listOfId.find(id);
+    return it == m_listOfId.end() ? nullptr : it->second;
 }
 
 const CSrc* CFrameImageCache::GetSourceOfId(quint64 id) const
@@ -125,7 +131,7 @@ quint64 CFrameImageCache::GetSourceId(const CSrc* source) const
 
 bool CFrameImageCache::IsSetAside(const CFrameImageList& list, double timeMs) const
 {
-    return list.IsUnusable() || list.HasFailedNear(timeMs, g_dFrameDelta);
+    return list.IsSetAside(timeMs, g_dFrameDelta);
 }
 
 const QImage* CFrameImageCache::FindFrame(const CSrc* source, double timeMs, bool exact)
@@ -165,10 +171,7 @@ const QImage* CFrameImageCache::FindFrame(const CSrc* source, double timeMs, boo
 bool CFrameImageCache::HasFrame(const CSrc* source, double timeMs) const
 {
     const CFrameImageList* list = ListOf(source);
-    if (!list || list->IsEmpty())
-        return false;
-    const CFrameImage& frame = *list->GetFrames()[static_cast<size_t>(list->FindNearestFrame(timeMs))];
-    return std::fabs(frame.m_dTime - timeMs) <= g_dFrameDelta;
+    return list && list->HasFrameNear(timeMs, g_dFrameDelta);
 }
 
 bool CFrameImageCache::HasAnyFrame(const CSrc* source) const

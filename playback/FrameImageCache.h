@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CSrc;
@@ -66,6 +67,7 @@ public:
     void RemoveAll() { DeleteAll(); }
     // Index of the source's list, -1 for none.
     int FindSource(const CSrc* source) const;
+    // The source's list, or null (a hash lookup: the thumbnail requests ask it for every clip).
     const CFrameImageList* GetList(const CSrc* source) const;
     // The id that requests for the source carry; 0 when it has no list.
     quint64 GetSourceId(const CSrc* source) const;
@@ -130,6 +132,8 @@ private:
     bool IsSetAside(const CFrameImageList& list, double timeMs) const;
 
     std::vector<std::unique_ptr<CFrameImageList>> m_lists; // in the order the sources were added
+    std::unordered_map<const CSrc*, CFrameImageList*> m_listOfSource;
+    std::unordered_map<quint64, CFrameImageList*> m_listOfId;
     ITracksWindow* m_pTarget = nullptr;
     double m_dInterval = 0.0;
     int m_nBudget = FrameBudgetFor(kThumbnailWidth, kThumbnailHeight);

@@ -34,6 +34,14 @@ int CFrameImageList::FindNearestFrame(double timeMs) const
     return static_cast<int>(after - m_frames.begin());
 }
 
+bool CFrameImageList::HasFrameNear(double timeMs, double toleranceMs) const
+{
+    if (m_frames.empty())
+        return false;
+    const CFrameImage& frame = *m_frames[static_cast<size_t>(FindNearestFrame(timeMs))];
+    return std::fabs(frame.m_dTime - timeMs) <= toleranceMs;
+}
+
 void CFrameImageList::InsertSorted(std::unique_ptr<CFrameImage> frame)
 {
     const double time = frame->m_dTime;

@@ -25,6 +25,8 @@ public:
     bool IsEmpty() const { return m_frames.empty(); }
     // The frame nearest to the time (the earliest of equally near ones); -1 when there is none.
     int FindNearestFrame(double timeMs) const;
+    // A frame lies within the tolerance of the time (bounds included).
+    bool HasFrameNear(double timeMs, double toleranceMs) const;
     // Before the first frame whose time is greater (after frames of equal time).
     void InsertSorted(std::unique_ptr<CFrameImage> frame);
     void Append(std::unique_ptr<CFrameImage> frame) { m_frames.push_back(std::move(frame)); }
@@ -36,6 +38,11 @@ public:
     void AddFailedTime(double timeMs) { m_failedTimes.push_back(timeMs); }
     // A failed frame lies within the tolerance of the time (bounds included).
     bool HasFailedNear(double timeMs, double toleranceMs) const;
+    // Not to be asked for again at that time: the source cannot be read, or that frame failed.
+    bool IsSetAside(double timeMs, double toleranceMs) const
+    {
+        return IsUnusable() || HasFailedNear(timeMs, toleranceMs);
+    }
     // The error of this source has been shown (once per source).
     bool IsErrorReported() const { return m_bErrorReported; }
     void SetErrorReported() { m_bErrorReported = true; }

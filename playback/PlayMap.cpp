@@ -1,11 +1,15 @@
 #include "playback/PlayMap.h"
 
+#include "components/DescriptorBudget.h"
 #include "model/project/Src.h"
 #include "platform/UiServices.h"
 
 #include <QCoreApplication>
 
-CPlayMap::CPlayMap() = default;
+CPlayMap::CPlayMap(CDescriptorBudget* budget)
+    : m_openFiles(budget ? *budget : CDescriptorBudget::Shared(), kOpenMovies)
+{
+}
 
 CPlayMap::~CPlayMap() = default;
 
@@ -14,7 +18,7 @@ bool CPlayMap::AddSourceToPlayMap(const CSrc& source)
     if (source.m_nKind & CSrc::kLive)
         return true;
     auto entry = std::make_unique<CPlayMapEntry>(source.m_strPath);
-    if (!entry->Open(source)) {
+    if (!entry->Open(source, &m_openFiles)) {
         const QString name = QCoreApplication::applicationName();
         UiServices().MessageBox(QStringLiteral("Can't fill QelPlayMovie Maps"),
                                 name.isEmpty() ? QStringLiteral("Strovander") : name, MsgIcon::Exclamation,

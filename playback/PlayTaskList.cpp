@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,36 +148,103 @@ void CPlayTaskList::FlattenVideoTasks()
     const CTrack* playing = m_videoTasks.front()->m_pTrack;
     int cursor = m_nStartFrame;
     TaskArray flat;
-    for (const auto& task : m_videoTasks) {
+    for (auto& task : m_videoTasks) {
         if (cursor >= m_nEndFrame || task->m_pTrack != playing || task->m_nStart > m_nEndFrame)
             break;
         if (task->GetEnd() < m_nStartFrame)
             continue;
-        auto copy = std::make_unique<CPlayTask>(*task);
-        ClipTask(*copy, cursor, m_nEndFrame);
+        CPlayTask cut(*task);
+        ClipTask(cut, cursor, m_nEndFrame);
         // Wholly behind the cursor (rounding made it overlap the task before), or only touching the
         // window's end: nothing of it plays.
-        if (copy->m_nLength <= 0)
+        if (cut.m_nLength <= 0)
             continue;
-        cursor = copy->GetEnd();
-        flat.push_back(std::move(copy));
+        cursor = cut.GetEnd();
+        // The task itself becomes the cut one: what it loses lies behind the cursor, where the tasks
+        // before it play, or beyond the window, so no gap could take its picture from it.
+        task->LimitToSourceLength();
+        ClipTask(*task, cut.m_nStart, m_nEndFrame);
+        flat.push_back(std::move(task));
     }
-    while (!FillNextGap(flat, m_videoTasks)) {
-    }
+    FillGaps(flat, m_videoTasks);
     m_videoTasks = std::move(flat);
 }
 
-bool CPlayTaskList::FillNextGap(TaskArray& list, const TaskArray& collected) const
+// A gap of the playing track takes its picture from the first collected task (all video tracks, in
+// the order collected) that covers part of it; what is left of the gap on either side is filled the
+// same way. So every frame of a gap goes to the earliest collected task that covers it: one pass over
+// the collected tasks, each taking the stretches that are still free under it, gives the same pieces
+// as filling gap after gap, without starting over after each piece. The collected tasks are used up:
+// a task's last piece is the task itself, cut.
+void CPlayTaskList::FillGaps(TaskArray& list, TaskArray& collected) const
 {
+    std::map<int, int> free; // start frame -> end frame of each stretch that nothing covers yet
     int cursor = m_nStartFrame;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const int start = list[i]->m_nStart;
-        if (start - cursor > 0 && FillGapFromOtherTracks(list, i, cursor, start, collected))
-            return false;
-        cursor = start + list[i]->m_nLength;
+    for (const auto& task : list) {
+        if (task->m_nStart > cursor)
+            free.emplace(cursor, task->m_nStart);
+        cursor = task->GetEnd();
     }
-    if (cursor < m_nEndFrame && FillGapFromOtherTracks(list, list.size(), cursor, m_nEndFrame, collected))
-        return false;
+    if (cursor < m_nEndFrame)
+        free.emplace(cursor, m_nEndFrame);
+
+    TaskArray pieces;
+    pieces.reserve(free.size());
+    std::vector<std::pair<int, int>> taken; // the stretches one task fills
+    for (auto& task : collected) {
+        if (free.empty())
+            break;
+        if (!task)
+            continue; // taken by the playing track's list
+        const int start = task->m_nStart;
+        const int end = task->GetEnd();
+        // The first free stretch that ends after the task's start.
+        auto it = free.upper_bound(start);
+        if (it != free.begin() && std::prev(it)->second > start)
+            --it;
+        taken.clear();
+        while (it != free.end() && it->first < end) {
+            const int from = it->first;
+            const int to = it->second;
+            CPlayTask piece(*task);
+            ClipTask(piece, from, to);
+            // Only a piece with picture covers part of the gap.
+            if (piece.m_nLength <= 0) {
+                ++it;
+                continue;
+            }
+            const int pieceStart = piece.m_nStart;
+            const int pieceEnd = piece.GetEnd();
+            it = free.erase(it);
+            if (from < pieceStart)
+                free.emplace(from, pieceStart);
+            if (pieceEnd < to)
+                free.emplace(pieceEnd, to);
+            taken.emplace_back(from, to);
+        }
+        for (size_t i = 0; i < taken.size(); ++i) {
+            std::unique_ptr<CPlayTask> piece;
+            if (i + 1 < taken.size()) {
+                piece = std::make_unique<CPlayTask>(*task);
+            } else {
+                // What a copy would do: the source-length rule, then the cut.
+                task->LimitToSourceLength();
+                piece = std::move(task);
+            }
+            ClipTask(*piece, taken[i].first, taken[i].second);
+            pieces.push_back(std::move(piece));
+        }
+    }
+    if (!pieces.empty()) {
+        for (auto& piece : pieces)
+            list.push_back(std::move(piece));
+        // Pieces and the playing track's tasks never overlap: their starts differ.
+        std::sort(list.begin(), list.end(),
+                  [](const std::unique_ptr<CPlayTask>& a, const std::unique_ptr<CPlayTask>& b) {
+                      return a->m_nStart < b->m_nStart;
+                  });
+    }
+
     if (!list.empty() && list.front()->m_nStart > m_nStartFrame) {
         // The video time line begins with one frame of picture.
         auto copy = std::make_unique<CPlayTask>(*list.front());
@@ -183,24 +254,6 @@ bool CPlayTaskList::FillNextGap(TaskArray& list, const TaskArray& collected) con
         if (copy->m_nLength > 0)
             list.insert(list.begin(), std::move(copy));
     }
-    return true;
-}
-
-bool CPlayTaskList::FillGapFromOtherTracks(TaskArray& list, std::size_t index, int from, int to,
-                                           const TaskArray& collected) const
-{
-    for (const auto& task : collected) {
-        if (!(task->m_nStart < to && task->GetEnd() > from))
-            continue;
-        auto copy = std::make_unique<CPlayTask>(*task);
-        ClipTask(*copy, from, to);
-        // Only a piece with picture covers part of the gap; anything else would be found again forever.
-        if (copy->m_nLength <= 0)
-            continue;
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(copy));
-        return true;
-    }
-    return false;
 }
 
 void CPlayTaskList::ClipTasksToWindow(TaskArray& list, std::vector<CTrack*>& outTracks) const

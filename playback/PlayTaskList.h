@@ -59,9 +59,8 @@ private:
     std::unique_ptr<CPlayTask> MakeTask(const CFilm& clip, CTrack* track, double level, double fadeIn,
                                         double fadeOut, double inPointMs, double sourceLengthMs) const;
     void FlattenVideoTasks();
-    bool FillNextGap(TaskArray& list, const TaskArray& collected) const;
-    bool FillGapFromOtherTracks(TaskArray& list, std::size_t index, int from, int to,
-                                const TaskArray& collected) const;
+    // Fills the gaps of the playing track's list from the collected tasks, using them up; O(n log n).
+    void FillGaps(TaskArray& list, TaskArray& collected) const;
     void ClipTasksToWindow(TaskArray& list, std::vector<CTrack*>& outTracks) const;
     static void ClipTask(CPlayTask& task, int from, int to);
 

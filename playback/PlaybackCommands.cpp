@@ -473,6 +473,15 @@ bool CPlaybackCommands::PreviewSourceFragment(QString path, double positionMs, i
     return m_controller.ShowFrame(*entry, positionMs, frame, g_dFrameDelta);
 }
 
+void CPlaybackCommands::ClearPlayMap()
+{
+    // While something plays the programme holds its players until the stop resets its lines.
+    m_controller.ResetIdleVideoLine();
+    m_playMap.Clear();
+    if (m_pPreview)
+        m_pPreview->ForgetLastPreview();
+}
+
 void CPlaybackCommands::SetVideoSizeFromClip(const CFilm& clip)
 {
     if (!clip.m_pSrc || !m_doc || m_doc->m_state.CountMovieClips() != 0)

@@ -97,6 +97,11 @@ public:
     bool CheckPreviewRestTime();
     // Shows that frame of the source on the board.
     bool PreviewSourceFragment(QString path, double positionMs, int frame);
+
+    // ---- the project is cleared or replaced
+    // Every player of the play map goes, and the idle line lets go of the frame it shows, so that no
+    // file of the old project stays open through the board; the preview shows the next frame anew.
+    void ClearPlayMap();
     // A clip about to enter the project: the first movie clip gives the project's movie frame size.
     void SetVideoSizeFromClip(const CFilm& clip);
 

@@ -364,12 +364,21 @@ bool CPlaybackController::ShowFrame(const CPlayMapEntry& entry, double timeMs, i
     if (!movie)
         return false;
     m_dFrameDuration = UsableFrameDuration(frameDurationMs);
+    // The frame takes the place of the one shown before: an idle line that gained a clip with each
+    // frame would grow for the whole session and keep every movie it ever showed.
     std::shared_ptr<ISuperClip> clip;
-    return m_stillErrors.Report(m_pBoard->CreateSuperClip(kBoardVideoStreams, kSuperClipOptions, &clip),
+    return m_stillErrors.Report(m_pVideoTimeLine->Reset(0), QStringLiteral("Reseting Video TimeLine"))
+        && m_stillErrors.Report(m_pBoard->CreateSuperClip(kBoardVideoStreams, kSuperClipOptions, &clip),
                                 QStringLiteral("Create 'Super Clip' object"))
         && m_stillErrors.Report(clip->AddFragment(movie, FramesToSeconds(frame), FramesToSeconds(1)),
                                 QStringLiteral("Add Movie Fragment"))
         && m_stillErrors.Report(m_pVideoTimeLine->AddSuperClip(clip), QStringLiteral("Add Movie ") + entry.GetPath());
+}
+
+void CPlaybackController::ResetIdleVideoLine()
+{
+    if (m_nState == kStateStopped)
+        ResetVideoTimeLine();
 }
 
 bool CPlaybackController::RebuildTitleTasks(const std::vector<std::unique_ptr<CTrack>>* tracks, double timeMarkMs)

@@ -4,8 +4,8 @@
 //
 // It prepares the board from a play-task list, starts and stops playback, reports the play position
 // from the board clock, and keeps the board showing something while idle: the video time line stays
-// playing, so that a single frame appended to it (ShowFrame, the still preview) appears at once, and
-// the title players stay prepared at rest for the title preview.
+// playing, so that a single frame put on it (ShowFrame, the still preview) appears at once, and the
+// title players stay prepared at rest for the title preview.
 //
 // States: 0 no board object, 1 prepared, 2 playing, 4 stopped (idle). Every start that does not reach
 // playing, and every stop, brings the board back to its idle form: the video time line emptied and
@@ -61,9 +61,12 @@ public:
     // The play position in ms: play start + board seconds since Play, never beyond the play end; the
     // play start when the clock cannot be read.
     double GetPosition();
-    // Appends one frame (frame number of the entry's movie) to the idle video time line. Only while
-    // idle; failures are reported once until the step succeeds again.
+    // Shows one frame (frame number of the entry's movie) on the idle video time line, in place of
+    // what it showed before (the line is reset, then the frame appended). Only while idle; failures
+    // are reported once until the step succeeds again.
     bool ShowFrame(const CPlayMapEntry& entry, double timeMs, int frame, double frameDurationMs);
+    // While idle: the video time line empties (and plays on), letting go of the frame it shows.
+    void ResetIdleVideoLine();
     // New title tasks for the title tracks among tracks, prepared at rest; false without tracks or
     // when the preview preparation failed (then no title task remains).
     bool RebuildTitleTasks(const std::vector<std::unique_ptr<CTrack>>* tracks, double timeMarkMs);

@@ -21,6 +21,8 @@ struct CThumbnailScheduler::Pass
     double visibleStop = 0.0;
     double step = 0.0;
     bool full = false; // the cache is nearly full: only frames in the visible range are wanted
+
+    bool IsVisible(const CFilm& clip) const { return clip.m_dStart < visibleStop && clip.GetEnd() > visibleStart; }
 };
 
 CThumbnailScheduler::CThumbnailScheduler(CFrameImageCache& cache, const CProjectState* state,
@@ -36,10 +38,10 @@ bool CThumbnailScheduler::FindNextThumbnailRequest(FrameRequest& request)
     return FindNextThumbnailRequest(request, true) || FindNextThumbnailRequest(request, false);
 }
 
-bool CThumbnailScheduler::IsWanted(const Pass& pass, const CFilm& clip, double sourceTimeMs) const
+bool CThumbnailScheduler::IsWanted(const Pass& pass, const CFilm& clip, const CFrameImageList& list,
+                                   double sourceTimeMs) const
 {
-    const CSrc* source = clip.m_pSrc;
-    if (m_cache.HasFrame(source, sourceTimeMs) || m_cache.HasFailed(source, sourceTimeMs))
+    if (list.HasFrameNear(sourceTimeMs, g_dFrameDelta) || list.IsSetAside(sourceTimeMs, g_dFrameDelta))
         return false;
     if (pass.full) {
         const double position = clip.m_dStart + (sourceTimeMs - clip.m_dInPoint);
@@ -51,7 +53,8 @@ bool CThumbnailScheduler::IsWanted(const Pass& pass, const CFilm& clip, double s
 // The first inner frame (in-point + k x step, k = 1 ... CountInnerThumbnails) that is wanted. A
 // cached frame covers every position within one frame duration of it, so the scan jumps past
 // those: its cost follows the frames cached, not the number of positions, however fine the step.
-bool CThumbnailScheduler::FindInnerFrame(const Pass& pass, const CFilm& clip, double& timeMs) const
+bool CThumbnailScheduler::FindInnerFrame(const Pass& pass, const CFilm& clip, const CFrameImageList& list,
+                                         double& timeMs) const
 {
     const int count = CountInnerThumbnails(pass.step, clip);
     if (count < 1)
@@ -64,16 +67,15 @@ bool CThumbnailScheduler::FindInnerFrame(const Pass& pass, const CFilm& clip, do
         first = std::max(first, std::ceil((pass.visibleStart - clip.m_dStart) / pass.step));
         last = std::min(last, std::floor((pass.visibleStop - clip.m_dStart) / pass.step));
     }
-    const CFrameImageList* list = m_cache.GetList(clip.m_pSrc);
     for (double k = first; k <= last;) {
         const double t = in + k * pass.step;
         double coveredUntil = -1.0; // source time up to which the positions are not wanted
-        if (list && !list->IsEmpty()) {
-            const CFrameImage& nearest = *list->GetFrames()[static_cast<size_t>(list->FindNearestFrame(t))];
+        if (!list.IsEmpty()) {
+            const CFrameImage& nearest = *list.GetFrames()[static_cast<size_t>(list.FindNearestFrame(t))];
             if (std::fabs(nearest.m_dTime - t) <= g_dFrameDelta)
                 coveredUntil = nearest.m_dTime + g_dFrameDelta;
         }
-        if (coveredUntil < 0.0 && m_cache.HasFailed(clip.m_pSrc, t))
+        if (coveredUntil < 0.0 && list.IsSetAside(t, g_dFrameDelta))
             coveredUntil = t; // failures are few: step over this one position
         if (coveredUntil < 0.0) {
             timeMs = t;
@@ -85,14 +87,42 @@ bool CThumbnailScheduler::FindInnerFrame(const Pass& pass, const CFilm& clip, do
     return false;
 }
 
-void CThumbnailScheduler::Fill(FrameRequest& request, const CSrc& source, double timeMs) const
+void CThumbnailScheduler::Fill(FrameRequest& request, const CSrc& source, const CFrameImageList& list,
+                               double timeMs) const
 {
-    request.sourceId = m_cache.GetSourceId(&source);
+    request.sourceId = list.GetId();
     request.path = source.m_strPath;
     request.kind = source.m_nKind;
     request.width = source.m_nWidth;
     request.height = source.m_nHeight;
     request.time = timeMs;
+}
+
+// The clips of a track that a pass looks at, an index range in the track's order: the visible pass
+// only the clips over the visible range, found by binary search as the lane drawing finds them; the
+// other pass every clip (it skips the visible ones), or, once the cache is nearly full and only
+// frames inside the visible range are wanted, just the clips that reach the range's edges.
+CThumbnailScheduler::ClipRange CThumbnailScheduler::ClipsOfPass(const Pass& pass, const CTrack& track)
+{
+    const int count = track.GetClipCount();
+    // Clips before the first that ends after the visible start end at or before it; from the
+    // first that starts at or after the visible stop on, none is visible.
+    const int first = track.FindFirstClipEndingAfter(pass.visibleStart);
+    int stop = first;
+    while (stop < count && track.GetClip(stop)->m_dStart < pass.visibleStop)
+        ++stop;
+    if (pass.visible)
+        return {first, stop};
+    if (!pass.full)
+        return {0, count};
+    // A margin far above any rounding of the frames' positions; the clips in it are still judged
+    // frame by frame.
+    const double margin = pass.step + g_dFrameDelta;
+    const int before = track.FindFirstClipEndingAfter(pass.visibleStart - margin);
+    int after = stop;
+    while (after < count && track.GetClip(after)->m_dStart <= pass.visibleStop + margin)
+        ++after;
+    return {before, after};
 }
 
 bool CThumbnailScheduler::FindNextThumbnailRequest(FrameRequest& request, bool visiblePass)
@@ -106,67 +136,61 @@ bool CThumbnailScheduler::FindNextThumbnailRequest(FrameRequest& request, bool v
     pass.step = m_cache.GetInterval();
     pass.full = m_cache.IsNearlyFull();
 
-    // The clips that take part: on the pass's side of the visible range, with a source whose
-    // frames the cache keeps. A source without a list could never store its frame, so it would
-    // be asked for again and again.
-    const auto takesPart = [&](const CFilm& clip) {
+    // The list of a clip that takes part: on the pass's side of the visible range, with a source
+    // whose frames the cache keeps; null for any other. A source without a list could never store
+    // its frame, so it would be asked for again and again.
+    const auto takingPart = [&](const CFilm& clip) -> const CFrameImageList* {
         const CSrc* source = clip.m_pSrc;
         if (!source || source->IsLive() || !CFrameImageCache::AcceptsKind(source->m_nKind)
-            || m_cache.FindSource(source) < 0)
-            return false;
-        const bool visible = clip.m_dStart < pass.visibleStop && clip.GetEnd() > pass.visibleStart;
-        return visible == pass.visible;
+            || pass.IsVisible(clip) != pass.visible)
+            return nullptr;
+        return m_cache.GetList(source);
     };
-
-    // 1. In-point frames, and a still picture's image, on every track but audio ones.
-    for (const auto& track : m_pState->GetTracks()) {
-        if (track->IsAudio())
-            continue;
-        for (const auto& clip : track->GetClips()) {
-            if (!takesPart(*clip))
+    // Each scan goes through the tracks in order and their clips in order.
+    const auto scan = [&](auto&& trackTakesPart, auto&& wantedFrame) {
+        for (const auto& track : m_pState->GetTracks()) {
+            if (!trackTakesPart(*track))
                 continue;
-            const CSrc& source = *clip->m_pSrc;
-            if (source.IsMovie()) {
-                if (IsWanted(pass, *clip, clip->m_dInPoint)) {
-                    Fill(request, source, clip->m_dInPoint);
+            const ClipRange range = ClipsOfPass(pass, *track);
+            for (int i = range.first; i < range.stop; ++i) {
+                const CFilm& clip = *track->GetClip(i);
+                const CFrameImageList* list = takingPart(clip);
+                double timeMs = 0.0;
+                if (list && wantedFrame(*track, clip, *list, timeMs)) {
+                    Fill(request, *clip.m_pSrc, *list, timeMs);
                     return true;
                 }
-            } else if (!m_cache.HasAnyFrame(&source) && !m_cache.HasFailed(&source, 0.0)
-                       && (!pass.full || pass.visible)) {
-                Fill(request, source, 0.0);
-                return true;
             }
         }
-    }
-    // 2. The last frame of each movie clip on video tracks.
-    for (const auto& track : m_pState->GetTracks()) {
-        if (!track->IsVideoGroup())
-            continue;
-        for (const auto& clip : track->GetClips()) {
-            if (!takesPart(*clip) || !clip->m_pSrc->IsMovie())
-                continue;
-            const double t = clip->m_dInPoint + clip->m_dDuration - pass.step;
-            if (t >= 0.0 && IsWanted(pass, *clip, t)) {
-                Fill(request, *clip->m_pSrc, t);
-                return true;
+        return false;
+    };
+    const auto notAudio = [](const CTrack& track) { return !track.IsAudio(); };
+    const auto videoGroup = [](const CTrack& track) { return track.IsVideoGroup(); };
+
+    // 1. In-point frames, and a still picture's image, on every track but audio ones.
+    if (scan(notAudio, [&](const CTrack&, const CFilm& clip, const CFrameImageList& list, double& timeMs) {
+            if (clip.m_pSrc->IsMovie()) {
+                timeMs = clip.m_dInPoint;
+                return IsWanted(pass, clip, list, timeMs);
             }
-        }
-    }
+            timeMs = 0.0;
+            return list.IsEmpty() && !list.IsSetAside(0.0, g_dFrameDelta) && (!pass.full || pass.visible);
+        }))
+        return true;
+    // 2. The last frame of each movie clip on video tracks: the one its last thumbnail shows, which
+    // ends at the clip's end and is as wide as the lane makes it.
+    if (scan(videoGroup, [&](const CTrack& track, const CFilm& clip, const CFrameImageList& list, double& timeMs) {
+            if (!clip.m_pSrc->IsMovie())
+                return false;
+            const double width = pass.step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+            timeMs = clip.m_dInPoint + clip.m_dDuration - width;
+            return timeMs >= 0.0 && IsWanted(pass, clip, list, timeMs);
+        }))
+        return true;
     // 3. The frames in between.
-    for (const auto& track : m_pState->GetTracks()) {
-        if (!track->IsVideoGroup())
-            continue;
-        for (const auto& clip : track->GetClips()) {
-            if (!takesPart(*clip) || !clip->m_pSrc->IsMovie())
-                continue;
-            double t = 0.0;
-            if (FindInnerFrame(pass, *clip, t)) {
-                Fill(request, *clip->m_pSrc, t);
-                return true;
-            }
-        }
-    }
-    return false;
+    return scan(videoGroup, [&](const CTrack&, const CFilm& clip, const CFrameImageList& list, double& timeMs) {
+        return clip.m_pSrc->IsMovie() && FindInnerFrame(pass, clip, list, timeMs);
+    });
 }
 
 bool CThumbnailScheduler::OnThumbnailReady(const FrameResult& result)

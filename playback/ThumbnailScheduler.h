@@ -5,15 +5,23 @@
 //
 // Order of the requests: visible clips first, then the others; within each, the in-point frames
 // of the clips on every track but audio ones (a still picture's only image), then the last frames
-// of the movie clips on video tracks, then their frames in between, one interval apart.
+// of the movie clips on video tracks, then their frames in between, one interval apart. A clip's
+// last frame is the one its last thumbnail shows: that thumbnail ends at the clip's end and is as
+// wide as the clip's lane makes it, so the frame lies one thumbnail width before the end.
+//
+// Sources are found by hash and the visible clips by binary search, so a request costs what the
+// view shows, not what the project holds; only the pass over the clips outside the view walks
+// every clip, and once the cache is nearly full that pass too looks only at the view's edges.
 #include "playback/ThumbnailRequester.h"
 
 #include <functional>
 
 class CFilm;
 class CFrameImageCache;
+class CFrameImageList;
 class CProjectState;
 class CSrc;
+class CTrack;
 
 class CThumbnailScheduler : public IThumbnailRequester
 {
@@ -45,9 +53,15 @@ public:
 
 private:
     struct Pass;
-    bool IsWanted(const Pass& pass, const CFilm& clip, double sourceTimeMs) const;
-    bool FindInnerFrame(const Pass& pass, const CFilm& clip, double& timeMs) const;
-    void Fill(FrameRequest& request, const CSrc& source, double timeMs) const;
+    struct ClipRange
+    {
+        int first = 0;
+        int stop = 0; // one past the last
+    };
+    static ClipRange ClipsOfPass(const Pass& pass, const CTrack& track);
+    bool IsWanted(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double sourceTimeMs) const;
+    bool FindInnerFrame(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double& timeMs) const;
+    void Fill(FrameRequest& request, const CSrc& source, const CFrameImageList& list, double timeMs) const;
 
     CFrameImageCache& m_cache;
     const CProjectState* m_pState = nullptr;

@@ -763,7 +763,9 @@ void CMainFrame::OnImportProject()
 
 void CMainFrame::ClearPlayMap()
 {
-    if (m_playMap)
+    if (m_playback)
+        m_playback->ClearPlayMap();
+    else if (m_playMap)
         m_playMap->Clear();
 }
 

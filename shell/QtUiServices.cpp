@@ -6,7 +6,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/DescriptorHeadroom.h"
+
 namespace {
+
+// What drawing a message box may open: the window system's buffers, fonts, an icon theme.
+constexpr int kDescriptorsForABox = 8;
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon)
 {
@@ -54,6 +59,13 @@ void TakeFilter(const QFileDialog& dialog, FileDialogRequest& request)
 
 MsgAnswer CQtUiServices::MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
 {
+    // A box that the window system cannot draw would hold the program in its modal loop for good:
+    // with the descriptors used up, the message goes to the log and the box counts as dismissed.
+    if (!HasDescriptorHeadroom(kDescriptorsForABox)) {
+        qWarning("%s: %s (not shown: no file descriptor left to draw it)", qPrintable(caption), qPrintable(text));
+        return DismissAnswer(buttons);
+    }
+
     QMessageBox::StandardButtons standard = QMessageBox::Ok;
     QMessageBox::StandardButton first = QMessageBox::Ok;
     QMessageBox::StandardButton escape = QMessageBox::Ok;

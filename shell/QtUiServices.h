@@ -1,5 +1,7 @@
 #pragma once
 // The UI services of the running editor: Qt message boxes (plain text), file dialogs and the wait cursor.
+// A message box is not shown while the process has no file descriptor left to draw it: its text goes
+// to the log and it counts as dismissed.
 #include "platform/UiServices.h"
 
 class CQtUiServices : public IUiServices

@@ -1,6 +1,7 @@
 #include "model/file/SourceProbe.h"
 
 #include "components/ComponentFactory.h"
+#include "components/MediaLimits.h"
 #include "components/Pictavel.h"
 #include "components/QelPlayMovie.h"
 #include "model/file/RegularFiles.h"
@@ -55,7 +56,13 @@ bool ProbeMovieFile(const QString& path, quint32& kind, double& durationMs, int&
     std::shared_ptr<IQelPlayMovie> movie;
     if (!ReportHResult(CoCreateInstance(ClassId::QelPlayMovie, movie), QStringLiteral("CoCreateInstance failed")) || !movie)
         return false;
-    if (!ReportHResult(movie->OpenFile(path), QStringLiteral("OpenFile failed")))
+    HRESULT opened;
+    {
+        // Opening reads the streams' facts, which takes a while on a large or slow file.
+        CWaitCursor wait;
+        opened = movie->OpenFile(path);
+    }
+    if (!ReportHResult(opened, QStringLiteral("OpenFile failed")))
         return false;
     int streams = 0;
     int frameWidth = 0;
@@ -73,22 +80,27 @@ bool ProbeMovieFile(const QString& path, quint32& kind, double& durationMs, int&
     if ((streams & kAnyUsableStream) == 0)
         return false;
 
-    kind &= ~quint32(0x7);
+    quint32 streamKind = kind & ~quint32(0x7);
     if (streams & 0x1000)
-        kind |= 0x4;
+        streamKind |= 0x4;
     if (streams & 0x7)
-        kind |= 0x2;
+        streamKind |= 0x2;
     if (streams & 0x30)
-        kind |= 0x1;
+        streamKind |= 0x1;
 
+    // A movie without a frame, or a sound without a sample, would make a clip of no length that
+    // nothing shows: the facts the player gave are of no use.
+    const double seconds = (streamKind & 0x3) ? videoSeconds : audioSeconds;
+    if (!std::isfinite(seconds) || !(seconds > 0.0)) {
+        ReportHResult(E_BADFORMAT, QStringLiteral("GetMovieInfo failed"));
+        return false;
+    }
+    kind = streamKind;
     if ((kind & 0x3) && !IsFrameSizeCompatible(frameWidth, frameHeight)) {
         UiServices().MessageBox(QStringLiteral("Can't add clip. Incorrect video frame size!"), ApplicationTitle(),
                                 MsgIcon::Exclamation, MsgButtons::Ok);
         return false;
     }
-    const double seconds = (kind & 0x3) ? videoSeconds : audioSeconds;
-    if (!std::isfinite(seconds) || seconds < 0.0)
-        return false;
     durationMs = seconds * 1000.0;
     return true;
 }
@@ -98,7 +110,22 @@ bool ProbeStillImage(const QString& path, int& width, int& height)
     std::shared_ptr<IPictavel> loader;
     if (!ReportHResult(CoCreateInstance(ClassId::Pictavel, loader), QStringLiteral("CoCreateInstance failed")) || !loader)
         return false;
-    if (!ReportHResult(loader->LoadFromFile(path, 0), QStringLiteral("Load file failed")))
+    HRESULT loaded;
+    {
+        // The header is quick to read, but a format that does not tell its size there is decoded.
+        CWaitCursor wait;
+        loaded = loader->LoadFromFile(path, 0);
+    }
+    if (loaded == E_TOOLARGE) {
+        // The loader still tells the size the file states.
+        int statedWidth = 0;
+        int statedHeight = 0;
+        loader->GetImageInfo(&statedWidth, &statedHeight);
+        UiServices().MessageBox(PictureTooLargeText(statedWidth, statedHeight), QStringLiteral("Error -- Load file failed"),
+                                MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
+    if (!ReportHResult(loaded, QStringLiteral("Load file failed")))
         return false;
     int pictureWidth = 0;
     int pictureHeight = 0;
@@ -107,6 +134,14 @@ bool ProbeStillImage(const QString& path, int& width, int& height)
     width = pictureWidth;
     height = pictureHeight;
     return true;
+}
+
+QString PictureTooLargeText(int width, int height)
+{
+    const QString stated = width > 0 && height > 0 ? QStringLiteral(" (%1 x %2 pixels)").arg(width).arg(height) : QString();
+    return QStringLiteral("The picture is too large%1. Pictures of at most %2 x %2 pixels can be added.")
+        .arg(stated)
+        .arg(MediaLimits::kMaxSide);
 }
 
 bool ProbeSourceFile(const QString& path, CSrc& source, const QStringList& importExtensions)

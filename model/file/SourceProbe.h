@@ -17,12 +17,16 @@ bool IsSupportedSourceExtension(const QString& extension, const QStringList& imp
 bool FindExtensionInList(const QString& extension, const QStringList& list);
 // Opens the movie and reads its streams: kind bits 0x1, 0x2 and 0x4 are set from them (the other
 // bits of kind stay), duration in ms is the video's (the audio's without video), width and height
-// the frame's. A movie with video must suit the project's movie frame size ("Can't add clip.
-// Incorrect video frame size!" otherwise).
+// the frame's. A movie without frames or a sound without samples (no duration) is refused as a
+// failed "GetMovieInfo failed". A movie with video must suit the project's movie frame size ("Can't
+// add clip. Incorrect video frame size!" otherwise).
 bool ProbeMovieFile(const QString& path, quint32& kind, double& durationMs, int& width, int& height);
-// Loads the picture and gives its size.
+// Reads the picture's header and gives its size; its pixels are not decoded here. A picture too
+// large for the editor is refused with its size and the limit (PictureTooLargeText).
 bool ProbeStillImage(const QString& path, int& width, int& height);
+// "The picture is too large (9000 x 6000 pixels). Pictures of at most 8192 x 8192 pixels can be added."
+QString PictureTooLargeText(int width, int height);
 // Fills a fresh source from the regular file at path: name, full path, size, modified text, kind,
-// duration, frame size and icon. False, with the source in an unspecified state, when the file is
-// not a source or its probe fails.
+// duration, frame size and icon. The wait cursor shows while a component reads the file. False, with
+// the source in an unspecified state, when the file is not a source or its probe fails.
 bool ProbeSourceFile(const QString& path, CSrc& source, const QStringList& importExtensions);

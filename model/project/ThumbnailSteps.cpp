@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+int ThumbnailWidthInLane(int laneHeight)
+{
+    return laneHeight * 4 / 3;
+}
+
 int CountInnerSteps(double a, double b, double step)
 {
     // A step of no length (or not a number) would count without end.

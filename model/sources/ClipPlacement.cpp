@@ -22,6 +22,12 @@ void GivePreview(CLoadInfo& item, CTrack* track, const CSrc& source, double star
     item.m_previewClip.m_dDuration = track->GetDefaultClipDuration(source);
 }
 
+// A clip shorter than a frame would lie on the track unseen, never to play.
+bool HasLength(const CLoadInfo& item)
+{
+    return item.m_previewClip.m_dDuration > 0.0;
+}
+
 bool Refuse(CDraggedItems::ItemList& items)
 {
     for (const auto& item : items)
@@ -62,7 +68,7 @@ bool CClipPlacement::Assign(const CProjectState& state, CDraggedItems::ItemList&
         return false;
     GivePreview(**first, hitTrack, source, startMs);
     take(hitTrack);
-    if (hitTrack->OverlapsAnyClip((*first)->m_previewClip))
+    if (!HasLength(**first) || hitTrack->OverlapsAnyClip((*first)->m_previewClip))
         return Refuse(items);
 
     for (const auto& item : items) {
@@ -75,6 +81,8 @@ bool CClipPlacement::Assign(const CProjectState& state, CDraggedItems::ItemList&
                 || !candidate->CanAcceptSourceKind(item->m_nKind))
                 continue;
             GivePreview(*item, candidate, source, startMs);
+            if (!HasLength(*item))
+                return Refuse(items);
             if (!candidate->OverlapsAnyClip(item->m_previewClip))
                 continue; // a later candidate may still take it
             CTrack* free = state.FindFreeTrack(candidate, item->m_previewClip, quint32(1) << kindClass);
@@ -82,7 +90,7 @@ bool CClipPlacement::Assign(const CProjectState& state, CDraggedItems::ItemList&
                 return Refuse(items);
             GivePreview(*item, free, source, startMs);
             // A free track of the same class may want a longer clip (another title speed).
-            if (free->OverlapsAnyClip(item->m_previewClip))
+            if (!HasLength(*item) || free->OverlapsAnyClip(item->m_previewClip))
                 return Refuse(items);
             break;
         }
@@ -130,7 +138,8 @@ std::vector<CFilm*> CClipPlacement::CreateClips(CStrovanderDoc& doc, const CDrag
             continue;
         const bool shared = std::any_of(plan.begin(), plan.end(), [track](const Planned& p) { return p.track == track; });
         const double duration = track->GetDefaultClipDuration(source);
-        if (shared || doc.m_state.IndexOfTrack(track) < 0 || track->OverlapsSpan(startMs, startMs + duration))
+        if (shared || !(duration > 0.0) || doc.m_state.IndexOfTrack(track) < 0
+            || track->OverlapsSpan(startMs, startMs + duration))
             return {};
         plan.push_back({item.get(), track, duration});
     }

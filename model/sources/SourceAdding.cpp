@@ -132,9 +132,9 @@ bool AddImportedClip(const QString& path, const QString& title, int audioTrack, 
     const double roundedStart = RoundToFrame(start);
     const double roundedDuration = RoundToFrame(duration);
     const double roundedInPoint = RoundToFrame(inPoint);
-    // A damaged record gives no clip that the time line could not hold.
+    // A damaged record gives no clip that the time line could not hold, nor one of no length.
     if (!std::isfinite(roundedStart) || !std::isfinite(roundedDuration) || !std::isfinite(roundedInPoint)
-        || roundedDuration < 0.0)
+        || !(roundedDuration > 0.0))
         return true;
 
     auto makeClip = [&](quint32 flags) {

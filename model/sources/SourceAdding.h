@@ -53,7 +53,8 @@ QString ApplicationTitle();
 // source goes to the staging, and an audio clip (flags 0x10004, with the fades and the level, at
 // least 0.01) for a foreign audio track >= 0 and a video clip (flags 0x10002) for a foreign video
 // track >= 0, times rounded to frames, linked to each other when both exist. Times that are not
-// finite numbers, or a negative duration, make no clip. False when no source was made.
+// finite numbers, or a duration that rounds to nothing or less, make no clip. False when no source
+// was made.
 bool AddImportedClip(const QString& path, const QString& title, int audioTrack, int videoTrack, double start,
                      double duration, double inPoint, double fadeIn, double fadeOut, double level,
                      const QStringList& importExtensions, IImportedClipStaging& staging);

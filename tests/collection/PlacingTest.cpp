@@ -90,6 +90,24 @@ TEST_F(PlacingTest, AnOverlapOnTheClickedLaneRefusesTheWholePlacement)
     EXPECT_EQ(UndoCount(), 0);
 }
 
+// A source shorter than a frame would make clips of no length, unseen and never played: nothing is
+// placed, on any of its lanes.
+TEST_F(PlacingTest, NoClipOfLengthZeroIsPlaced)
+{
+    CSrc* blip = AddSource(QStringLiteral("/blip.avi"), CSrc::kMovie | CSrc::kVideo | CSrc::kAudio, 15.0);
+    ASSERT_EQ(Track(kVideo1)->GetDefaultClipDuration(*blip), 0.0) << "less than a frame";
+    for (const int lane : {kVideo1, kAudio1}) {
+        SCOPED_TRACE(lane);
+        ASSERT_TRUE(StartWith(blip->m_strPath, At(lane, 0.0)));
+        placing.DragPlacementFeedback(At(lane, 1230.0), Client());
+        EXPECT_FALSE(placing.IsPlacementValid());
+        EXPECT_TRUE(placing.GetOutlineRects().empty());
+        EXPECT_FALSE(placing.PlaceAt(At(lane, 1230.0), Client()));
+        EXPECT_TRUE(AllClips().empty());
+        EXPECT_EQ(UndoCount(), 0);
+    }
+}
+
 TEST_F(PlacingTest, TheSoundGoesToTheNextFreeAudioTrack)
 {
     CSrc* movie = AddSource(QStringLiteral("/m.avi"), CSrc::kMovie | CSrc::kVideo | CSrc::kAudio, 2000.0);

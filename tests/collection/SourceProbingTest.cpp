@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -100,6 +101,96 @@ TEST_F(SourceProbingTest, FilesThatAreNoSourcesAreRefusedWithOrWithoutTheirMessa
             EXPECT_EQ(messages[0].icon, MsgIcon::Exclamation);
         }
     }
+}
+
+// A movie without a frame and a sound without a sample would make clips of no length (the first
+// would set the project's frame size to its own): each is refused as a failed movie-info request,
+// and the project still takes a real movie afterwards.
+TEST_F(SourceProbingTest, MoviesWithoutFramesOrDurationAreRefusedAsFailedMovieInfo)
+{
+    QTemporaryDir dir;
+    MediaFixtures::MovieSpec noFrames = MediaFixtures::RawVideoAvi();
+    noFrames.width = 4;
+    noFrames.height = 4;
+    noFrames.frames = 0;
+    noFrames.audioRate = 0;
+    MediaFixtures::MovieSpec noSamples = MediaFixtures::PcmWav();
+    noSamples.audioSeconds = 0.0;
+    const QString movie = dir.filePath(QStringLiteral("no-frames.avi"));
+    const QString sound = dir.filePath(QStringLiteral("no-samples.wav"));
+    QString error;
+    ASSERT_TRUE(MediaFixtures::WriteMovie(movie, noFrames, &error)) << error.toStdString();
+    ASSERT_TRUE(MediaFixtures::WriteMovie(sound, noSamples, &error)) << error.toStdString();
+    for (const QString& path : {movie, sound}) {
+        SCOPED_TRACE(path.toStdString());
+        ui.Clear();
+        EXPECT_EQ(AddSourceFile(*doc, path), nullptr);
+        const auto messages = ui.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, QStringLiteral("Error -- GetMovieInfo failed"));
+        EXPECT_EQ(messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(doc->m_sources.empty());
+        EXPECT_TRUE(frame.playMapCalls.empty());
+    }
+    EXPECT_EQ(g_nMovieFrameWidth, 0);
+    ui.Clear();
+    EXPECT_TRUE(AddSourceFile(*doc, Media().movie));
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+// A picture beyond the size limit says so, with its size and the limit, not "incorrect format".
+TEST_F(SourceProbingTest, APictureTooLargeIsRefusedWithItsSizeAndTheLimit)
+{
+    QTemporaryDir dir;
+    QFile in(Media().bmp);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    // Width 9000 and height 6000 in the bitmap's header.
+    bytes.replace(18, 8, QByteArray::fromHex("28230000" "70170000"));
+    const QString huge = dir.filePath(QStringLiteral("huge.bmp"));
+    ASSERT_TRUE(MediaFixtures::WriteBytes(huge, bytes, nullptr));
+    EXPECT_EQ(AddSourceFile(*doc, huge), nullptr);
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Error -- Load file failed"));
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("The picture is too large (9000 x 6000 pixels). Pictures of at most 8192 x 8192 pixels can "
+                             "be added."));
+    EXPECT_TRUE(doc->m_sources.empty());
+}
+
+// Probing reads what it needs and no more: a picture from its header (one whose pixels are damaged
+// is taken, and fails later where its pixels are decoded), a TGA through its name, each file under
+// the wait cursor, the wait ended before any message.
+TEST_F(SourceProbingTest, ProbingTakesPicturesFromTheirHeadersUnderTheWaitCursor)
+{
+    QTemporaryDir dir;
+    const QString tga = dir.filePath(QStringLiteral("title.tga"));
+    const QString cut = dir.filePath(QStringLiteral("cut.png"));
+    ASSERT_TRUE(MediaFixtures::WritePicture(tga, "tga", 48, 36, nullptr));
+    ASSERT_TRUE(MediaFixtures::WriteTruncatedCopy(Media().png, cut, 120, nullptr));
+    ASSERT_TRUE(doc->m_importExtensions.contains(QStringLiteral("tga"))) << "TGA is offered by the Open Clip filter";
+    using Kind = CRecordingUiServices::Call::Kind;
+    for (const auto& [path, width, height] : {std::tuple{tga, 48, 36}, std::tuple{cut, 80, 60}}) {
+        SCOPED_TRACE(path.toStdString());
+        ui.Clear();
+        CSrc* source = AddSourceFile(*doc, path);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->m_nKind, CSrc::kVideo);
+        EXPECT_EQ(source->m_nWidth, width);
+        EXPECT_EQ(source->m_nHeight, height);
+        EXPECT_TRUE(frame.playMap.Find(path)) << "its still-image player opens from the header too";
+        EXPECT_EQ(ui.CountOf(Kind::BeginWaitCursor), 1);
+        EXPECT_EQ(ui.CountOf(Kind::EndWaitCursor), 1);
+        EXPECT_TRUE(ui.Messages().empty());
+    }
+    // A failed probe ends the wait before its message.
+    ui.Clear();
+    EXPECT_EQ(AddSourceFile(*doc, Media().garbage), nullptr);
+    ASSERT_EQ(ui.Calls().size(), 3u);
+    EXPECT_EQ(ui.Calls()[0].kind, Kind::BeginWaitCursor);
+    EXPECT_EQ(ui.Calls()[1].kind, Kind::EndWaitCursor);
+    EXPECT_EQ(ui.Calls()[2].kind, Kind::MessageBox);
 }
 
 TEST_F(SourceProbingTest, MovieFrameSizeMustMatchOnceTheProjectHoldsAMovieClip)

@@ -391,6 +391,117 @@ TEST(MediaPicture, ImportFilterNamesTheReadableExtensions)
                 << pieces[i - 1].toStdString() << " / " << pattern.toStdString();
 }
 
+// Every extension that the Open Clip filter offers: a picture written under that name loads, with
+// its size and its pixels. TGA has no signature (its header reads like a cursor's), so its name
+// must choose its reader.
+TEST(MediaPicture, AFileOfEveryExtensionTheFilterOffersLoads)
+{
+    auto filterLoader = NewLoader();
+    QString filter;
+    ASSERT_EQ(filterLoader->GetImportFilter(&filter), S_OK);
+    QStringList extensions;
+    for (const QString& pattern : filter.section(u'|', 1, 1).split(u';'))
+        extensions << pattern.mid(2);
+    ASSERT_TRUE(extensions.contains(QStringLiteral("tga"))) << filter.toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kSide = 32; // a size every format keeps, icons included
+    // Grey and black-and-white formats keep the quadrants' brightness, not their colours.
+    const QStringList colourless{QStringLiteral("pbm"), QStringLiteral("pgm"), QStringLiteral("xbm"),
+                                 QStringLiteral("wbmp")};
+    for (const QString& extension : extensions) {
+        SCOPED_TRACE(extension.toStdString());
+        const QByteArray format = extension.toLatin1();
+        ASSERT_TRUE(CanWritePicture(format.constData())) << "no fixture can be written for this extension";
+        const QString path = dir.filePath(QStringLiteral("picture.") + extension);
+        QString error;
+        ASSERT_TRUE(WritePicture(path, format.constData(), kSide, kSide, &error)) << error.toStdString();
+
+        auto still = Create<IPlayStillImage>(ClassId::PlayStillImage);
+        EXPECT_EQ(still->OpenFile(path, 0), S_OK);
+        auto loader = NewLoader();
+        ASSERT_EQ(loader->LoadFromFile(path, 0), S_OK);
+        int width = 0, height = 0;
+        ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK);
+        ASSERT_EQ(width, kSide);
+        ASSERT_EQ(height, kSide);
+        std::vector<std::uint8_t> pixels(size_t(kSide) * kSide * 4);
+        ASSERT_EQ(std::dynamic_pointer_cast<IPictavelRGBData>(loader)->GetRGBData(pixels.data(), int(pixels.size())), S_OK);
+        if (colourless.contains(extension))
+            continue;
+        for (const auto& [x, y] : {std::pair{8, 8}, std::pair{24, 8}, std::pair{8, 24}, std::pair{24, 24}})
+            EXPECT_LE(ColourDistance(PixelAt(pixels, kSide, 4, x, y), PictureColourAt(x, y, kSide, kSide)), 16)
+                << "quadrant at " << x << "," << y;
+    }
+}
+
+// A picture is taken from its header: its size without its pixels, which are decoded when they are
+// first asked for, so a picture damaged beyond its header opens and fails only there.
+TEST(MediaPicture, LoadingReadsTheHeaderAndThePixelsComeWhenAskedFor)
+{
+    REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    const QString cut = dir.filePath(QStringLiteral("cut-after-header.png"));
+    ASSERT_TRUE(WriteTruncatedCopy(Files().png, cut, 120, nullptr)); // after IHDR, within the pixels
+    auto still = Create<IPlayStillImage>(ClassId::PlayStillImage);
+    EXPECT_EQ(still->OpenFile(cut, 0), S_OK) << "the header tells the picture can be shown";
+    auto loader = NewLoader();
+    ASSERT_EQ(loader->LoadFromFile(cut, 0), S_OK);
+    int width = 0, height = 0;
+    ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK);
+    EXPECT_EQ(width, 37);
+    EXPECT_EQ(height, 23);
+    std::vector<std::uint8_t> pixels(size_t(width) * height * 4, 0xAB);
+    auto data = std::dynamic_pointer_cast<IPictavelRGBData>(loader);
+    EXPECT_NE(data->GetRGBData(pixels.data(), int(pixels.size())), S_OK) << "its pixels are not there";
+    EXPECT_EQ(pixels.front(), 0xAB);
+
+    // The file changes between the header and the pixels: its new pixels are not handed out at the
+    // old size.
+    const QString changing = dir.filePath(QStringLiteral("changing.png"));
+    ASSERT_TRUE(QFile::copy(Files().png, changing));
+    ASSERT_EQ(loader->LoadFromFile(changing, 0), S_OK);
+    ASSERT_TRUE(QFile::remove(changing));
+    ASSERT_TRUE(WritePicture(changing, "png", 20, 10, nullptr));
+    EXPECT_NE(data->GetRGBData(pixels.data(), int(pixels.size())), S_OK);
+}
+
+// A picture beyond the size limit is refused as too large, not as a bad format, and the loader
+// still tells the size the file states.
+TEST(MediaPicture, TooLargeIsToldApartWithTheStatedSize)
+{
+    REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    QFile in(Files().bmp);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    const auto le32 = [](std::uint32_t v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    bytes.replace(18, 8, le32(9000) + le32(6000));
+    const QString huge = dir.filePath(QStringLiteral("huge.bmp"));
+    ASSERT_TRUE(WriteBytes(huge, bytes, nullptr));
+    auto loader = NewLoader();
+    EXPECT_EQ(loader->LoadFromFile(huge, 0), E_TOOLARGE);
+    int width = 0, height = 0;
+    EXPECT_EQ(loader->GetImageInfo(&width, &height), E_TOOLARGE);
+    EXPECT_EQ(width, 9000);
+    EXPECT_EQ(height, 6000);
+    std::vector<std::uint8_t> pixels(16);
+    EXPECT_NE(std::dynamic_pointer_cast<IPictavelRGBData>(loader)->GetRGBData(pixels.data(), 16), S_OK);
+    auto still = Create<IPlayStillImage>(ClassId::PlayStillImage);
+    EXPECT_EQ(still->OpenFile(huge, 0), E_TOOLARGE);
+    EXPECT_STRNE(ResultText(E_TOOLARGE), ResultText(E_BADFORMAT));
+
+    ASSERT_EQ(loader->LoadFromFile(Files().png, 0), S_OK);
+    ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK) << "a later load forgets the refusal";
+    EXPECT_EQ(width, 37);
+}
+
 TEST(MediaStillImage, OpensPicturesOnly)
 {
     REQUIRE_FIXTURES();
@@ -431,16 +542,18 @@ struct BadInput
 {
     const char* name;
     QString path;
-    bool isPicture = false; // a valid picture under a misleading name
+    bool isPicture = false;   // a valid picture under a misleading name
+    bool headerOnly = false;  // a picture whose header is whole and whose pixels are not
 };
 
 std::vector<BadInput> BadInputs(const QTemporaryDir& dir)
 {
     const auto in = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
     std::vector<BadInput> cases;
-    const auto add = [&](const char* name, const QString& path, bool written, bool isPicture = false) {
+    const auto add = [&](const char* name, const QString& path, bool written, bool isPicture = false,
+                         bool headerOnly = false) {
         EXPECT_TRUE(written) << name;
-        cases.push_back({name, path, isPicture});
+        cases.push_back({name, path, isPicture, headerOnly});
     };
     const FixtureFiles& f = Files();
     add("missing file", in("missing.avi"), true);
@@ -460,7 +573,7 @@ std::vector<BadInput> BadInputs(const QTemporaryDir& dir)
         WriteBytes(in("other.avi"), QByteArrayLiteral("RIFF\x20\0\0\0WEBPVP8 ") + QByteArray(24, '\x11'), nullptr));
     add("avi cut in its header", in("header-cut.avi"), WriteTruncatedCopy(f.mjpeg, in("header-cut.avi"), 200, nullptr));
     add("wav cut in its header", in("header-cut.wav"), WriteTruncatedCopy(f.wav, in("header-cut.wav"), 30, nullptr));
-    add("png cut", in("cut.png"), WriteTruncatedCopy(f.png, in("cut.png"), 120, nullptr));
+    add("png cut", in("cut.png"), WriteTruncatedCopy(f.png, in("cut.png"), 120, nullptr), false, true);
     add("bmp cut", in("cut.bmp"), WriteTruncatedCopy(f.bmp, in("cut.bmp"), 400, nullptr));
     add("jpeg cut in its header", in("cut.jpg"), WriteTruncatedCopy(f.jpg, in("cut.jpg"), 150, nullptr));
     add("matroska movie", in("movie.mkv"), [&] {
@@ -494,6 +607,14 @@ TEST(MediaInput, BadInputsAreRefusedByEveryOpener)
         if (c.isPicture) {
             EXPECT_EQ(loader->LoadFromFile(c.path, 0), S_OK) << "pictures are judged by content";
             EXPECT_EQ(still->OpenFile(c.path, 0), S_OK);
+        } else if (c.headerOnly) {
+            // Taken from its header; its pixels are refused where they are read.
+            ASSERT_EQ(loader->LoadFromFile(c.path, 0), S_OK);
+            int width = 0, height = 0;
+            ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK);
+            std::vector<std::uint8_t> pixels(size_t(width) * height * 4);
+            EXPECT_NE(std::dynamic_pointer_cast<IPictavelRGBData>(loader)->GetRGBData(pixels.data(), int(pixels.size())),
+                      S_OK);
         } else {
             EXPECT_NE(loader->LoadFromFile(c.path, 0), S_OK);
             EXPECT_NE(loader->GetImageInfo(nullptr, nullptr), S_OK);

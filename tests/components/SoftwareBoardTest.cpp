@@ -672,4 +672,20 @@ TEST_F(SoftwareBoardTest, RecordKeepsArgumentsAndDropsTheOldestBeyondItsCapacity
     EXPECT_TRUE(board->Log().Calls().empty());
 }
 
+// The idle preview asks the board's line for its rest time every 10 ms for as long as the editor
+// runs: the record keeps the latest calls, not a session's worth.
+TEST_F(SoftwareBoardTest, ALongSessionKeepsOnlyTheLatestCalls)
+{
+    auto line = VideoLine();
+    constexpr int kCalls = 50000; // about eight minutes of idle preview
+    double rest = 0.0;
+    for (int i = 0; i < kCalls; ++i)
+        ASSERT_EQ(line->GetRestTime(&rest), S_OK);
+    ASSERT_EQ(line->AddGap(0.5), S_OK);
+    const CBoardCallLog& log = board->Log();
+    EXPECT_LE(log.Calls().size(), 4096u) << "the record must not grow with the session";
+    EXPECT_EQ(log.Calls().size() + log.Dropped(), size_t(kCalls) + 2) << "every call is kept or counted as dropped";
+    EXPECT_EQ(log.Texts().back(), "VideoTimeLine1.AddGap(0.5)") << "the newest call is kept";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "playback/PlayTaskList.h"
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -25,6 +26,93 @@ std::ostream& operator<<(std::ostream& out, const TaskShape& t)
     return out << "{track " << t.track << ", start " << t.start << ", length " << t.length << ", in " << t.inPoint
                << "}";
 }
+
+// The video list built the plain way, gap by gap: the playing track's tasks cut behind one another,
+// then the first gap filled from the first collected task that covers part of it, starting again
+// from the head after every piece, and one frame of picture at the start when the window begins in
+// a gap. Slow, but plainly right: the list's own build must give exactly its result.
+namespace GapByGap {
+
+using TaskArray = CPlayTaskList::TaskArray;
+
+void Cut(CPlayTask& task, int from, int to)
+{
+    const int head = from - task.m_nStart;
+    if (head > 0) {
+        task.m_nInPoint += head;
+        task.m_nLength -= head;
+        task.m_nStart = from;
+        task.LimitToSourceLength();
+    }
+    const int tail = task.GetEnd() - to;
+    if (tail > 0) {
+        task.m_nLength -= tail;
+        task.LimitToSourceLength();
+    }
+}
+
+bool FillFromOtherTracks(TaskArray& list, size_t index, int from, int to, const TaskArray& collected)
+{
+    for (const auto& task : collected) {
+        if (!(task->m_nStart < to && task->GetEnd() > from))
+            continue;
+        auto copy = std::make_unique<CPlayTask>(*task);
+        Cut(*copy, from, to);
+        if (copy->m_nLength <= 0)
+            continue;
+        list.insert(list.begin() + std::ptrdiff_t(index), std::move(copy));
+        return true;
+    }
+    return false;
+}
+
+bool FillNextGap(TaskArray& list, const TaskArray& collected, int startFrame, int endFrame)
+{
+    int cursor = startFrame;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int start = list[i]->m_nStart;
+        if (start - cursor > 0 && FillFromOtherTracks(list, i, cursor, start, collected))
+            return false;
+        cursor = start + list[i]->m_nLength;
+    }
+    if (cursor < endFrame && FillFromOtherTracks(list, list.size(), cursor, endFrame, collected))
+        return false;
+    if (!list.empty() && list.front()->m_nStart > startFrame) {
+        auto copy = std::make_unique<CPlayTask>(*list.front());
+        copy->m_nStart = startFrame;
+        copy->m_nLength = 1;
+        copy->LimitToSourceLength();
+        if (copy->m_nLength > 0)
+            list.insert(list.begin(), std::move(copy));
+    }
+    return true;
+}
+
+TaskArray Flatten(const TaskArray& collected, int startFrame, int endFrame)
+{
+    TaskArray flat;
+    if (collected.empty())
+        return flat;
+    const CTrack* playing = collected.front()->m_pTrack;
+    int cursor = startFrame;
+    for (const auto& task : collected) {
+        if (cursor >= endFrame || task->m_pTrack != playing || task->m_nStart > endFrame)
+            break;
+        if (task->GetEnd() < startFrame)
+            continue;
+        auto copy = std::make_unique<CPlayTask>(*task);
+        Cut(*copy, cursor, endFrame);
+        if (copy->m_nLength <= 0)
+            continue;
+        cursor = copy->GetEnd();
+        flat.push_back(std::move(copy));
+    }
+    while (!FillNextGap(flat, collected, startFrame, endFrame)) {
+    }
+    return flat;
+}
+
+} // namespace GapByGap
 
 class PlayTaskListTest : public PlaybackFixture
 {
@@ -125,6 +213,65 @@ TEST_F(PlayTaskListTest, VideoTracksFlattenIntoOneSequence)
         EXPECT_EQ(Shapes(list.GetVideoTasks()), c.expected);
         EXPECT_TRUE(list.GetAudioTasks().empty());
     }
+}
+
+// Random projects on three video tracks (clips touching, apart and overlapping their neighbours'
+// frames after rounding, sources too short for their clips, hidden and muted tracks) and random
+// windows: the video list is the one that filling gap by gap builds, task for task.
+TEST_F(PlayTaskListTest, GapFillingInOneSweepGivesTheListOfFillingGapByGap)
+{
+    CTrack* third = doc->m_state.AppendTrack(std::make_unique<CTrack>(CTrack::kBVideo, 48));
+    const int tracks[] = {kVideo1, kVideo2, doc->m_state.IndexOfTrack(third)};
+    std::mt19937 random(20240517);
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    int filledPieces = 0;
+    for (int project = 0; project < 300; ++project) {
+        SCOPED_TRACE(testing::Message() << "project " << project);
+        for (const int index : tracks) {
+            CTrack* track = Track(index);
+            track->DeleteAllClips();
+            track->m_bShown = !chance(0.1);
+            track->m_nState = chance(0.1) ? CTrack::kStateMute : CTrack::kStateNormal;
+            double at = uniform(0.0, 3000.0);
+            const int clips = int(uniform(0.0, 12.0));
+            for (int i = 0; i < clips; ++i) {
+                const double duration = chance(0.1) ? uniform(1.0, 40.0) : uniform(40.0, 4000.0);
+                CFilm* clip = AddClip(index, movie, at, duration, chance(0.3) ? 0.0 : uniform(0.0, 3000.0));
+                if (clip)
+                    clip->m_dSourceLength = chance(0.2) ? uniform(0.0, 5000.0) : 100000.0;
+                at += duration + (chance(0.3) ? 0.0 : uniform(0.0, 3000.0));
+            }
+        }
+        const double frame = chance(0.5) ? 40.0 : 1000.0 / 29.97;
+        const double start = chance(0.3) ? 0.0 : uniform(0.0, 20000.0);
+        const double end = start + uniform(0.0, 40000.0);
+
+        CPlayTaskList collected;
+        collected.SetPlayWindow(start, end, frame, &map);
+        collected.Build(true, doc->m_state.GetTracks(), doc->m_state.IsAnyTrackSolo(), audioTracks, titleTracks);
+        const CPlayTaskList::TaskArray expected =
+            GapByGap::Flatten(collected.GetVideoTasks(), collected.GetStartFrame(), collected.GetEndFrame());
+
+        CPlayTaskList list;
+        list.SetPlayWindow(start, end, frame, &map);
+        list.Build(false, doc->m_state.GetTracks(), doc->m_state.IsAnyTrackSolo(), audioTracks, titleTracks);
+        const CPlayTaskList::TaskArray& built = list.GetVideoTasks();
+        ASSERT_EQ(built.size(), expected.size()) << "window " << start << " to " << end;
+        for (size_t i = 0; i < built.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "task " << i);
+            const CPlayTask& a = *built[i];
+            const CPlayTask& b = *expected[i];
+            EXPECT_EQ(TaskShape({doc->m_state.IndexOfTrack(a.m_pTrack), a.m_nStart, a.m_nLength, a.m_nInPoint}),
+                      TaskShape({doc->m_state.IndexOfTrack(b.m_pTrack), b.m_nStart, b.m_nLength, b.m_nInPoint}));
+            EXPECT_EQ(a.m_nSourceLength, b.m_nSourceLength);
+            EXPECT_EQ(a.m_pEntry, b.m_pEntry);
+            EXPECT_EQ(a.m_strPath, b.m_strPath);
+            if (i > 0 && a.m_pTrack != built.front()->m_pTrack)
+                ++filledPieces;
+        }
+    }
+    EXPECT_GT(filledPieces, 300) << "the projects must have gaps filled from other tracks";
 }
 
 TEST_F(PlayTaskListTest, AudioAndTitleTasksAreCutToTheWindow)

@@ -636,6 +636,10 @@ TEST_F(PlaybackCommandsTest, PreviewRestTimeDecidesWhenTheBoardTakesAFrame)
     EXPECT_EQ(board->Log().Count("AddGap"), 0);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(commands->PreviewSourceFragment(Media().movie, 0.0, i));
+    const auto line = board->VideoTimeLines().front();
+    EXPECT_EQ(line->Items().size(), 1u) << "each frame takes the place of the one before";
+    EXPECT_TRUE(commands->CheckPreviewRestTime()); // one frame left
+    ASSERT_EQ(line->AddGap(0.12), S_OK);
     EXPECT_FALSE(commands->CheckPreviewRestTime()); // four frames still to show
     clock->Advance(0.08);
     EXPECT_TRUE(commands->CheckPreviewRestTime());
@@ -703,7 +707,7 @@ TEST_F(PlaybackCommandsTest, AFailedPrepareKeepsTheStillPicture)
     clock->Advance(0.2);
     EXPECT_TRUE(commands->CheckPreviewRestTime());
     EXPECT_TRUE(commands->PreviewSourceFragment(Media().movie, 0.0, 5));
-    EXPECT_EQ(board->VideoTimeLines().front()->Items().size(), 2u); // the catch-up gap and the frame
+    EXPECT_EQ(board->VideoTimeLines().front()->Items().size(), 1u); // the frame, in place of the catch-up gap
 }
 
 TEST_F(PlaybackCommandsTest, TheFirstMovieClipSetsTheMovieFrameSize)

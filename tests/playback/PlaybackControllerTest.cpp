@@ -254,16 +254,25 @@ TEST_F(PlaybackControllerTest, AClockThatFailsStopsPlaybackWithOneBox)
     EXPECT_DOUBLE_EQ(controller->GetPosition(), 600.0);
 }
 
-TEST_F(PlaybackControllerTest, ShowFrameAppendsOneFrameOnlyWhileIdle)
+// The idle line shows the frame last asked for: each frame takes the place of the one before, so a
+// session of previews leaves one clip on the line, not one per frame.
+TEST_F(PlaybackControllerTest, ShowFrameShowsOneFrameInPlaceOfTheLastOnlyWhileIdle)
 {
     BuildStandardProject();
     const CPlayMapEntry& entry = *map.Find(Media().movie);
     board->Log().Clear();
     ASSERT_TRUE(controller->ShowFrame(entry, 0.0, 12, 40.0));
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Board.CreateSuperClip(7, 6, out)",
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"VideoTimeLine1.Reset(0)", "Board.CreateSuperClip(7, 6, out)",
                                                  "SuperClip1.AddFragment(IQelPlayMovie, 0.48, 0.04)",
                                                  "VideoTimeLine1.AddSuperClip(SuperClip1)"}));
     EXPECT_EQ(controller->GetState(), CPlaybackController::kStateStopped);
+    for (int frame = 13; frame < 1013; ++frame)
+        ASSERT_TRUE(controller->ShowFrame(entry, 0.0, frame, 40.0));
+    const auto line = board->VideoTimeLines().front();
+    ASSERT_EQ(line->Items().size(), 1u);
+    EXPECT_EQ(line->Items()[0].fragments.at(0).inPoint, 1012 * 0.04);
+    EXPECT_EQ(line->State(), kTimeLinePlaying) << "the idle line plays on";
+    EXPECT_LE(board->SuperClips().size(), 1u) << "the clips shown before are released";
     // A picture has no frames to show; a prepared line holds the programme.
     EXPECT_FALSE(controller->ShowFrame(*map.Find(Media().slide), 0.0, 0, 40.0));
     ASSERT_TRUE(PrepareWindow(600.0, 2600.0));

@@ -1,7 +1,9 @@
 #include "tests/support/MediaFixtures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -364,7 +366,9 @@ bool WriteMovie(const QString& path, const MovieSpec& spec, QString* error)
     return false;
 }
 
-bool WritePicture(const QString& path, const char* format, int width, int height, QString* error)
+namespace {
+
+QImage QuadrantsImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y)
@@ -372,9 +376,161 @@ bool WritePicture(const QString& path, const char* format, int width, int height
             const Rgb c = PictureColourAt(x, y, width, height);
             image.setPixel(x, y, qRgb(c.r, c.g, c.b));
         }
-    if (!image.save(path, format, 95))
+    return image;
+}
+
+void AppendLe16(QByteArray& out, int v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+}
+
+void AppendBe32(QByteArray& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((v >> shift) & 0xFF));
+}
+
+// A TGA 2.0 file (the reader takes no other): uncompressed true colour, top row first, and the
+// footer that names the version.
+QByteArray TgaBytes(int width, int height)
+{
+    QByteArray out(2, '\0');
+    out.append(char(2)); // uncompressed true colour
+    out.append(QByteArray(5, '\0'));
+    AppendLe16(out, 0);
+    AppendLe16(out, 0);
+    AppendLe16(out, width);
+    AppendLe16(out, height);
+    out.append(char(24));
+    out.append(char(0x20)); // top-left origin
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = PictureColourAt(x, y, width, height);
+            out.append(char(c.b));
+            out.append(char(c.g));
+            out.append(char(c.r));
+        }
+    out.append(QByteArray(8, '\0')); // no extension area, no developer directory
+    out.append("TRUEVISION-XFILE.");
+    out.append('\0');
+    return out;
+}
+
+// A GIF of the four quadrant colours. The LZW data starts over with a clear code after every two
+// pixels, so every code keeps three bits and no table is ever built up.
+QByteArray GifBytes(int width, int height)
+{
+    const Rgb palette[4] = {PictureColourAt(0, 0, 2, 2), PictureColourAt(1, 0, 2, 2), PictureColourAt(0, 1, 2, 2),
+                            PictureColourAt(1, 1, 2, 2)};
+    QByteArray out("GIF89a");
+    AppendLe16(out, width);
+    AppendLe16(out, height);
+    out.append(char(0x81)); // a global table of 4 colours
+    out.append(char(0));
+    out.append(char(0));
+    for (const Rgb& c : palette) {
+        out.append(char(c.r));
+        out.append(char(c.g));
+        out.append(char(c.b));
+    }
+    out.append(',');
+    AppendLe16(out, 0);
+    AppendLe16(out, 0);
+    AppendLe16(out, width);
+    AppendLe16(out, height);
+    out.append(char(0));
+    out.append(char(2)); // minimum code size: codes of 3 bits, clear 4, end 5
+
+    QByteArray data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](int code) {
+        bits |= std::uint32_t(code) << count;
+        count += 3;
+        while (count >= 8) {
+            data.append(char(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < width * height; ++i) {
+        if (i % 2 == 0)
+            put(4);
+        const int x = i % width;
+        const int y = i / width;
+        put((x >= width / 2 ? 1 : 0) + (y >= height / 2 ? 2 : 0));
+    }
+    put(5);
+    if (count > 0)
+        data.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        out.append(char(block.size()));
+        out.append(block);
+    }
+    out.append(char(0));
+    out.append(';');
+    return out;
+}
+
+std::uint32_t Crc32(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= std::uint8_t(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray PngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray out;
+    AppendBe32(out, std::uint32_t(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    out.append(typed);
+    AppendBe32(out, Crc32(typed));
+    return out;
+}
+
+// An MNG of one frame: its header, the chunks of a PNG of the picture, its end.
+bool MngBytes(int width, int height, QByteArray& out)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !QuadrantsImage(width, height).save(&buffer, "png"))
+        return false;
+    QByteArray header;
+    for (const std::uint32_t v : {std::uint32_t(width), std::uint32_t(height), 1u, 0u, 0u, 0u, 1u})
+        AppendBe32(header, v); // size, ticks a second, layers, frames, play time, simplicity
+    out = QByteArray("\x8aMNG\r\n\x1a\n", 8) + PngChunk("MHDR", header) + png.mid(8) + PngChunk("MEND", {});
+    return true;
+}
+
+} // namespace
+
+bool WritePicture(const QString& path, const char* format, int width, int height, QString* error)
+{
+    const QByteArray name(format);
+    QByteArray bytes;
+    if (name == "tga")
+        return WriteBytes(path, TgaBytes(width, height), error);
+    if (name == "gif")
+        return WriteBytes(path, GifBytes(width, height), error);
+    if (name == "mng")
+        return MngBytes(width, height, bytes) ? WriteBytes(path, bytes, error)
+                                               : Fail(error, QStringLiteral("cannot make the PNG of %1").arg(path));
+    if (!QuadrantsImage(width, height).save(path, format, 95))
         return Fail(error, QStringLiteral("cannot write %1 as %2").arg(path, QString::fromLatin1(format)));
     return true;
+}
+
+bool CanWritePicture(const char* format)
+{
+    const QByteArray name(format);
+    return name == "tga" || name == "gif" || name == "mng" || QImageWriter::supportedImageFormats().contains(name);
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error)

@@ -63,8 +63,11 @@ MovieSpec PcmWav();
 
 // Each writer returns false and sets error when the file could not be made.
 bool WriteMovie(const QString& path, const MovieSpec& spec, QString* error);
-// format: "png", "bmp", "jpg" (quality 95).
+// format: any format Qt's image writers write ("png", "bmp", "jpg" at quality 95, ...), and "tga"
+// (TGA 2.0, uncompressed), "gif" (four colours) and "mng" (one frame), which are written here.
 bool WritePicture(const QString& path, const char* format, int width, int height, QString* error);
+// WritePicture can write the format.
+bool CanWritePicture(const char* format);
 // The first bytes of source.
 bool WriteTruncatedCopy(const QString& source, const QString& target, qint64 bytes, QString* error);
 // size bytes that no reader takes for media: a line of text, then pseudo-random bytes.

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/project/ThumbnailSteps.h"
+
 #include <algorithm>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,72 @@ using namespace ThumbnailTest;
 namespace {
 
 using Wanted = std::pair<QString, double>; // source path and time
+
+// The requests as a plain walk over every clip of every track finds them, frame by frame: the order
+// that the scheduler must keep however it finds its way to the clips.
+class CReferenceScan
+{
+public:
+    CReferenceScan(const CFrameImageCache& cache, const CProjectState& state) : m_cache(cache), m_state(state) {}
+
+    bool Next(Wanted& wanted) const { return m_cache.GetInterval() != 0.0 && (Pass(true, wanted) || Pass(false, wanted)); }
+
+private:
+    bool Pass(bool visible, Wanted& wanted) const
+    {
+        const double start = m_state.GetVisibleStart();
+        const double stop = m_state.GetVisibleStop();
+        const double step = m_cache.GetInterval();
+        const bool full = m_cache.IsNearlyFull();
+        const auto takesPart = [&](const CFilm& clip) {
+            const CSrc* source = clip.m_pSrc;
+            return source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind)
+                && m_cache.FindSource(source) >= 0 && (clip.m_dStart < stop && clip.GetEnd() > start) == visible;
+        };
+        const auto isWanted = [&](const CFilm& clip, double t) {
+            if (m_cache.HasFrame(clip.m_pSrc, t) || m_cache.HasFailed(clip.m_pSrc, t))
+                return false;
+            const double position = clip.m_dStart + (t - clip.m_dInPoint);
+            return !full || (position >= start && position <= stop);
+        };
+        const auto found = [&](const CFilm& clip, double t) {
+            wanted = {clip.m_pSrc->m_strPath, t};
+            return true;
+        };
+        for (const auto& track : m_state.GetTracks()) {
+            for (const auto& clip : track->GetClips()) {
+                if (track->IsAudio() || !takesPart(*clip))
+                    continue;
+                if (clip->m_pSrc->IsMovie() ? isWanted(*clip, clip->m_dInPoint)
+                                            : !m_cache.HasAnyFrame(clip->m_pSrc) && !m_cache.HasFailed(clip->m_pSrc, 0.0)
+                                                  && (!full || visible))
+                    return found(*clip, clip->m_pSrc->IsMovie() ? clip->m_dInPoint : 0.0);
+            }
+        }
+        for (const auto& track : m_state.GetTracks()) {
+            const double width = step * ThumbnailWidthInLane(track->GetHeight()) / kThumbnailIntervalPixels;
+            for (const auto& clip : track->GetClips()) {
+                const double t = clip->m_dInPoint + clip->m_dDuration - width;
+                if (track->IsVideoGroup() && takesPart(*clip) && clip->m_pSrc->IsMovie() && t >= 0.0 && isWanted(*clip, t))
+                    return found(*clip, t);
+            }
+        }
+        for (const auto& track : m_state.GetTracks()) {
+            for (const auto& clip : track->GetClips()) {
+                if (!track->IsVideoGroup() || !takesPart(*clip) || !clip->m_pSrc->IsMovie())
+                    continue;
+                for (int k = 1; k <= CountInnerThumbnails(step, *clip); ++k) {
+                    if (isWanted(*clip, clip->m_dInPoint + k * step))
+                        return found(*clip, clip->m_dInPoint + k * step);
+                }
+            }
+        }
+        return false;
+    }
+
+    const CFrameImageCache& m_cache;
+    const CProjectState& m_state;
+};
 
 class ThumbnailSchedulerTest : public ::testing::Test
 {
@@ -69,13 +138,35 @@ TEST_F(ThumbnailSchedulerTest, VisibleClipFramesComeFirstInPointThenLastThenInne
     CSrc* hidden = Source("/hidden.avi", kMovieVideo);
     AddClip(*video, hidden, 5000.0, 1000.0, 100.0); // beyond the visible stop of 2000
     AddClip(*video, seen, 500.0, 1000.0, 100.0);
+    // The last thumbnail of a clip in this 48-pixel lane is 64 pixels (two steps) wide.
     const std::vector<Wanted> expected = {
-        {"/seen.avi", 100.0},  {"/seen.avi", 900.0}, // in-point, then in + duration - step
-        {"/seen.avi", 300.0},  {"/seen.avi", 500.0}, {"/seen.avi", 700.0}, // 900 is cached already
-        {"/hidden.avi", 100.0}, {"/hidden.avi", 900.0},
-        {"/hidden.avi", 300.0}, {"/hidden.avi", 500.0}, {"/hidden.avi", 700.0},
+        {"/seen.avi", 100.0},  {"/seen.avi", 700.0}, // in-point, then in + duration - thumbnail width
+        {"/seen.avi", 300.0},  {"/seen.avi", 500.0}, {"/seen.avi", 900.0}, // 700 is cached already
+        {"/hidden.avi", 100.0}, {"/hidden.avi", 700.0},
+        {"/hidden.avi", 300.0}, {"/hidden.avi", 500.0}, {"/hidden.avi", 900.0},
     };
     EXPECT_EQ(Drain(), expected);
+}
+
+// The last thumbnail ends at the clip's end and is as wide as its lane makes it (4/3 of the lane's
+// height): the frame at its left edge is the one asked for, else it would stay empty for good.
+TEST_F(ThumbnailSchedulerTest, TheLastFrameIsTheOneTheLastThumbnailOfItsLaneShows)
+{
+    const struct
+    {
+        int laneHeight;
+        double lastFrame; // in-point 100 + duration 1000 - thumbnail width (200 ms per 32 pixels)
+    } cases[] = {{24, 900.0}, {48, 700.0}, {96, 300.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.laneHeight << "-pixel lane");
+        state.DeleteAllTracks();
+        CTrack* lane = state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, c.laneHeight));
+        cache.DeleteAll();
+        AddClip(*lane, Source("/m.avi", kMovieVideo), 500.0, 1000.0, 100.0);
+        const std::vector<Wanted> asked = Drain();
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked[1], Wanted("/m.avi", c.lastFrame)) << "the second request is the clip's last frame";
+    }
 }
 
 TEST_F(ThumbnailSchedulerTest, RequestsCarryTheSourcesFactsAndItsCacheIdentity)
@@ -166,7 +257,7 @@ TEST_F(ThumbnailSchedulerTest, FailedFramesAreSetAsideAndTheErrorShownOnce)
         EXPECT_FALSE(scheduler.OnThumbnailReady(failed));
     }
     const std::vector<Wanted> expected = {
-        {"/m.avi", 0.0}, {"/m.avi", 800.0}, {"/m.avi", 200.0}, {"/m.avi", 400.0}, {"/m.avi", 600.0}};
+        {"/m.avi", 0.0}, {"/m.avi", 600.0}, {"/m.avi", 200.0}, {"/m.avi", 400.0}, {"/m.avi", 800.0}};
     EXPECT_EQ(asked, expected);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].caption, QStringLiteral("Error -- FrameImage : Copy to YCrCbImage failed"));
@@ -191,6 +282,77 @@ TEST_F(ThumbnailSchedulerTest, NearlyFullCacheAsksOnlyForFramesOnTheScreen)
         for (double t = start; t <= std::min(start + 2000.0, 9800.0); t += 200.0) // 9800: the clip's last
             EXPECT_TRUE(cache.HasFrame(movie, t)) << t << " with the screen at " << start;
     }
+}
+
+// Random projects on every kind of track, with sources of every kind (some the cache does not
+// know), random views and caches that fill up, store, fail and evict: request after request, the
+// scheduler asks for exactly what a walk over every clip finds first.
+TEST_F(ThumbnailSchedulerTest, RequestsComeInTheOrderOfAWalkOverEveryClip)
+{
+    std::mt19937 random(1717);
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    quint32 tick = 0;
+    cache.SetTickSource([&] { return tick++; });
+    CRecordingUiServices ui; // the failures' boxes
+    int requests = 0;
+    for (int project = 0; project < 60; ++project) {
+        SCOPED_TRACE(testing::Message() << "project " << project);
+        state.DeleteAllTracks();
+        cache.DeleteAll();
+        sources.clear();
+        std::vector<CSrc*> pool;
+        for (int i = 0; i < 6; ++i)
+            pool.push_back(Source(QStringLiteral("/m%1.avi").arg(i).toLatin1().constData(), kMovieVideo));
+        pool.push_back(Source("/still1.png", kStill));
+        pool.push_back(Source("/still2.png", kStill));
+        pool.push_back(Source("/live.avi", kMovieVideo | CSrc::kLive));
+        pool.push_back(Source("/unlisted.avi", kMovieVideo, false));
+        pool.push_back(Source("/sound.wav", CSrc::kMovie | CSrc::kAudio));
+        const struct
+        {
+            quint32 kind;
+            int height;
+        } lanes[] = {{CTrack::kVideo, 24}, {CTrack::kVideo, 48}, {CTrack::kBVideo, 96}, {CTrack::kMovingTitle, 48},
+                     {CTrack::kSlideTitle, 96}, {CTrack::kAudio, 24}};
+        for (const auto& lane : lanes) {
+            CTrack* track = state.AppendTrack(std::make_unique<CTrack>(lane.kind, lane.height));
+            double at = uniform(0.0, 5000.0);
+            for (int i = int(uniform(0.0, 14.0)); i > 0; --i) {
+                const double duration = chance(0.1) ? 0.0 : uniform(10.0, 4000.0);
+                AddClip(*track, pool[size_t(uniform(0.0, double(pool.size())))], at, duration, uniform(0.0, 3000.0));
+                at += duration + (chance(0.3) ? 0.0 : uniform(0.0, 3000.0));
+            }
+        }
+        const double start = uniform(0.0, 30000.0);
+        const double length = uniform(500.0, 20000.0);
+        state.SetVisibleRange(start, start + length);
+        cache.UpdateInterval(TimeLineWindow{int(uniform(200.0, 1600.0)), start, start + length});
+        cache.SetFrameBudget(chance(0.5) ? int(uniform(20.0, 120.0)) : 2000);
+
+        const CReferenceScan reference(cache, state);
+        for (int step = 0; step < 400; ++step) {
+            Wanted expected;
+            const bool wanted = reference.Next(expected);
+            FrameRequest request;
+            ASSERT_EQ(scheduler.FindNextThumbnailRequest(request), wanted) << "request " << step;
+            if (!wanted)
+                break;
+            ASSERT_EQ(Wanted(request.path, request.time), expected) << "request " << step;
+            ++requests;
+            if (chance(0.1)) {
+                FrameResult failed;
+                failed.sourceId = request.sourceId;
+                failed.time = request.time;
+                failed.error = E_FAIL;
+                failed.errorStep = QStringLiteral("FrameImage : Copy to YCrCbImage failed");
+                scheduler.OnThumbnailReady(failed);
+            } else {
+                scheduler.OnThumbnailReady(Decoded(request));
+            }
+        }
+    }
+    EXPECT_GT(requests, 2000) << "the projects must ask for many frames";
 }
 
 // However fine the step, finding the next inner frame costs the frames cached, not the positions.

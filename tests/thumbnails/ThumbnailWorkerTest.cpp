@@ -4,6 +4,7 @@
 // These run under ThreadSanitizer too.
 #include "playback/ThumbnailWorker.h"
 
+#include "model/project/ThumbnailSteps.h"
 #include "model/project/TimeBase.h"
 #include "playback/FrameDecoder.h"
 #include "playback/FrameImageCache.h"
@@ -196,8 +197,9 @@ TEST_F(ThumbnailPipelineTest, RealFramesFillTheCacheAndRepaintTheirClips)
     EXPECT_EQ(cache.FindFrame(movie, 130.0, true), nullptr); // wakes the worker
     ASSERT_TRUE(WaitIdle(1));
 
-    // In-points, last frames and the frames in between of both clips.
-    for (const double t : {130.0, 730.0, 330.0, 530.0, 10.0, 210.0}) {
+    // In-points, last frames (one 64-pixel thumbnail before the end: 530) and the frames in between
+    // of both clips; the second clip is one thumbnail wide, its last frame is its in-point.
+    for (const double t : {130.0, 530.0, 330.0, 730.0, 10.0}) {
         const QImage* image = cache.FindFrame(movie, t, true);
         ASSERT_NE(image, nullptr) << t;
         const QRgb p = image->pixel(32, 40);
@@ -207,6 +209,56 @@ TEST_F(ThumbnailPipelineTest, RealFramesFillTheCacheAndRepaintTheirClips)
     EXPECT_EQ(repainted.size(), 2u * size_t(counting.ready)); // every frame repaints both clips
     EXPECT_EQ(std::count(repainted.begin(), repainted.end(), first), counting.ready);
     EXPECT_EQ(std::count(repainted.begin(), repainted.end(), second), counting.ready);
+    EXPECT_TRUE(cache.StopWorker());
+}
+
+// A 10-s movie (two frames a second, so that every frame has a colour of its own) on lanes of every
+// height, seen whole: after the worker is done, every thumbnail that the lane drawing shows (the
+// first and the last asked for exactly, the ones between as the nearest frame) is there with the
+// frame of its time. The last thumbnail of a lane is as wide as the lane makes it.
+TEST_F(ThumbnailPipelineTest, FramesAcrossATenSecondMovieArriveWhereTheLanesShowThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ten-seconds.avi"));
+    MediaFixtures::MovieSpec spec = MediaFixtures::RawVideoAvi();
+    spec.fps = 2;
+    spec.frames = 20;
+    spec.audioRate = 0;
+    QString error;
+    ASSERT_TRUE(MediaFixtures::WriteMovie(path, spec, &error)) << error.toStdString();
+
+    const TimeLineWindow window{641, 0.0, 12000.0}; // 600 ms per 32 pixels
+    state.SetVisibleRange(window.visibleStart, window.visibleStop);
+    cache.UpdateInterval(window);
+    state.DeleteAllTracks();
+    std::vector<std::pair<const CTrack*, CSrc*>> lanes;
+    for (const int height : {24, 48, 96}) {
+        CTrack* track = state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, height));
+        CSrc* movie = Source(path, kMovieVideo);
+        movie->m_dDuration = 10000.0;
+        AddClip(*track, movie, 0.0, 10000.0);
+        lanes.emplace_back(track, movie);
+    }
+    ASSERT_TRUE(cache.StartWorker(counting));
+    cache.WakeWorker();
+    ASSERT_TRUE(WaitIdle(1));
+
+    for (const auto& [track, movie] : lanes) {
+        const double width = PixelToTime(ThumbnailWidthInLane(track->GetHeight()), window) - window.visibleStart;
+        std::vector<std::pair<double, bool>> shown{{0.0, true}}; // time in the source, exact
+        for (int k = 1; k * width < 10000.0 - width; ++k)
+            shown.emplace_back(k * width, false);
+        shown.emplace_back(10000.0 - width, true);
+        for (const auto& [time, exact] : shown) {
+            SCOPED_TRACE(testing::Message() << track->GetHeight() << "-pixel lane, " << time << " ms"
+                                            << (exact ? " (exact)" : ""));
+            const QImage* image = cache.FindFrame(movie, time, exact);
+            ASSERT_NE(image, nullptr) << "the thumbnail stays empty";
+            const QRgb p = image->pixel(32, 40);
+            EXPECT_EQ(MediaFixtures::NearestFrame({qRed(p), qGreen(p), qBlue(p)}, spec.frames), int(time / 500.0))
+                << "the thumbnail shows another frame";
+        }
+    }
     EXPECT_TRUE(cache.StopWorker());
 }
 

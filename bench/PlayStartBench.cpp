@@ -1,0 +1,113 @@
+// Play start: building the play lists of a project before anything plays. Two video tracks share
+// the clips: the first has a gap after every clip, the second fills each gap, wholly or (the second
+// layout) only in its middle, which leaves two stretches of every gap that nothing can fill.
+#include "components/ComponentFactory.h"
+#include "components/QelPlayMovie.h"
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
+#include "playback/PlayMap.h"
+#include "playback/PlayTaskList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSources = 1000;
+
+// A movie player that opens every path: the lists need play-map entries, not files.
+class CStubMovie final : public IQelPlayMovie
+{
+public:
+    HRESULT OpenFile(const QString&) override { return S_OK; }
+    HRESULT GetMovieInfo(int, int*, int*, int*, double*, double*, double*, double*) override { return S_OK; }
+    HRESULT CopyToJPEGImage(IQelPlayJPEGImage*, double) override { return E_NOTIMPL; }
+    HRESULT CopyToYCrCbImage(IQelPlayYCrCbImage*, double) override { return E_NOTIMPL; }
+};
+
+struct Project
+{
+    std::vector<std::unique_ptr<CSrc>> sources;
+    CProjectState state;
+    CPlayMap map;
+    double endMs = 0.0;
+};
+
+enum class Gaps { Covered, PartlyCovered };
+
+// clips in all, half on each video track: video 1 plays 1 s of every 2 s; video 2 holds 1.2 s
+// clips that cover each gap of video 1 and overlap its clips by 0.1 s on both sides, or 0.6 s clips
+// in the middle of each gap.
+std::unique_ptr<Project> MakeProject(int clips, Gaps gaps)
+{
+    CScopedComponentOverride movies(ClassId::QelPlayMovie, [](std::shared_ptr<IComponent>& out) {
+        out = std::static_pointer_cast<IQelPlayMovie>(std::make_shared<CStubMovie>());
+        return S_OK;
+    });
+    auto project = std::make_unique<Project>();
+    for (int i = 0; i < kSources; ++i) {
+        auto source = std::make_unique<CSrc>(QStringLiteral("/media/clip%1.avi").arg(i),
+                                             QStringLiteral("clip%1.avi").arg(i));
+        source->m_nKind = CSrc::kMovie | CSrc::kVideo | CSrc::kAudio;
+        source->m_dDuration = 60000.0;
+        project->map.AddSourceToPlayMap(*source);
+        project->sources.push_back(std::move(source));
+    }
+    CTrack* video1 = project->state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, 48));
+    CTrack* video2 = project->state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, 48));
+    const int perTrack = clips / 2;
+    for (int i = 0; i < perTrack; ++i) {
+        for (int t = 0; t < 2; ++t) {
+            CSrc* source = project->sources[static_cast<size_t>((2 * i + t) % kSources)].get();
+            auto clip = std::make_unique<CFilm>(source);
+            clip->m_nFlags = CSrc::kMovie | CSrc::kVideo;
+            const bool covered = gaps == Gaps::Covered;
+            clip->m_dStart = i * 2000.0 + (t == 0 ? 0.0 : covered ? 900.0 : 1200.0);
+            clip->m_dDuration = t == 0 ? 1000.0 : covered ? 1200.0 : 600.0;
+            clip->m_dInPoint = (i % 50) * 1000.0;
+            clip->m_dSourceLength = source->m_dDuration;
+            (t == 0 ? video1 : video2)->InsertClipSorted(std::move(clip));
+        }
+    }
+    project->endMs = perTrack * 2000.0;
+    return project;
+}
+
+void BuildPlayLists(benchmark::State& state, Gaps gaps)
+{
+    SetDefaultVideoStandard();
+    const std::unique_ptr<Project> project = MakeProject(static_cast<int>(state.range(0)), gaps);
+    std::vector<CTrack*> audioTracks;
+    std::vector<CTrack*> titleTracks;
+    size_t videoTasks = 0;
+    for (auto _ : state) {
+        CPlayTaskList list(0.0, project->endMs, g_dFrameDelta, &project->map);
+        const bool built = list.Build(false, project->state.GetTracks(), project->state.IsAnyTrackSolo(), audioTracks,
+                                      titleTracks);
+        videoTasks = list.GetVideoTasks().size();
+        benchmark::DoNotOptimize(built);
+    }
+    state.counters["clips"] = static_cast<double>(state.range(0));
+    state.counters["video_tasks"] = static_cast<double>(videoTasks);
+}
+
+void BM_BuildPlayLists(benchmark::State& state)
+{
+    BuildPlayLists(state, Gaps::Covered);
+}
+BENCHMARK(BM_BuildPlayLists)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_BuildPlayListsPartlyFilledGaps(benchmark::State& state)
+{
+    BuildPlayLists(state, Gaps::PartlyCovered);
+}
+BENCHMARK(BM_BuildPlayListsPartlyFilledGaps)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,136 @@
+// One thumbnail request of the tracks view in a large project: 1,000 movie sources and 20,000
+// clips on two video tracks, the view showing 20 s in the middle of the programme (a thumbnail
+// every 400 ms).
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Src.h"
+#include "model/project/TimeBase.h"
+#include "model/project/Track.h"
+#include "playback/FrameImageCache.h"
+#include "playback/FrameRequest.h"
+#include "playback/FrameResult.h"
+#include "playback/ThumbnailScheduler.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSources = 1000;
+constexpr int kClipsPerTrack = 10000;
+constexpr double kClipMs = 2000.0;
+
+struct Project
+{
+    std::vector<std::unique_ptr<CSrc>> sources;
+    CProjectState state;
+    CFrameImageCache cache;
+    std::unique_ptr<CThumbnailScheduler> scheduler;
+};
+
+std::unique_ptr<Project> MakeProject()
+{
+    SetDefaultVideoStandard();
+    auto project = std::make_unique<Project>();
+    for (int i = 0; i < kSources; ++i) {
+        auto source = std::make_unique<CSrc>(QStringLiteral("/media/clip%1.avi").arg(i),
+                                             QStringLiteral("clip%1.avi").arg(i));
+        source->m_nKind = CSrc::kMovie | CSrc::kVideo;
+        source->m_nWidth = 720;
+        source->m_nHeight = 576;
+        source->m_dDuration = 60000.0;
+        project->cache.AddSource(source.get());
+        project->sources.push_back(std::move(source));
+    }
+    for (int t = 0; t < 2; ++t) {
+        CTrack* track = project->state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, 48));
+        for (int i = 0; i < kClipsPerTrack; ++i) {
+            CSrc* source = project->sources[static_cast<size_t>((7 * i + t) % kSources)].get();
+            auto clip = std::make_unique<CFilm>(source);
+            clip->m_nFlags = CSrc::kMovie | CSrc::kVideo;
+            clip->m_dStart = i * kClipMs + t * 500.0;
+            clip->m_dDuration = kClipMs - 100.0;
+            clip->m_dInPoint = (i % 20) * 2000.0;
+            clip->m_dSourceLength = source->m_dDuration;
+            track->InsertClipSorted(std::move(clip));
+        }
+    }
+    const double middle = kClipsPerTrack * kClipMs / 2.0;
+    project->state.SetVisibleRange(middle, middle + 20000.0);
+    project->cache.UpdateInterval(project->state.GetTimeLineWindow(1601)); // 400 ms
+    project->scheduler = std::make_unique<CThumbnailScheduler>(project->cache, &project->state, [](const CFilm&) {});
+    return project;
+}
+
+// Stores what the scheduler asks for until pass gives nothing more (visible) or the cache is full.
+void FillCache(Project& project, bool visiblePass)
+{
+    const QImage placeholder(CFrameImageCache::kThumbnailWidth, CFrameImageCache::kThumbnailHeight,
+                             QImage::Format_RGB888);
+    FrameRequest request;
+    while ((visiblePass || !project.cache.IsNearlyFull())
+           && project.scheduler->FindNextThumbnailRequest(request, visiblePass)) {
+        FrameResult stored;
+        stored.sourceId = request.sourceId;
+        stored.time = request.time;
+        stored.image = placeholder;
+        project.scheduler->OnThumbnailReady(stored);
+        request = FrameRequest();
+    }
+}
+
+// Nothing cached: the first visible clip's in-point frame is asked for.
+void BM_ThumbnailRequestVisible(benchmark::State& state)
+{
+    const std::unique_ptr<Project> project = MakeProject();
+    FrameRequest request;
+    for (auto _ : state) {
+        const bool found = project->scheduler->FindNextThumbnailRequest(request);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ThumbnailRequestVisible)->Unit(benchmark::kMicrosecond);
+
+// Every visible frame cached and the cache nearly full: nothing is wanted, the view is told so.
+void BM_ThumbnailRequestNothingWanted(benchmark::State& state)
+{
+    const std::unique_ptr<Project> project = MakeProject();
+    FillCache(*project, true);
+    FillCache(*project, false);
+    FrameRequest request;
+    bool found = false;
+    for (auto _ : state) {
+        found = project->scheduler->FindNextThumbnailRequest(request);
+        benchmark::DoNotOptimize(found);
+    }
+    if (found)
+        state.SkipWithError("a frame was still wanted");
+    state.counters["frames"] = project->cache.GetFrameCount();
+}
+BENCHMARK(BM_ThumbnailRequestNothingWanted)->Unit(benchmark::kMicrosecond);
+
+// A decoded frame comes back: stored (the oldest evicted at the budget) and its clips repainted.
+void BM_ThumbnailReady(benchmark::State& state)
+{
+    const std::unique_ptr<Project> project = MakeProject();
+    const QImage placeholder(CFrameImageCache::kThumbnailWidth, CFrameImageCache::kThumbnailHeight,
+                             QImage::Format_RGB888);
+    FrameResult result;
+    result.sourceId = project->cache.GetSourceId(project->sources.front().get());
+    result.image = placeholder;
+    double time = 0.0;
+    for (auto _ : state) {
+        result.time = time;
+        time += 40.0;
+        benchmark::DoNotOptimize(project->scheduler->OnThumbnailReady(result));
+    }
+}
+BENCHMARK(BM_ThumbnailReady)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
