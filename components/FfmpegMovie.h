@@ -6,6 +6,7 @@
 // and a frame search gives up after a fixed number of packets, so a hostile file cannot hang it.
 #include "components/FrameConverter.h"
 #include "components/LocalMediaFile.h"
+#include "components/QelMovieAudioFormat.h"
 #include "components/QelPlayMovie.h"
 
 #include <chrono>
@@ -17,7 +18,7 @@ struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
 
-class CFfmpegMovie final : public IQelPlayMovie
+class CFfmpegMovie final : public IQelPlayMovie, public IQelMovieAudioFormat
 {
 public:
     CFfmpegMovie() = default;
@@ -30,6 +31,7 @@ public:
                          double* fps, double* audioDurationS, double* audioSampleRateHz) override;
     HRESULT CopyToJPEGImage(IQelPlayJPEGImage* image, double s) override;
     HRESULT CopyToYCrCbImage(IQelPlayYCrCbImage* image, double s) override;
+    HRESULT GetAudioFormat(int* channels, int* bitsPerSample) override;
 
     // Packets read in one frame search before it gives up.
     static constexpr int kMaxPacketsPerSearch = 20000;
@@ -77,6 +79,8 @@ private:
     double m_fps = 0.0;
     double m_audioDuration = 0.0;
     double m_sampleRate = 0.0;
+    int m_audioChannels = 0;
+    int m_audioBits = 0;
     std::int64_t m_videoStart = 0;  // first timestamp of the video stream
     std::int64_t m_frameTicks = 1;  // one frame in video stream timestamps
 };

@@ -42,6 +42,7 @@ class CPlayMap;
 class CPlaybackCommands;
 class CPlaybackController;
 class CProjectViewerBar;
+class CShellIcons;
 class CShortCutDispatcher;
 class CStrovanderDoc;
 class CStrovanderView;
@@ -169,6 +170,9 @@ private:
     CDocumentController& m_controller;
     CStrovanderDoc* m_doc = nullptr;
     std::unique_ptr<CScopedRegistration<IFrameServices>> m_frameRegistration;
+    // The desktop's file icons of the clip collection's panes.
+    std::unique_ptr<CShellIcons> m_shellIcons;
+    std::unique_ptr<CScopedRegistration<IShellIcons>> m_shellIconsRegistration;
 
     std::unique_ptr<CPlaybackController> m_playbackController;
     std::unique_ptr<CPlayMap> m_playMap;
