@@ -169,8 +169,11 @@ void CDirTree::OnItemExpanded(QTreeWidgetItem* item)
 void CDirTree::OnItemCollapsed(QTreeWidgetItem* item)
 {
     const QString path = GetItemPath(item);
-    if (m_pDoc)
-        CTreeNodeInfoArray(m_pDoc->m_treeDirs).SetExpandedByPath(path, 0);
+    if (m_pDoc) {
+        CTreeNodeInfoArray records(m_pDoc->m_treeDirs);
+        records.SetExpandedByPath(path, 0);
+        records.CollapseBelow(path, RootItemPaths());
+    }
     RemoveChildren(item);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     SetItemIcon(item, false);

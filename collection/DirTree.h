@@ -10,9 +10,10 @@
 // The document keeps one record per listed directory (CTreeNodeInfoArray): its path, its mark and
 // whether it is expanded. Records name directories by path and never hold an item, so an item that
 // has gone is never reached through one; the tree looks its items up by path. A listed item's
-// record starts collapsed; expanding sets it, collapsing clears it and drops the records of the
-// children that go with the items. The settings and the project file carry the records, and the
-// expanded ones are opened again with SelectPath.
+// record starts collapsed; expanding sets it; collapsing clears it and every record below it and
+// drops the records of the children that go with the items (so a folder that is gone leaves with
+// its item). The settings and the project file carry the records, and the expanded ones are
+// opened again with SelectPath.
 //
 // Paths are exact (case-sensitive) absolute paths in their clean form. The tree never includes a
 // pane of its neighbours: a selected directory goes out as directorySelected, a change of the

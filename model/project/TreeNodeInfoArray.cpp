@@ -1,20 +1,18 @@
 #include "model/project/TreeNodeInfoArray.h"
 
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
 namespace {
 
-// The directory that holds path ("/a" for "/a/b", "/" for "/a"); "" for the root and for a path
-// without a separator.
-QString ParentDirectory(const QString& path)
+// Whether path lies below directory, by whole components.
+bool IsBelow(const QString& path, const QString& directory)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0 || path == QLatin1String("/"))
-        return QString();
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (directory.isEmpty() || path.size() <= directory.size() || !path.startsWith(directory))
+        return false;
+    return directory.endsWith(u'/') || path[directory.size()] == u'/';
 }
 
 } // namespace
@@ -66,28 +64,28 @@ void CTreeNodeInfoArray::SetExpandedByPath(const QString& path, int expanded)
         record->m_nExpanded = expanded;
 }
 
+void CTreeNodeInfoArray::CollapseBelow(const QString& path, const QStringList& separateRoots)
+{
+    for (const auto& record : m_records) {
+        if (!record || !IsBelow(record->m_strPath, path))
+            continue;
+        const bool elsewhere = std::any_of(separateRoots.begin(), separateRoots.end(), [&](const QString& root) {
+            return IsBelow(root, path) && (record->m_strPath == root || IsBelow(record->m_strPath, root));
+        });
+        if (!elsewhere)
+            record->m_nExpanded = 0;
+    }
+}
+
 QStringList CTreeNodeInfoArray::PathsToReopen() const
 {
-    QHash<QString, const CTreeNodeInfo*> first;
-    for (const auto& record : m_records) {
-        if (record && !record->m_strPath.isEmpty() && !first.contains(record->m_strPath))
-            first.insert(record->m_strPath, record.get());
-    }
+    QSet<QString> seen;
     QStringList paths;
     for (const auto& record : m_records) {
-        if (!record || record->m_strPath.isEmpty() || first.value(record->m_strPath) != record.get())
+        if (!record || record->m_strPath.isEmpty() || seen.contains(record->m_strPath))
             continue;
-        if (record->m_nExpanded == 0 || !QFileInfo::exists(record->m_strPath))
-            continue;
-        bool underClosedFolder = false;
-        for (QString above = ParentDirectory(record->m_strPath); !above.isEmpty(); above = ParentDirectory(above)) {
-            const CTreeNodeInfo* parent = first.value(above);
-            if (parent && parent->m_nExpanded == 0) {
-                underClosedFolder = true;
-                break;
-            }
-        }
-        if (!underClosedFolder)
+        seen.insert(record->m_strPath);
+        if (record->m_nExpanded != 0 && QFileInfo::exists(record->m_strPath))
             paths.append(record->m_strPath);
     }
     return paths;

@@ -34,11 +34,14 @@ public:
     void SetStateByPath(const QString& path, int stateImage);
     void SetExpandedByPath(const QString& path, int expanded);
 
+    // A folder is closed: every record below it becomes collapsed as well, so that nothing the user
+    // closed opens again at the next start. Records below one of separateRoots (tree roots that lie
+    // below the folder and show their directories on their own) are left alone.
+    void CollapseBelow(const QString& path, const QStringList& separateRoots);
+
     // The directories to open again, in record order, as a list of their own: expansion adds records
-    // to the array, so whoever reopens them walks this copy. A path is taken once, when its record
-    // is expanded, something exists at the path, and no record of a directory above it is collapsed
-    // (such a record was left over from below a folder the user closed: the tree comes back as the
-    // user left it).
+    // to the array, so whoever reopens them walks this copy. A path is taken once, when its (first)
+    // record is expanded and something exists at the path.
     QStringList PathsToReopen() const;
 
     // Records made from the two lists of the settings ("" and 0 are an empty record), no further than

@@ -75,16 +75,14 @@ TEST(TreeNodeInfoArrayTest, EveryRecordOfAPathGoesWithIt)
     EXPECT_EQ(Paths(records), QStringList{"/b"});
 }
 
-TEST(TreeNodeInfoArrayTest, TheReopenedPathsAreTheExpandedOnesTheUserCanStillSee)
+TEST(TreeNodeInfoArrayTest, TheReopenedPathsAreTheExpandedOnesThatAreStillThere)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* sub : {"a/b/c", "x/y", "open/inner"})
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(sub)));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("x")));
     const QByteArray root = dir.path().toUtf8();
-    auto at = [&root](const char* relative) { return QByteArray(root + "/" + relative); };
-    const QByteArray a = at("a"), ab = at("a/b"), abc = at("a/b/c"), x = at("x"), xy = at("x/y"), gone = at("gone"),
-                     open = at("open"), inner = at("open/inner");
+    const QByteArray a = root + "/a", ab = root + "/a/b", x = root + "/x", gone = root + "/gone";
 
     const struct
     {
@@ -92,15 +90,11 @@ TEST(TreeNodeInfoArrayTest, TheReopenedPathsAreTheExpandedOnesTheUserCanStillSee
         std::vector<std::pair<QByteArray, int>> records;
         QStringList expected;
     } cases[] = {
-        {"expanded directories in record order", {{a, 1}, {ab, 1}, {x, 0}}, {QString(a), QString(ab)}},
+        {"expanded directories in record order", {{ab, 1}, {a, 1}, {x, 0}}, {QString(ab), QString(a)}},
         {"a directory that is gone", {{gone, 1}, {a, 1}}, {QString(a)}},
         {"the first record of a path counts", {{a, 1}, {a, 0}}, {QString(a)}},
         {"the first record of a path counts, collapsed", {{a, 0}, {a, 1}}, {}},
-        {"below a folder the user closed", {{a, 0}, {ab, 1}, {abc, 1}}, {}},
-        {"below a closed folder, further down", {{a, 1}, {ab, 0}, {abc, 1}}, {QString(a)}},
-        {"the folder above has no record", {{xy, 1}}, {QString(xy)}},
-        {"an open folder below an open folder", {{open, 1}, {inner, 1}, {x, 0}, {xy, 1}}, {QString(open), QString(inner)}},
-        {"empty slots", {{QByteArray(), 1}, {a, 1}}, {QString(a)}},
+        {"empty slots", {{QByteArray(), 1}, {x, 1}}, {QString(x)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +103,30 @@ TEST(TreeNodeInfoArrayTest, TheReopenedPathsAreTheExpandedOnesTheUserCanStillSee
             records.push_back(std::make_unique<CTreeNodeInfo>(QString::fromUtf8(path), 1, expanded));
         EXPECT_EQ(CTreeNodeInfoArray(records).PathsToReopen(), c.expected);
     }
+}
+
+TEST(TreeNodeInfoArrayTest, ClosingAFolderClosesEverythingBelowItButAnotherRootsDirectories)
+{
+    Records records = Make({{"/", 1}, {"/home", 1}, {"/home/ed", 1}, {"/home/ed/clips", 1}, {"/homeless", 1},
+                            {"/mnt/disk", 1}, {"/mnt/disk/film", 1}, {"/tmp", 1}});
+    CTreeNodeInfoArray array(records);
+    array.CollapseBelow(QStringLiteral("/home"), {"/", "/home/ed", "/mnt/disk"});
+    std::vector<int> expanded;
+    for (const auto& record : records)
+        expanded.push_back(record->m_nExpanded);
+    EXPECT_EQ(expanded, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1})) << "/home/ed shows its own directories";
+
+    array.CollapseBelow(QStringLiteral("/home"), {"/"});
+    expanded.clear();
+    for (const auto& record : records)
+        expanded.push_back(record->m_nExpanded);
+    EXPECT_EQ(expanded, (std::vector<int>{1, 1, 0, 0, 1, 1, 1, 1})) << "/homeless is no directory of /home";
+
+    array.CollapseBelow(QStringLiteral("/"), {"/", "/mnt/disk"});
+    expanded.clear();
+    for (const auto& record : records)
+        expanded.push_back(record->m_nExpanded);
+    EXPECT_EQ(expanded, (std::vector<int>{1, 0, 0, 0, 0, 1, 1, 0})) << "the folder itself is its caller's to close";
 }
 
 TEST(TreeNodeInfoArrayTest, TheSettingsListsGiveRecordsNoFurtherThanTheShorterList)
