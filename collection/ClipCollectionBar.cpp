@@ -5,6 +5,7 @@
 #include "collection/ClipListBase.h"
 #include "collection/DirTree.h"
 #include "collection/FileViewer.h"
+#include "collection/FvrDirList.h"
 #include "collection/HideColumnSplitterWnd.h"
 #include "collection/TreeBase.h"
 #include "model/document/StrovanderDoc.h"
@@ -253,6 +254,9 @@ bool CClipCollectionBar::ResetSourceTree()
     if (!m_pDirTree)
         return false;
     m_pDirTree->FillTree(m_pDirTree->RootPath());
+    // A project read brings its own favourites, which the list shows from now on.
+    if (CTreeBase* browser = SourceBrowserPane())
+        browser->FavouritesList()->FillList();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "model/project/TreeNodeInfoArray.h"
 #include "platform/UiServices.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScopeGuard>
 
@@ -35,6 +36,10 @@ CDirTree::CDirTree(CStrovanderDoc* doc, QWidget* parent) : QTreeWidget(parent), 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new CDirTreeItemDelegate(this));
+    // Deep paths scroll sideways rather than being cut short.
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, BackgroundColour());
     colours.setColor(QPalette::Window, BackgroundColour());
@@ -333,6 +338,14 @@ void CDirTree::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void CDirTree::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    // A directory selected before the tree had its size (at start) is brought into view now.
+    if (QTreeWidgetItem* current = currentItem())
+        scrollToItem(current);
 }
 
 void CDirTree::focusInEvent(QFocusEvent* event)

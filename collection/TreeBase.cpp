@@ -37,6 +37,14 @@ CTreeBase::CTreeBase(CStrovanderDoc* doc, QWidget* parent) : QWidget(parent), m_
     connect(m_pTree, &CDirTree::focusReceived, this, &CTreeBase::OnTreeFocus);
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CTreeBase::OnTabSelChange);
     connect(m_pFavourites, &CFvrDirList::infoPathChanged, this, &CTreeBase::infoPathChanged);
+    connect(m_pTree, &CDirTree::favouritesChanged, m_pFavourites, &CFvrDirList::FillList);
+    // A cleared project takes its favourites with it: the marks and the rows follow.
+    if (m_pDoc) {
+        connect(m_pDoc, &CStrovanderDoc::projectCleared, this, [this] {
+            m_pTree->ApplyFavouriteStates();
+            m_pFavourites->FillList();
+        });
+    }
 }
 
 CTreeBase::~CTreeBase()

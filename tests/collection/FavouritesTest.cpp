@@ -375,3 +375,13 @@ TEST_F(FavouritesTest, FavouritesGoThroughTheSettingsAndAProjectFile)
     EXPECT_EQ(favouritesOf(opened), expected) << "through the project file";
     ResetSettingsStore();
 }
+
+TEST_F(FavouritesTest, AClearedProjectTakesTheMarksAndRowsOfItsFavourites)
+{
+    Mark(QStringLiteral("media"));
+    EXPECT_EQ(list()->RowCount(), 1) << "a mark made in the tree is listed at once";
+    doc->ClearProject(CStrovanderDoc::kClearForRead);
+    EXPECT_TRUE(doc->m_favourites.empty());
+    EXPECT_EQ(list()->RowCount(), 0);
+    EXPECT_EQ(tree()->GetStateImage(Item(QStringLiteral("media"))), CTreeNodeInfo::kPlainImage);
+}
