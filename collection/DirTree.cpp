@@ -53,8 +53,8 @@ CDirTree::CDirTree(CStrovanderDoc* doc, QWidget* parent) : QTreeWidget(parent), 
 
 CDirTree::~CDirTree()
 {
-    // Items going with the widget are no change of the user's.
-    m_bFilling = true;
+    // The items go with the base class, after this part of the object: nothing may call back here.
+    disconnect(this, nullptr, this, nullptr);
 }
 
 QString CDirTree::GetLastPathComponent(const QString& path)

@@ -72,7 +72,10 @@ CFvrDirList::CFvrDirList(CStrovanderDoc* doc, QWidget* parent)
 
 CFvrDirList::~CFvrDirList()
 {
-    m_bFilling = true;
+    // The rows and views go with the base class, after this part of the object.
+    disconnect(Model(), nullptr, this, nullptr);
+    disconnect(DetailsView()->selectionModel(), nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
 }
 
 // ---- rows

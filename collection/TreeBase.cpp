@@ -49,8 +49,11 @@ CTreeBase::CTreeBase(CStrovanderDoc* doc, QWidget* parent) : QWidget(parent), m_
 
 CTreeBase::~CTreeBase()
 {
-    // The children go before the tab widget's signals could reach a half-destroyed browser.
+    // The children go with the base class, after this part of the object: their signals (the tab
+    // widget's page change among them) must not reach it.
     disconnect(m_pTabs, nullptr, this, nullptr);
+    disconnect(m_pTree, nullptr, this, nullptr);
+    disconnect(m_pFavourites, nullptr, this, nullptr);
 }
 
 void CTreeBase::SetFileViewer(CFileViewer* viewer)

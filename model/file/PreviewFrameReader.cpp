@@ -9,6 +9,7 @@
 #include "components/QelPlayMovie.h"
 #include "components/QelPlayYCrCbImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -132,4 +133,38 @@ QImage CPreviewFrameReader::ReadPicture(const QString& path)
     if (size < 0 || !data || !Allocate(pixels, size) || data->GetRGBData(pixels.data(), size) != S_OK)
         return QImage();
     return ToImage(pixels, width, height, 4);
+}
+
+QImage CPreviewFrameReader::ReduceToFit(const QImage& image, const QSize& size)
+{
+    if (image.isNull() || size.isEmpty() || image.format() != QImage::Format_RGB888
+        || (image.width() <= size.width() && image.height() <= size.height()))
+        return image;
+    const int sourceWidth = image.width();
+    const int sourceHeight = image.height();
+    QImage reduced(size, QImage::Format_RGB888);
+    if (reduced.isNull())
+        return image;
+    for (int y = 0; y < size.height(); ++y) {
+        const int top = int(qint64(y) * sourceHeight / size.height());
+        const int bottom = std::max(top + 1, int(qint64(y + 1) * sourceHeight / size.height()));
+        std::uint8_t* to = reduced.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const int left = int(qint64(x) * sourceWidth / size.width());
+            const int right = std::max(left + 1, int(qint64(x + 1) * sourceWidth / size.width()));
+            quint64 sum[3] = {0, 0, 0};
+            for (int sy = top; sy < bottom; ++sy) {
+                const std::uint8_t* from = image.constScanLine(sy) + 3 * left;
+                for (int sx = left; sx < right; ++sx, from += 3) {
+                    sum[0] += from[0];
+                    sum[1] += from[1];
+                    sum[2] += from[2];
+                }
+            }
+            const quint64 count = quint64(bottom - top) * quint64(right - left);
+            for (int c = 0; c < 3; ++c)
+                to[3 * x + c] = std::uint8_t((sum[c] + count / 2) / count);
+        }
+    }
+    return reduced;
 }

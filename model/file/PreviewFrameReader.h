@@ -28,6 +28,11 @@ public:
     QImage ReadMovieFrame(const QString& path, double seconds);
     // The picture at path (RGB888); a null image when it cannot be loaded.
     static QImage ReadPicture(const QString& path);
+    // An RGB888 picture larger than size (in either direction) reduced to exactly size, each pixel
+    // the mean of the pixels it covers; any other picture as it is. Done here with plain loops: the
+    // library's own scaling runs on a thread pool of its own, which a reading thread should not
+    // start.
+    static QImage ReduceToFit(const QImage& image, const QSize& size);
 
 private:
     bool OpenMovie(const QString& path);

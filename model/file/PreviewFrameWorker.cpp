@@ -143,9 +143,7 @@ void CPreviewFrameWorker::Run(std::shared_ptr<Shared> shared)
         try {
             QImage image = request.still ? CPreviewFrameReader::ReadPicture(request.path)
                                          : reader.ReadMovieFrame(request.path, request.seconds);
-            if (!image.isNull() && !request.size.isEmpty() && image.size() != request.size)
-                image = image.scaled(request.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            result.image = std::move(image);
+            result.image = CPreviewFrameReader::ReduceToFit(image, request.size);
         } catch (const std::exception&) {
             result.image = QImage(); // no memory for the picture: the preview stays empty
         }

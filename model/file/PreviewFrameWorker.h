@@ -5,7 +5,7 @@
 // The dialog asks for one picture at a time; a request that arrives while another waits replaces
 // it, so scrolling through a movie decodes the frame the user stops at, not every frame passed on
 // the way. The thread reads through its own CPreviewFrameReader and hands back the latest finished
-// picture, scaled to the size asked for, through a slot under its own mutex; it pokes an event
+// picture, reduced to the size asked for, through a slot under its own mutex; it pokes an event
 // descriptor whose notifier delivers the picture on the user-interface thread. The thread never
 // waits for the user-interface thread.
 //
@@ -29,7 +29,7 @@ public:
         bool still = false;   // the picture at path; else a frame of the movie at path
         int frame = 0;        // the frame's number, handed back with it
         double seconds = 0.0; // the time that shows the frame
-        QSize size;           // the picture is scaled to this size (an empty size keeps its own)
+        QSize size;           // a larger picture is reduced to this size (see ReduceToFit)
     };
     struct Result
     {

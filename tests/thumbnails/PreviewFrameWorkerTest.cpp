@@ -32,7 +32,7 @@ MediaFixtures::Rgb PixelOf(const QImage& image, int x, int y)
 
 } // namespace
 
-TEST(PreviewFrameWorker, AFrameArrivesScaledOnTheUserInterfaceThread)
+TEST(PreviewFrameWorker, AFrameArrivesOnTheUserInterfaceThreadReducedToFit)
 {
     REQUIRE_THUMBNAIL_FIXTURES();
     std::vector<CPreviewFrameWorker::Result> results;
@@ -49,17 +49,23 @@ TEST(PreviewFrameWorker, AFrameArrivesScaledOnTheUserInterfaceThread)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].still);
     EXPECT_EQ(results[0].frame, 10);
-    ASSERT_EQ(results[0].image.size(), QSize(128, 96));
-    EXPECT_EQ(MediaFixtures::NearestFrame(PixelOf(results[0].image, 64, 80), 25), 10)
+    ASSERT_EQ(results[0].image.size(), QSize(70, 46)) << "a frame smaller than the size keeps its own";
+    EXPECT_EQ(MediaFixtures::NearestFrame(PixelOf(results[0].image, 35, 40), 25), 10)
         << "frame 10 lies between key frames 6 and 12";
 
     CPreviewFrameWorker::Request still;
-    still.path = Files().png;
+    still.path = Files().bmp; // 128 x 96 quadrants
     still.still = true;
+    still.size = QSize(64, 48);
     ASSERT_TRUE(worker.Post(still));
     ASSERT_TRUE(WaitUntil([&] { return results.size() == 2; }));
     EXPECT_TRUE(results[1].still);
-    EXPECT_EQ(results[1].image.size(), QSize(70, 46)) << "an empty size keeps the picture's own";
+    ASSERT_EQ(results[1].image.size(), QSize(64, 48)) << "a larger picture is reduced to the size";
+    for (const auto& [x, y] : {std::pair{8, 8}, {56, 8}, {8, 40}, {56, 40}})
+        EXPECT_LE(MediaFixtures::ColourDistance(PixelOf(results[1].image, x, y),
+                                                MediaFixtures::PictureColourAt(x, y, 64, 48)),
+                  2)
+            << x << "," << y;
 
     ASSERT_TRUE(worker.Post(FrameRequestAt(3, Files().garbage)));
     ASSERT_TRUE(WaitUntil([&] { return results.size() == 3; }));

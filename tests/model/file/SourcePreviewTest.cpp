@@ -294,6 +294,27 @@ TEST_F(SourcePreviewTest, AFrameIsDecodedByItsTimeAlsoBetweenKeyFrames)
     }
 }
 
+TEST(PreviewFrameReaderTest, ALargerPictureIsReducedToTheMeanOfWhatEachPixelCovers)
+{
+    QImage image(4, 2, QImage::Format_RGB888);
+    const QRgb colours[2][4] = {{qRgb(0, 0, 0), qRgb(100, 0, 0), qRgb(0, 200, 0), qRgb(0, 200, 0)},
+                                {qRgb(100, 0, 0), qRgb(100, 0, 0), qRgb(0, 0, 40), qRgb(0, 0, 40)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixel(x, y, colours[y][x]);
+    const QImage reduced = CPreviewFrameReader::ReduceToFit(image, QSize(2, 1));
+    ASSERT_EQ(reduced.size(), QSize(2, 1));
+    EXPECT_EQ(PixelOf(reduced, 0, 0), (Rgb{75, 0, 0}));
+    EXPECT_EQ(PixelOf(reduced, 1, 0), (Rgb{0, 100, 20}));
+    // Wider only: the height stretches, each row taken once.
+    const QImage wide = CPreviewFrameReader::ReduceToFit(image, QSize(2, 4));
+    ASSERT_EQ(wide.size(), QSize(2, 4));
+    EXPECT_EQ(PixelOf(wide, 0, 0), (Rgb{50, 0, 0}));
+    EXPECT_EQ(PixelOf(wide, 0, 3), (Rgb{100, 0, 0}));
+    EXPECT_EQ(CPreviewFrameReader::ReduceToFit(image, QSize(8, 8)).size(), QSize(4, 2)) << "never enlarged";
+    EXPECT_EQ(CPreviewFrameReader::ReduceToFit(image, QSize()).size(), QSize(4, 2));
+}
+
 TEST_F(SourcePreviewTest, APictureIsReadWholeTheRightWayUp)
 {
     const QImage picture = CPreviewFrameReader::ReadPicture(Media().png);
