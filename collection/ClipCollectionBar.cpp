@@ -5,15 +5,17 @@
 #include "collection/ClipListBase.h"
 #include "collection/DirTree.h"
 #include "collection/FileViewer.h"
+#include "collection/FvrDirList.h"
 #include "collection/HideColumnSplitterWnd.h"
 #include "collection/TreeBase.h"
 #include "model/document/StrovanderDoc.h"
+#include "model/panes/CompactPath.h"
 #include "model/panes/Readouts.h"
+#include "model/project/TreeNodeInfoArray.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -107,12 +110,24 @@ bool CClipCollectionBar::CreatePanes(CStrovanderDoc* doc)
     auto* column = static_cast<QVBoxLayout*>(m_pContents->layout());
     delete column->takeAt(0); // the stretch that held the splitter's place
 
+    m_pDoc = doc ? doc : GetActiveDoc();
+    // The stored records join the document before the tree lists anything, and what is to be
+    // reopened is taken from them before listing changes their flags.
+    if (m_pDoc && m_pDoc->m_treeDirs.empty())
+        m_pDoc->m_treeDirs = CTreeNodeInfoArray::FromLists(m_settings.treeDirPaths, m_settings.treeDirExpansions);
+    m_treeDirsToReopen = m_pDoc ? CTreeNodeInfoArray(m_pDoc->m_treeDirs).PathsToReopen() : QStringList();
+
     m_pSplitter = new CHideColumnSplitterWnd(PaneCount, m_pContents);
     m_pSplitter->setObjectName(QStringLiteral("clipCollectionSplitter"));
-    auto* tree = new CTreeBase(m_pSplitter);
+    auto* tree = new CTreeBase(m_pDoc, m_pSplitter);
     m_pDirTree = tree->DirTree();
     m_pSplitter->addWidget(tree);
-    m_pSplitter->addWidget(new CFileViewer(m_pSplitter));
+    auto* viewer = new CFileViewer(m_pDoc, m_pSplitter);
+    m_pSplitter->addWidget(viewer);
+    tree->SetFileViewer(viewer);
+    connect(tree, &CTreeBase::infoPathChanged, this, &CClipCollectionBar::ShowInfoPath);
+    connect(viewer, &CFileViewer::infoPathChanged, this, &CClipCollectionBar::ShowInfoPath);
+    connect(viewer, &CFileViewer::fileActivated, this, &CClipCollectionBar::AddFileToCollection);
     auto* clips = new CClipListBase(doc, m_pSplitter);
     clips->setObjectName(QStringLiteral("clipListBase"));
     m_pSplitter->addWidget(clips);
@@ -155,20 +170,16 @@ void CClipCollectionBar::ReopenTreeDirs()
     if (m_bTreeDirsReopened || !m_bBarCreated || !m_pDirTree)
         return;
     m_bTreeDirsReopened = true;
-    for (const QString& path : TreeDirsToReopen(m_settings))
+    const QStringList paths = std::exchange(m_treeDirsToReopen, QStringList());
+    for (const QString& path : paths)
         m_pDirTree->SelectPath(path);
 }
 
 QStringList CClipCollectionBar::TreeDirsToReopen(const ClipCollectionBarSettings& settings)
 {
-    QStringList paths;
-    const qsizetype count = std::min<qsizetype>(settings.treeDirPaths.size(), qsizetype(settings.treeDirExpansions.size()));
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString& path = settings.treeDirPaths[i];
-        if (!path.isEmpty() && settings.treeDirExpansions[size_t(i)] != 0 && QFileInfo::exists(path))
-            paths.append(path);
-    }
-    return paths;
+    CTreeNodeInfoArray::Records records =
+        CTreeNodeInfoArray::FromLists(settings.treeDirPaths, settings.treeDirExpansions);
+    return CTreeNodeInfoArray(records).PathsToReopen();
 }
 
 // ---- panes
@@ -212,6 +223,40 @@ QWidget* CClipCollectionBar::GetPane(int kind) const
 CClipListBase* CClipCollectionBar::ClipListPane() const
 {
     return m_pSplitter ? qobject_cast<CClipListBase*>(m_pSplitter->Pane(PaneClipList)) : nullptr;
+}
+
+CTreeBase* CClipCollectionBar::SourceBrowserPane() const
+{
+    return m_pSplitter ? qobject_cast<CTreeBase*>(m_pSplitter->Pane(PaneTree)) : nullptr;
+}
+
+CFileViewer* CClipCollectionBar::FileViewerPane() const
+{
+    return m_pSplitter ? qobject_cast<CFileViewer*>(m_pSplitter->Pane(PaneFileViewer)) : nullptr;
+}
+
+void CClipCollectionBar::AddFileToCollection(const QString& path)
+{
+    // The collection is the document's: a hidden clip list still takes the file (it is filled
+    // while hidden, and shows the file when shown again).
+    if (CClipListBase* pane = ClipListPane())
+        pane->List()->AddSourceFile(path);
+}
+
+bool CClipCollectionBar::ResetSourceTree()
+{
+    if (!m_pDirTree)
+        return false;
+    m_pDirTree->FillTree(m_pDirTree->RootPath());
+    // A project read brings its own favourites, which the list shows from now on.
+    if (CTreeBase* browser = SourceBrowserPane())
+        browser->FavouritesList()->FillList();
+    return true;
+}
+
+bool CClipCollectionBar::SelectTreePath(const QString& path)
+{
+    return m_pDirTree && m_pDirTree->SelectPath(path);
 }
 
 QCheckBox* CClipCollectionBar::PaneCheck(int kind) const
@@ -338,6 +383,13 @@ QString CClipCollectionBar::InfoText() const
     return m_pInfoLabel->text();
 }
 
+void CClipCollectionBar::ShowInfoPath(const QString& path)
+{
+    SetInfoText(path.isEmpty() ? QString()
+                               : CompactPathToWindow(path, m_pInfoLabel->contentsRect().width(), m_pInfoLabel->fontMetrics()));
+    m_pInfoLabel->setToolTip(path);
+}
+
 void CClipCollectionBar::SetFilterLabel(const QString& text)
 {
     m_pFilterLabel->setText(text);
@@ -352,6 +404,8 @@ void CClipCollectionBar::RefreshFileViewer()
 {
     if (const CStrovanderDoc* doc = GetActiveDoc())
         SetFilterLabel(FileFilterLabelText(doc->m_nDirViewFilterIndex));
+    if (CTreeBase* browser = SourceBrowserPane())
+        browser->RefreshFileViewer();
 }
 
 void CClipCollectionBar::RefillClipList()
@@ -377,6 +431,8 @@ ClipCollectionBarSettings CClipCollectionBar::CurrentSettings() const
     settings.vrtSZ = VerticalSize();
     settings.floatSZ = FloatingSize();
     CapturePaneState(settings);
+    if (m_pDoc)
+        settings.SetTreeDirs(m_pDoc->m_treeDirs);
     return settings;
 }
 

@@ -13,13 +13,21 @@
 // Settings" and from a project file's block. A hidden pane is saved with width -1.
 //
 // The panes are made with the document they show: at once when the bar is given one, otherwise
-// when the frame calls CreatePanes with its document.
+// when the frame calls CreatePanes with its document. The bar joins them: the source browser lists
+// its directories in the file viewer, a file double-clicked in the viewer joins the clip collection
+// (also while the clip list's pane is hidden), and the paths the panes point at go to the info
+// label, shortened to fit.
+//
+// The directory tree's records live in the document: the bar puts the stored ones there when its
+// panes are made (unless the document has some already) and writes the document's back with its
+// settings.
 #include "collection/SCBarG.h"
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/settings/ClipCollectionBarSettings.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +36,8 @@
 
 class CClipListBase;
 class CDirTree;
+class CFileViewer;
+class CTreeBase;
 class CHideColumnSplitterWnd;
 class CStrovanderDoc;
 class QCheckBox;
@@ -64,14 +74,16 @@ public:
     ClipCollectionBarSettings CurrentSettings() const;
     // The floating position as stored: the floating bar's top-left corner (see BarScreenRect).
     QPoint FloatingPosition() const;
-    // The stored tree directories that are reopened at start: a path that is not empty, exists on
-    // disk and was expanded.
+    // The stored tree directories that are reopened at start (CTreeNodeInfoArray::PathsToReopen of
+    // the stored records).
     static QStringList TreeDirsToReopen(const ClipCollectionBarSettings& settings);
 
     // ---- panes
     // The pane of a kind (0 tree, 1 file viewer, 2 clip list); nullptr while it is hidden or absent.
     QWidget* GetPane(int kind) const;
     CClipListBase* ClipListPane() const;
+    CTreeBase* SourceBrowserPane() const;
+    CFileViewer* FileViewerPane() const;
     CHideColumnSplitterWnd* Splitter() const { return m_pSplitter; }
     QCheckBox* PaneCheck(int kind) const;
     bool IsPaneShown(int kind) const;
@@ -86,15 +98,20 @@ public:
     // ---- labels
     void SetInfoText(const QString& text);
     QString InfoText() const;
+    // The path under the pointer, shortened to the info label's width ("" empties the label).
+    void ShowInfoPath(const QString& path);
 
     // IClipCollectionPane
     void SetFilterLabel(const QString& text) override;
     void RefillClipList() override;
-    // The filter label shows the active document's file-viewer filter.
+    // The file-viewer filter has changed: the filter label shows the active document's filter and
+    // the source browser lists its directory again.
     void RefreshFileViewer() override;
     bool GetProjectLayout(ClipCollectionBarLayout& layout) const override;
     void ApplyProjectLayout(const ClipCollectionBarLayout& layout) override;
     void ApplyDockState(int state, QPoint position) override;
+    bool ResetSourceTree() override;
+    bool SelectTreePath(const QString& path) override;
 
     QString FilterLabel() const;
 
@@ -104,6 +121,7 @@ protected:
 private:
     void CreateControls();
     void ReopenTreeDirs();
+    void AddFileToCollection(const QString& path);
     void ShowPane(int kind, bool shown);
     void SyncChecks();
     void ApplyPaneWidths();
@@ -120,6 +138,9 @@ private:
     QLabel* m_pInfoLabel = nullptr;
     QLabel* m_pFilterLabel = nullptr;
     CDirTree* m_pDirTree = nullptr;
+    QPointer<CStrovanderDoc> m_pDoc;
+    // Taken when the panes are made, before the tree lists anything.
+    QStringList m_treeDirsToReopen;
     bool m_bPanesCreated = false;
     bool m_bBarCreated = false;
     bool m_bTreeDirsReopened = false;

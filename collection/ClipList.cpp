@@ -1,5 +1,6 @@
 #include "collection/ClipList.h"
 
+#include "collection/SrcFilePropertiesDlg.h"
 #include "model/commands/CommandIds.h"
 #include "model/commands/ShortCutManager.h"
 #include "model/document/StrovanderDoc.h"
@@ -389,8 +390,15 @@ void CClipList::SelectSourceInProject()
 void CClipList::ShowProperties()
 {
     CSrc* source = GetSourceOfRow(CurrentRow());
-    if (source && m_propertiesHandler)
+    if (!source)
+        return;
+    if (m_propertiesHandler) {
         m_propertiesHandler(*source);
+        return;
+    }
+    CSrcFilePropertiesDlg dialog(this);
+    dialog.SetSource(source);
+    dialog.exec();
 }
 
 QString CClipList::GetStatusPrompt(quint32 id) const

@@ -80,7 +80,7 @@ public:
     // The two context menus as they would open now (items carry their command ids as data).
     std::unique_ptr<QMenu> BuildItemMenu();
     std::unique_ptr<QMenu> BuildColumnMenu();
-    // Who shows the Source File Properties dialog for a source (none: "Properties..." does nothing).
+    // Who shows the Source File Properties dialog for a source instead of the list itself (tests).
     void SetPropertiesHandler(std::function<void(CSrc&)> handler) { m_propertiesHandler = std::move(handler); }
 
     // ---- dragging out

@@ -1,14 +1,355 @@
 #include "collection/DirTree.h"
 
-CDirTree::CDirTree(QWidget* parent) : QTreeView(parent)
+#include "collection/DirTreeItemDelegate.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/panes/DirectoryListing.h"
+#include "model/panes/FileSystemRoots.h"
+#include "model/panes/ShellIcons.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/project/FvrDirArray.h"
+#include "model/project/TreeNodeInfoArray.h"
+#include "platform/UiServices.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScopeGuard>
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole + 1;
+
+} // namespace
+
+QColor CDirTree::BackgroundColour()
+{
+    return QColor(200, 200, 255);
+}
+
+CDirTree::CDirTree(CStrovanderDoc* doc, QWidget* parent) : QTreeWidget(parent), m_pDoc(doc ? doc : GetActiveDoc())
 {
     setObjectName(QStringLiteral("dirTree"));
     setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new CDirTreeItemDelegate(this));
+    // Deep paths scroll sideways rather than being cut short.
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, BackgroundColour());
+    colours.setColor(QPalette::Window, BackgroundColour());
+    setPalette(colours);
+    connect(this, &QTreeWidget::itemExpanded, this, &CDirTree::OnItemExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &CDirTree::OnItemCollapsed);
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
+    FillTree();
+}
+
+CDirTree::~CDirTree()
+{
+    // The items go with the base class, after this part of the object: nothing may call back here.
+    disconnect(this, nullptr, this, nullptr);
+}
+
+QString CDirTree::GetLastPathComponent(const QString& path)
+{
+    return CDirectoryListing::GetLastPathComponent(path);
+}
+
+// ---- filling
+
+void CDirTree::FillTree(const QString& rootPath)
+{
+    {
+        m_bFilling = true;
+        const auto filled = qScopeGuard([this] { m_bFilling = false; });
+        clear();
+        m_strSelectedPath.clear();
+        m_strRootPath = CDirectoryListing::NormalisePath(rootPath);
+        const QStringList roots = m_strRootPath.isEmpty() ? CFileSystemRoots::List() : QStringList{m_strRootPath};
+        for (const QString& root : roots)
+            InsertDirItem(nullptr, root);
+    }
+    if (!m_strRootPath.isEmpty() && topLevelItemCount() > 0)
+        topLevelItem(0)->setExpanded(true);
+}
+
+void CDirTree::RefreshTree()
+{
+    // Expanding adds records: the paths to reopen are taken before anything is listed.
+    const QStringList reopen =
+        m_pDoc ? CTreeNodeInfoArray(m_pDoc->m_treeDirs).PathsToReopen() : QStringList();
+    FillTree(m_strRootPath);
+    for (const QString& path : reopen)
+        SelectPath(path);
+}
+
+QTreeWidgetItem* CDirTree::InsertDirItem(QTreeWidgetItem* parent, const QString& path)
+{
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, parent ? CDirectoryListing::GetLastPathComponent(path) : path);
+    item->setData(0, kPathRole, path);
+    item->setToolTip(0, path);
+    item->setChildIndicatorPolicy(CDirectoryListing::HasSubdirectories(path) ? QTreeWidgetItem::ShowIndicator
+                                                                              : QTreeWidgetItem::DontShowIndicator);
+    if (parent)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
+    SetItemIcon(item, false);
+    InitItemState(item, path);
+    return item;
+}
+
+void CDirTree::SetItemIcon(QTreeWidgetItem* item, bool open)
+{
+    const int index = GetShellIconIndex(GetItemPath(item), kShellIconSmall | (open ? kShellIconOpen : 0));
+    IShellIcons* icons = CViewRegistry::Instance().shellIcons;
+    item->setIcon(0, icons ? icons->Icon(index) : QIcon());
+}
+
+void CDirTree::InitItemState(QTreeWidgetItem* item, const QString& path)
+{
+    const int image = IsFavourite(path) ? CTreeNodeInfo::kFavouriteImage : CTreeNodeInfo::kPlainImage;
+    item->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
+    if (!m_pDoc)
+        return;
+    // The new item is collapsed: so is its directory's record, whatever an earlier listing left.
+    if (CTreeNodeInfo* record = CTreeNodeInfoArray(m_pDoc->m_treeDirs).AddUnique(path, image, 0)) {
+        record->m_nStateImage = image;
+        record->m_nExpanded = 0;
+    }
+}
+
+void CDirTree::InsertSubdirectories(QTreeWidgetItem* parent, const QString& path)
+{
+    CWaitCursor wait;
+    const bool drawing = updatesEnabled();
+    setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([this, drawing] { setUpdatesEnabled(drawing); });
+    for (const QString& directory : CDirectoryListing::ListSubdirectories(path))
+        InsertDirItem(parent, directory);
+}
+
+void CDirTree::RemoveChildren(QTreeWidgetItem* item)
+{
+    if (item->childCount() == 0)
+        return;
+    // The selection does not go down with the items: it moves up to the item that keeps its place.
+    for (QTreeWidgetItem* at = currentItem(); at; at = at->parent()) {
+        if (at->parent() == item) {
+            setCurrentItem(item);
+            break;
+        }
+    }
+    const QList<QTreeWidgetItem*> children = item->takeChildren();
+    if (m_pDoc) {
+        CTreeNodeInfoArray records(m_pDoc->m_treeDirs);
+        for (const QTreeWidgetItem* child : children)
+            records.RemoveByPath(child->data(0, kPathRole).toString());
+    }
+    qDeleteAll(children);
+}
+
+// ---- expanding, collapsing, selecting
+
+void CDirTree::OnItemExpanded(QTreeWidgetItem* item)
+{
+    const QString path = GetItemPath(item);
+    if (m_pDoc)
+        CTreeNodeInfoArray(m_pDoc->m_treeDirs).SetExpandedByPath(path, 1);
+    RemoveChildren(item);
+    InsertSubdirectories(item, path);
+    // Listed: a directory without sub-directories loses its button.
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    SetItemIcon(item, true);
+}
+
+void CDirTree::OnItemCollapsed(QTreeWidgetItem* item)
+{
+    const QString path = GetItemPath(item);
+    if (m_pDoc) {
+        CTreeNodeInfoArray records(m_pDoc->m_treeDirs);
+        records.SetExpandedByPath(path, 0);
+        records.CollapseBelow(path, RootItemPaths());
+    }
+    RemoveChildren(item);
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    SetItemIcon(item, false);
+}
+
+void CDirTree::OnCurrentItemChanged(QTreeWidgetItem* current)
+{
+    if (m_bFilling)
+        return;
+    m_strSelectedPath = GetItemPath(current);
+    if (!m_strSelectedPath.isEmpty())
+        emit directorySelected(m_strSelectedPath);
+}
+
+QString CDirTree::GetItemPath(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, kPathRole).toString() : QString();
+}
+
+QStringList CDirTree::RootItemPaths() const
+{
+    QStringList paths;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        paths.append(GetItemPath(topLevelItem(i)));
+    return paths;
+}
+
+bool CDirTree::PathExists(const QString& path) const
+{
+    const QString clean = CDirectoryListing::NormalisePath(path);
+    return !clean.isEmpty() && !CFileSystemRoots::RootOf(clean, RootItemPaths()).isEmpty()
+           && CDirectoryListing::IsListableDirectory(clean);
+}
+
+QTreeWidgetItem* CDirTree::FindChild(QTreeWidgetItem* parent, const QString& name) const
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == name)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* CDirTree::FindItem(const QString& path) const
+{
+    QTreeWidgetItemIterator it(const_cast<CDirTree*>(this));
+    for (; *it; ++it) {
+        if (GetItemPath(*it) == path)
+            return *it;
+    }
+    return nullptr;
 }
 
 bool CDirTree::SelectPath(const QString& path)
 {
-    // Nothing is listed yet, so no directory can be found.
-    (void)path;
-    return false;
+    const QString target = CDirectoryListing::NormalisePath(path);
+    if (target.isEmpty() || !PathExists(target))
+        return false;
+    // Drawing is off while the walk expands item after item, and comes back on however it ends.
+    const bool drawing = updatesEnabled();
+    setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([this, drawing] { setUpdatesEnabled(drawing); });
+
+    const QStringList roots = RootItemPaths();
+    const QString root = CFileSystemRoots::RootOf(target, roots);
+    QTreeWidgetItem* item = topLevelItem(int(roots.indexOf(root)));
+    if (!item)
+        return false;
+    if (!item->isExpanded())
+        item->setExpanded(true);
+    const QStringList components = target.mid(root.size()).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        QTreeWidgetItem* child = FindChild(item, component);
+        if (!child) {
+            // A directory made since the item was listed: list it afresh once.
+            OnItemExpanded(item);
+            child = FindChild(item, component);
+        }
+        if (!child)
+            return false;
+        item = child;
+        if (!item->isExpanded())
+            item->setExpanded(true);
+    }
+    setCurrentItem(item);
+    scrollToItem(item);
+    return true;
+}
+
+// ---- favourite marks
+
+bool CDirTree::IsFavourite(const QString& path) const
+{
+    return m_pDoc && CFvrDirArray(m_pDoc->m_favourites).HasPath(path);
+}
+
+int CDirTree::GetStateImage(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, CDirTreeItemDelegate::kStateImageRole).toInt() : 0;
+}
+
+QRect CDirTree::GetStateImageRect(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return QRect();
+    return CDirTreeItemDelegate::StateImageRect(visualItemRect(item));
+}
+
+void CDirTree::ApplyFavouriteStates()
+{
+    QTreeWidgetItemIterator it(this);
+    for (; *it; ++it) {
+        const QString path = GetItemPath(*it);
+        const int image = IsFavourite(path) ? CTreeNodeInfo::kFavouriteImage : CTreeNodeInfo::kPlainImage;
+        (*it)->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
+        if (m_pDoc)
+            CTreeNodeInfoArray(m_pDoc->m_treeDirs).SetStateByPath(path, image);
+    }
+}
+
+void CDirTree::ToggleFavourite(QTreeWidgetItem* item)
+{
+    if (!item || !m_pDoc)
+        return;
+    const QString path = GetItemPath(item);
+    CFvrDirArray favourites(m_pDoc->m_favourites);
+    if (GetStateImage(item) == CTreeNodeInfo::kFavouriteImage)
+        favourites.RemoveByPath(path);
+    else
+        favourites.AddSorted(path, GetLastPathComponent(path));
+    ApplyFavouriteStates();
+    emit favouritesChanged();
+}
+
+bool CDirTree::ToggleAt(const QPoint& point)
+{
+    QTreeWidgetItem* item = itemAt(point);
+    if (!item || !GetStateImageRect(item).contains(point))
+        return false;
+    ToggleFavourite(item);
+    return true;
+}
+
+void CDirTree::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && ToggleAt(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CDirTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && ToggleAt(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void CDirTree::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    // A directory selected before the tree had its size (at start) is brought into view now.
+    if (QTreeWidgetItem* current = currentItem())
+        scrollToItem(current);
+}
+
+void CDirTree::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    emit focusReceived();
 }

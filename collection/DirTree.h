@@ -1,20 +1,105 @@
 #pragma once
-// The source browser's drive and directory tree (child id 115 of CTreeBase).
+// The source browser's directory tree (child id 115 of CTreeBase): the file-system roots (the root
+// directory, the home directory, the mount points of local file systems) and their directories,
+// read from the disk only when an item expands.
 //
-// Still an empty tree: listing drives and directories, the favourite state icons and the
-// document's tree records come with the browser itself. Until then no path is ever found.
+// Every item carries a favourite mark in front of it (1 plain, 2 favourite); a click on the mark
+// adds the directory to the document's favourites or removes it. The marks follow the favourites
+// (a directory is marked while some favourite has its path).
+//
+// The document keeps one record per listed directory (CTreeNodeInfoArray): its path, its mark and
+// whether it is expanded. Records name directories by path and never hold an item, so an item that
+// has gone is never reached through one; the tree looks its items up by path. A listed item's
+// record starts collapsed; expanding sets it; collapsing clears it and every record below it and
+// drops the records of the children that go with the items (so a folder that is gone leaves with
+// its item). The settings and the project file carry the records, and the expanded ones are
+// opened again with SelectPath.
+//
+// Paths are exact (case-sensitive) absolute paths in their clean form. The tree never includes a
+// pane of its neighbours: a selected directory goes out as directorySelected, a change of the
+// favourites as favouritesChanged.
+#include <QPointer>
 #include <QString>
-#include <QTreeView>
+#include <QStringList>
+#include <QTreeWidget>
 
-class CDirTree : public QTreeView
+class CStrovanderDoc;
+
+class CDirTree : public QTreeWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int kControlId = 115;
+    static QColor BackgroundColour(); // RGB(200, 200, 255)
 
-    explicit CDirTree(QWidget* parent = nullptr);
+    // Filled with the file-system roots. Records and favourites are the document's (the active one
+    // when none is given).
+    explicit CDirTree(CStrovanderDoc* doc = nullptr, QWidget* parent = nullptr);
+    ~CDirTree() override;
 
-    // Expands the tree along an existing directory and selects it; false when it is not listed.
+    // Empties the tree; with a path, that directory becomes the only root item and is expanded,
+    // otherwise one root item per file-system root. Records stay.
+    void FillTree(const QString& rootPath = QString());
+    // The path FillTree was given last ("" for the file-system roots).
+    const QString& RootPath() const { return m_strRootPath; }
+    // Filled again as it is, then every record that is to be reopened (CTreeNodeInfoArray::
+    // PathsToReopen) is selected again, which expands it.
+    void RefreshTree();
+
+    // Expands the tree along an existing, listable directory below one of the roots and selects it
+    // (every directory on the way and the directory itself end up expanded). False, with the tree
+    // drawn again as it was, when the path is not there or cannot be followed.
     bool SelectPath(const QString& path);
+    // Whether the path is a listable directory under one of the root items.
+    bool PathExists(const QString& path) const;
+    // The full path of an item ("" for none).
+    QString GetItemPath(const QTreeWidgetItem* item) const;
+    // The selected directory ("" for none).
+    const QString& GetSelectedPath() const { return m_strSelectedPath; }
+    // The first item (in tree order) that shows the path; nullptr when none does.
+    QTreeWidgetItem* FindItem(const QString& path) const;
+
+    // ---- favourite marks
+    int GetStateImage(const QTreeWidgetItem* item) const;
+    // Where the mark of an item lies, in viewport coordinates.
+    QRect GetStateImageRect(const QTreeWidgetItem* item) const;
+    // Every item's mark from the document's favourites (the records take the same marks).
+    void ApplyFavouriteStates();
+    // A favourite becomes a plain directory (every favourite of its path goes), a plain directory a
+    // favourite named by its last path component.
+    void ToggleFavourite(QTreeWidgetItem* item);
+
+    static QString GetLastPathComponent(const QString& path);
+
+signals:
+    void directorySelected(const QString& path);
+    void favouritesChanged();
+    void focusReceived();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QTreeWidgetItem* InsertDirItem(QTreeWidgetItem* parent, const QString& path);
+    void InitItemState(QTreeWidgetItem* item, const QString& path);
+    void InsertSubdirectories(QTreeWidgetItem* parent, const QString& path);
+    // The item's children go, with their records.
+    void RemoveChildren(QTreeWidgetItem* item);
+    void OnItemExpanded(QTreeWidgetItem* item);
+    void OnItemCollapsed(QTreeWidgetItem* item);
+    void OnCurrentItemChanged(QTreeWidgetItem* current);
+    bool ToggleAt(const QPoint& point);
+    QTreeWidgetItem* FindChild(QTreeWidgetItem* parent, const QString& name) const;
+    QStringList RootItemPaths() const;
+    bool IsFavourite(const QString& path) const;
+    void SetItemIcon(QTreeWidgetItem* item, bool open);
+
+    QPointer<CStrovanderDoc> m_pDoc;
+    QString m_strRootPath;
+    QString m_strSelectedPath;
+    bool m_bFilling = false;
 };

@@ -1,10 +1,157 @@
 #include "collection/FileViewer.h"
 
 #include "collection/ClipList.h"
+#include "model/document/StrovanderDoc.h"
+#include "model/panes/ShellIcons.h"
+#include "model/panes/ViewRegistry.h"
+#include "model/sources/DragBlock.h"
+#include "model/sources/DraggedItems.h"
 
-CFileViewer::CFileViewer(QWidget* parent) : CMultiModeListView(parent)
+#include <QAbstractItemView>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardItemModel>
+
+namespace {
+
+struct ViewChoice
+{
+    const char* text;
+    CMultiModeListView::ViewMode mode;
+};
+const ViewChoice kViews[] = {{"Details", CMultiModeListView::ViewMode::Details},
+                             {"Large Icons", CMultiModeListView::ViewMode::LargeIcons},
+                             {"Small Icons", CMultiModeListView::ViewMode::SmallIcons},
+                             {"List", CMultiModeListView::ViewMode::List}};
+
+} // namespace
+
+CFileViewer::CFileViewer(CStrovanderDoc* doc, QWidget* parent)
+    : CMultiModeListView(parent), m_pDoc(doc ? doc : GetActiveDoc())
 {
     setObjectName(QStringLiteral("fileViewer"));
     SetBackgroundColour(CClipList::ListBackgroundColour());
+    Model()->setColumnCount(3);
+    Model()->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Modified")});
+    SetColumnWidth(ColumnName, TextWidth(QStringLiteral("Name")) + 150);
+    SetColumnWidth(ColumnSize, TextWidth(QStringLiteral("Size")) + 50);
+    SetColumnWidth(ColumnModified, TextWidth(QStringLiteral("00/00/0000 00:00:00")) + 20);
     SetViewStyle(ViewMode::List);
+    SetRowPointing(true);
+    // A viewer made for a new bar starts with no file of an earlier one waiting to be dropped.
+    CDraggedItems::Instance().DestroyPendingDragSource();
+
+    connect(this, &CMultiModeListView::dragStartRequested, this, &CFileViewer::StartDrag);
+    connect(this, &CMultiModeListView::rowActivated, this, [this](int row) {
+        const QString path = GetFilePath(row);
+        if (!path.isEmpty())
+            emit fileActivated(path);
+    });
+    connect(this, &CMultiModeListView::rowPointed, this, &CFileViewer::OnRowPointed);
+    connect(this, &CMultiModeListView::rowClicked, this, &CFileViewer::OnRowPointed);
+    connect(this, &CMultiModeListView::itemContextMenuRequested, this, [this](QPoint globalPos) {
+        std::unique_ptr<QMenu> menu = BuildViewMenu();
+        menu->exec(globalPos);
+    });
+}
+
+CFileViewer::~CFileViewer() = default;
+
+void CFileViewer::ShowDirectory(const QString& directory, const QStringList& extensions)
+{
+    m_strDirectory = directory;
+    m_extensions = extensions;
+    m_files.ReadDirectory(directory, extensions);
+    FillRows();
+}
+
+void CFileViewer::Refresh()
+{
+    if (!m_strDirectory.isEmpty())
+        ShowDirectory(m_strDirectory, m_extensions);
+}
+
+void CFileViewer::Clear()
+{
+    m_strDirectory.clear();
+    m_extensions.clear();
+    m_files.Clear();
+    FillRows();
+}
+
+void CFileViewer::AddFile(int icon, const QString& name, const QString& path)
+{
+    m_files.InsertSorted(std::make_unique<CFileInfo>(icon, name, path));
+    FillRows();
+}
+
+void CFileViewer::FillRows()
+{
+    ClearDropHighlight();
+    Model()->removeRows(0, Model()->rowCount());
+    IShellIcons* icons = CViewRegistry::Instance().shellIcons;
+    for (int i = 0; i < m_files.Count(); ++i) {
+        const CFileInfo& file = *m_files.At(i);
+        auto* name = new QStandardItem(file.m_strName);
+        if (icons)
+            name->setIcon(icons->Icon(file.m_nIcon));
+        name->setToolTip(file.m_strPath);
+        QList<QStandardItem*> row{name, new QStandardItem(file.GetSizeText()), new QStandardItem(file.m_strModified)};
+        for (QStandardItem* item : row)
+            item->setEditable(false);
+        Model()->appendRow(row);
+    }
+}
+
+QString CFileViewer::GetFilePath(int row) const
+{
+    const CFileInfo* file = m_files.At(row);
+    return file ? file->m_strPath : QString();
+}
+
+void CFileViewer::OnRowPointed(int row)
+{
+    emit infoPathChanged(GetFilePath(row));
+}
+
+// ---- dragging out
+
+std::unique_ptr<QMimeData> CFileViewer::PrepareDrag(int row)
+{
+    const QString path = GetFilePath(row);
+    if (path.isEmpty() || !m_pDoc)
+        return nullptr;
+    if (!CDraggedItems::Instance().PrepareFileViewerDrag(*m_pDoc, path))
+        return nullptr;
+    const QByteArray block = CDragBlock::BuildFileViewerBlock(path);
+    if (block.isEmpty())
+        return nullptr;
+    return std::unique_ptr<QMimeData>(CDragBlock::MakeMimeData(block));
+}
+
+void CFileViewer::StartDrag(int row)
+{
+    std::unique_ptr<QMimeData> data = PrepareDrag(row);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+// ---- views
+
+std::unique_ptr<QMenu> CFileViewer::BuildViewMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    for (const ViewChoice& choice : kViews) {
+        QAction* action = menu->addAction(QString::fromLatin1(choice.text));
+        action->setData(int(choice.mode));
+        action->setCheckable(true);
+        action->setChecked(GetViewStyle() == choice.mode);
+        const ViewMode mode = choice.mode;
+        connect(action, &QAction::triggered, this, [this, mode] { SetViewStyle(mode); });
+    }
+    return menu;
 }

@@ -64,6 +64,8 @@ CMultiModeListView::CMultiModeListView(QWidget* parent) : QWidget(parent)
                 [this, view](const QPoint& pos) { emit itemContextMenuRequested(view->viewport()->mapToGlobal(pos)); });
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { emit rowActivated(index.row()); });
+        connect(view, &QAbstractItemView::clicked, this,
+                [this](const QModelIndex& index) { emit rowClicked(index.row()); });
     }
     connect(header, &QHeaderView::sectionClicked, this, &CMultiModeListView::headerClicked);
     connect(header, &QWidget::customContextMenuRequested, this,
@@ -244,6 +246,14 @@ int CMultiModeListView::TextWidth(const QString& text) const
     return m_pTree->fontMetrics().horizontalAdvance(text);
 }
 
+void CMultiModeListView::SetRowPointing(bool on)
+{
+    m_bRowPointing = on;
+    m_nPointedRow = -1;
+    m_pList->viewport()->setMouseTracking(on);
+    m_pTree->viewport()->setMouseTracking(on);
+}
+
 void CMultiModeListView::ListDragEnter(QDragEnterEvent* event)
 {
     event->ignore();
@@ -280,6 +290,13 @@ bool CMultiModeListView::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_bRowPointing) {
+            const int row = RowAt(mouse->position().toPoint());
+            if (row != m_nPointedRow) {
+                m_nPointedRow = row;
+                emit rowPointed(row);
+            }
+        }
         if (!(mouse->buttons() & Qt::LeftButton) || m_nPressRow < 0 || m_bDragStarted)
             return false;
         if ((mouse->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
@@ -293,6 +310,12 @@ bool CMultiModeListView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         m_nPressRow = -1;
         m_bDragStarted = false;
+        return false;
+    case QEvent::Leave:
+        if (m_bRowPointing && m_nPointedRow >= 0) {
+            m_nPointedRow = -1;
+            emit rowPointed(-1);
+        }
         return false;
     case QEvent::DragEnter:
         ListDragEnter(static_cast<QDragEnterEvent*>(event));

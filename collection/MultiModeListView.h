@@ -81,12 +81,19 @@ public:
     // Width of a text in the list's font.
     int TextWidth(const QString& text) const;
 
+    // ---- pointing
+    // Whether moving the pointer over the rows reports the row under it (rowPointed).
+    void SetRowPointing(bool on);
+
 signals:
     void dragStartRequested(int row);
     void headerClicked(int column);
     void itemContextMenuRequested(QPoint globalPos);
     void headerContextMenuRequested(QPoint globalPos);
     void rowActivated(int row);
+    void rowClicked(int row);
+    // The pointer moved onto another row, or off the rows (-1); only with SetRowPointing.
+    void rowPointed(int row);
 
 protected:
     // Drag-and-drop over the rows; points are in CurrentView()->viewport() coordinates. The defaults
@@ -111,4 +118,6 @@ private:
     QPoint m_pressPoint;
     int m_nPressRow = -1;
     bool m_bDragStarted = false;
+    bool m_bRowPointing = false;
+    int m_nPointedRow = -1;
 };

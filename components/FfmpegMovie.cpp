@@ -114,6 +114,7 @@ void CFfmpegMovie::Close()
     m_videoStream = m_audioStream = -1;
     m_streamFlags = m_width = m_height = 0;
     m_videoDuration = m_fps = m_audioDuration = m_sampleRate = 0.0;
+    m_audioChannels = m_audioBits = 0;
     m_videoStart = 0;
     m_frameTicks = 1;
 }
@@ -306,8 +307,23 @@ void CFfmpegMovie::FindStreams()
             m_streamFlags |= kMovieStreamAudio;
             m_sampleRate = par.sample_rate;
             m_audioDuration = StreamDuration(*m_format, stream, 0.0);
+            m_audioChannels = par.ch_layout.nb_channels;
+            // PCM has its size by codec; compressed sound has no sample size (0).
+            const int bits = av_get_bits_per_sample(par.codec_id);
+            m_audioBits = bits > 0 && bits <= 64 ? bits : 0;
         }
     }
+}
+
+HRESULT CFfmpegMovie::GetAudioFormat(int* channels, int* bitsPerSample)
+{
+    if (!m_format || m_audioStream < 0)
+        return E_UNEXPECTED;
+    if (channels)
+        *channels = m_audioChannels;
+    if (bitsPerSample)
+        *bitsPerSample = m_audioBits;
+    return S_OK;
 }
 
 HRESULT CFfmpegMovie::GetMovieInfo(int /*reserved*/, int* streamFlags, int* width, int* height, double* videoDurationS,

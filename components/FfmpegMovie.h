@@ -11,6 +11,7 @@
 #include "components/FrameConverter.h"
 #include "components/LocalMediaFile.h"
 #include "components/OpenFileSetMember.h"
+#include "components/QelMovieAudioFormat.h"
 #include "components/QelPlayMovie.h"
 
 #include <chrono>
@@ -22,7 +23,7 @@ struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
 
-class CFfmpegMovie final : public IQelPlayMovie, public IOpenFileSetMember
+class CFfmpegMovie final : public IQelPlayMovie, public IQelMovieAudioFormat, public IOpenFileSetMember
 {
 public:
     CFfmpegMovie() = default;
@@ -35,6 +36,7 @@ public:
                          double* fps, double* audioDurationS, double* audioSampleRateHz) override;
     HRESULT CopyToJPEGImage(IQelPlayJPEGImage* image, double s) override;
     HRESULT CopyToYCrCbImage(IQelPlayYCrCbImage* image, double s) override;
+    HRESULT GetAudioFormat(int* channels, int* bitsPerSample) override;
 
     void JoinOpenFileSet(COpenFileSet& set) override;
     void CloseIdleFile() override;
@@ -97,6 +99,8 @@ private:
     double m_fps = 0.0;
     double m_audioDuration = 0.0;
     double m_sampleRate = 0.0;
+    int m_audioChannels = 0;
+    int m_audioBits = 0;
     std::int64_t m_videoStart = 0;  // first timestamp of the video stream
     std::int64_t m_frameTicks = 1;  // one frame in video stream timestamps
 };

@@ -5,6 +5,8 @@
 #include "collection/ClipCollectionBar.h"
 #include "collection/ClipList.h"
 #include "collection/ClipListBase.h"
+#include "collection/FvrDirList.h"
+#include "collection/TreeBase.h"
 #include "editing/ProjectViewerBar.h"
 #include "editing/StrovanderView.h"
 #include "editing/TimeLine.h"
@@ -41,6 +43,7 @@
 #include "shell/Settings_AppearancePage.h"
 #include "shell/Settings_GeneralPage.h"
 #include "shell/Settings_ProjectPage.h"
+#include "shell/ShellIcons.h"
 #include "shell/ShortCutDispatcher.h"
 #include "shell/StrovanderApp.h"
 #include "shell/ToolBarImages.h"
@@ -81,6 +84,9 @@ CMainFrame::CMainFrame(CDocumentController& controller, QWidget* parent)
     g_nMovieFrameWidth = 0;
     g_nMovieFrameHeight = 0;
     m_frameRegistration = std::make_unique<CScopedRegistration<IFrameServices>>(CViewRegistry::Instance().frame, this);
+    m_shellIcons = std::make_unique<CShellIcons>();
+    m_shellIconsRegistration =
+        std::make_unique<CScopedRegistration<IShellIcons>>(CViewRegistry::Instance().shellIcons, m_shellIcons.get());
 
     m_importer = std::make_unique<CTmlImporter>();
     PreCreateWindow();
@@ -396,6 +402,25 @@ void CMainFrame::ConnectClipList()
     m_router->SetRangeHandler(ScopeClipList, Cmd::SourceDelete, Cmd::ClipListAddSourceFile, handler, enable, check,
                               list);
     connect(list, &CClipList::statusTextChanged, this, [this](const QString& text) { statusBar()->showMessage(text); });
+
+    // The favourites' keys belong to the whole source browser pane; its favourites list takes them.
+    CTreeBase* browser = m_clipCollectionBar->SourceBrowserPane();
+    if (!browser)
+        return;
+    CFvrDirList* favourites = browser->FavouritesList();
+    m_dispatcher->SetPane(ScopeFavourites, browser);
+    const QPointer<CFvrDirList> guardedFavourites(favourites);
+    m_router->SetRangeHandler(
+        ScopeFavourites, Cmd::FavouriteRangeFirst, Cmd::FavouriteRangeLast,
+        [guardedFavourites](Cmd::Id id) {
+            if (guardedFavourites)
+                guardedFavourites->OnCommand(id);
+        },
+        [guardedFavourites](Cmd::Id id) { return guardedFavourites && guardedFavourites->IsCommandEnabled(id); },
+        [guardedFavourites](Cmd::Id id) { return guardedFavourites && guardedFavourites->IsCommandChecked(id); },
+        favourites);
+    connect(favourites, &CFvrDirList::statusTextChanged, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
 }
 
 // ---- the document

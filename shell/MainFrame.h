@@ -48,6 +48,7 @@ class CSettings_AppearancePage;
 class CSettings_GeneralPage;
 class CSettings_ProjectPage;
 class CProjectViewerBar;
+class CShellIcons;
 class CShortCutDispatcher;
 class CStrovanderDoc;
 class CStrovanderView;
@@ -198,6 +199,9 @@ private:
     CDocumentController& m_controller;
     CStrovanderDoc* m_doc = nullptr;
     std::unique_ptr<CScopedRegistration<IFrameServices>> m_frameRegistration;
+    // The desktop's file icons of the clip collection's panes.
+    std::unique_ptr<CShellIcons> m_shellIcons;
+    std::unique_ptr<CScopedRegistration<IShellIcons>> m_shellIconsRegistration;
 
     std::unique_ptr<CPlaybackController> m_playbackController;
     std::unique_ptr<CPlayMap> m_playMap;

@@ -19,6 +19,7 @@
 #include "model/project/Src.h"
 #include "model/project/Track.h"
 #include "model/project/TreeNodeInfo.h"
+#include "model/project/TreeNodeInfoArray.h"
 #include "model/project/ZoomHistory.h"
 #include "platform/ArchiveException.h"
 #include "platform/UiServices.h"
@@ -460,19 +461,18 @@ void CProjectIo::ApplyFavourites(const std::vector<ProjectFileFavourite>& favour
 
 void CProjectIo::ApplyTreeDirs(const std::vector<ProjectFileTreeDir>& dirs)
 {
-    IClipCollectionPane* bar = CViewRegistry::Instance().clipCollection;
-    if (bar && bar->ResetSourceTree()) {
-        for (const ProjectFileTreeDir& dir : dirs) {
-            if (!dir.path.isEmpty() && dir.expanded && PathExists(dir.path))
-                bar->SelectTreePath(dir.path);
-        }
-        return;
-    }
-    // Without a tree to list them the records stay as read, so the next save keeps them.
+    // The project's records, every one with its flag, so that the next save keeps them all.
     m_doc.m_treeDirs.clear();
     for (const ProjectFileTreeDir& dir : dirs)
         m_doc.m_treeDirs.push_back(
-            std::make_unique<CTreeNodeInfo>(0, dir.path, CTreeNodeInfo::kPlainImage, dir.expanded ? 1 : 0));
+            std::make_unique<CTreeNodeInfo>(dir.path, CTreeNodeInfo::kPlainImage, dir.expanded ? 1 : 0));
+    // Taken before the tree lists anything: listing changes the records.
+    const QStringList reopen = CTreeNodeInfoArray(m_doc.m_treeDirs).PathsToReopen();
+    IClipCollectionPane* bar = CViewRegistry::Instance().clipCollection;
+    if (bar && bar->ResetSourceTree()) {
+        for (const QString& path : reopen)
+            bar->SelectTreePath(path);
+    }
 }
 
 void CProjectIo::ApplyLoadedProject()

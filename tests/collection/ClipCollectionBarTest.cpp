@@ -4,6 +4,7 @@
 #include "collection/ClipCollectionBar.h"
 #include "collection/ClipList.h"
 #include "collection/ClipListBase.h"
+#include "collection/DirTree.h"
 #include "collection/FileViewer.h"
 #include "collection/HideColumnSplitterWnd.h"
 #include "collection/TreeBase.h"
@@ -13,11 +14,14 @@
 #include "model/panes/ViewRegistry.h"
 #include "model/project/Src.h"
 #include "model/project/TimeBase.h"
+#include "model/project/TreeNodeInfoArray.h"
 #include "model/settings/ClipCollectionBarSettings.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/SettingsFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -279,6 +283,133 @@ TEST_F(ClipCollectionBarTest, PanesWaitForADocument)
     EXPECT_FALSE(bar->CreatePanes(doc.get()));
     EXPECT_TRUE(bar->PaneCheck(0)->isEnabled());
     EXPECT_EQ(bar->ClipListPane()->List()->GetDocument(), doc.get());
+}
+
+// The tree's records: the stored ones join the document when the panes are made, the expanded ones
+// are reopened, and what the tree shows when the main window closes is written back.
+TEST_F(ClipCollectionBarTest, TheStoredTreeDirectoriesAreReopenedAndWrittenBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* sub : {"open/inner", "closed"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(sub)));
+    const QString open = dir.filePath(QStringLiteral("open"));
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    ClipCollectionBarSettings stored;
+    stored.treeDirPaths = {open, closed, QString()};
+    stored.treeDirExpansions = {1, 0, 0};
+    SaveClipCollectionBarSettings(stored);
+    ReopenSettingsStore();
+
+    auto expansionOf = [](const ClipCollectionBarSettings& settings, const QString& path) {
+        const qsizetype at = settings.treeDirPaths.indexOf(path);
+        return at < 0 ? -1 : int(settings.treeDirExpansions[size_t(at)]);
+    };
+    {
+        BarWindow window(*doc);
+        CDirTree* tree = window.bar->SourceBrowserPane()->DirTree();
+        ASSERT_TRUE(tree->FindItem(open));
+        EXPECT_TRUE(tree->FindItem(open)->isExpanded());
+        EXPECT_EQ(tree->GetSelectedPath(), open);
+        EXPECT_FALSE(tree->FindItem(closed)->isExpanded());
+        EXPECT_TRUE(tree->FindItem(open + QStringLiteral("/inner"))) << "listed below the reopened directory";
+        ASSERT_FALSE(doc->m_treeDirs.empty());
+
+        tree->FindItem(open)->setExpanded(false);
+        window.bar->SaveSettings();
+    }
+    const ClipCollectionBarSettings saved = LoadClipCollectionBarSettings();
+    EXPECT_EQ(expansionOf(saved, open), 0);
+    EXPECT_EQ(expansionOf(saved, closed), 0);
+    EXPECT_TRUE(saved.treeDirPaths.contains(QString())) << "the empty record keeps its place";
+    EXPECT_EQ(saved.treeDirPaths.size(), qsizetype(saved.treeDirExpansions.size()));
+}
+
+TEST_F(ClipCollectionBarTest, AProjectsTreeDirectoriesAreReopenedInTheBarsTree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("clips/day1")));
+    const QString clips = dir.filePath(QStringLiteral("clips"));
+    const QString project = dir.filePath(QStringLiteral("tree.svl"));
+    doc->m_state.CreateDefaultTracks();
+    BarWindow window(*doc);
+    CDirTree* tree = window.bar->SourceBrowserPane()->DirTree();
+    ASSERT_TRUE(tree->SelectPath(clips));
+    {
+        CProjectIo io(*doc);
+        ASSERT_TRUE(io.SaveProject(project));
+    }
+    tree->FindItem(clips)->setExpanded(false);
+    window.bar->ResetSourceTree();
+    ASSERT_FALSE(tree->FindItem(clips));
+
+    CProjectIo io(*doc);
+    ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+    ASSERT_TRUE(tree->FindItem(clips));
+    EXPECT_TRUE(tree->FindItem(clips)->isExpanded());
+    EXPECT_TRUE(CTreeNodeInfoArray(doc->m_treeDirs).Find(clips));
+}
+
+TEST_F(ClipCollectionBarTest, AFileDoubleClickedInTheViewerJoinsTheCollectionWhileTheListIsHidden)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound = dir.filePath(QStringLiteral("take.wav"));
+    ASSERT_TRUE(MediaFixtures::WriteMovie(sound, MediaFixtures::PcmWav(), nullptr));
+    BarWindow window(*doc);
+    CClipCollectionBar& bar = *window.bar;
+    Click(bar, CClipCollectionBar::PaneClipList);
+    ASSERT_EQ(bar.GetPane(CClipCollectionBar::PaneClipList), nullptr);
+    CFileViewer* viewer = bar.FileViewerPane();
+    viewer->ShowDirectory(dir.path(), {"wav"});
+    ASSERT_EQ(viewer->RowCount(), 1);
+    emit viewer->fileActivated(viewer->GetFilePath(0));
+    ASSERT_EQ(doc->m_sources.size(), 1u);
+    EXPECT_EQ(doc->m_sources[0]->m_strPath, sound);
+    EXPECT_EQ(bar.ClipListPane()->List()->RowCount(), 1);
+    emit viewer->fileActivated(sound);
+    EXPECT_EQ(doc->m_sources.size(), 1u) << "a file already in the collection is not added again";
+}
+
+TEST_F(ClipCollectionBarTest, ThePathUnderThePointerIsShortenedToTheInfoLabel)
+{
+    BarWindow window(*doc);
+    CClipCollectionBar& bar = *window.bar;
+    emit bar.FileViewerPane()->infoPathChanged(QStringLiteral("/media/a.avi"));
+    EXPECT_EQ(bar.InfoText(), QStringLiteral("/media/a.avi"));
+    const QString longPath = QStringLiteral("/media/") + QString(400, u'x') + QStringLiteral("/take.avi");
+    bar.ShowInfoPath(longPath);
+    auto* label = bar.findChild<QLabel*>(QStringLiteral("infoLabel"));
+    ASSERT_TRUE(label);
+    EXPECT_NE(bar.InfoText(), longPath);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(bar.InfoText()), label->contentsRect().width());
+    EXPECT_EQ(label->toolTip(), longPath);
+    bar.ShowInfoPath(QString());
+    EXPECT_TRUE(bar.InfoText().isEmpty());
+}
+
+TEST_F(ClipCollectionBarTest, AChangedFileViewerFilterListsTheTreesDirectoryAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"a.avi", "b.wav"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    doc->m_nDirViewFilterIndex = 0; // AVI files
+    BarWindow window(*doc);
+    CClipCollectionBar& bar = *window.bar;
+    ASSERT_TRUE(bar.SourceBrowserPane()->DirTree()->SelectPath(dir.path()));
+    CFileViewer* viewer = bar.FileViewerPane();
+    ASSERT_EQ(viewer->RowCount(), 1);
+    EXPECT_EQ(viewer->GetFilePath(0), dir.filePath(QStringLiteral("a.avi")));
+
+    doc->m_nDirViewFilterIndex = 1; // Wave files
+    bar.RefreshFileViewer();
+    ASSERT_EQ(viewer->RowCount(), 1);
+    EXPECT_EQ(viewer->GetFilePath(0), dir.filePath(QStringLiteral("b.wav")));
+    EXPECT_EQ(bar.FilterLabel(), QStringLiteral("Flle filter: ") + doc->GetOpenFilterDescription(1).section(u'(', 0, 0));
 }
 
 } // namespace

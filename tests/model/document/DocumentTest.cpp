@@ -213,7 +213,7 @@ TEST_F(DocumentTest, ClearingForNewKeepsTheTracksAndSettings)
     doc->m_state.GetTrack(5)->m_nTitleWidth = 321;
     doc->m_state.SetVisibleRange(2000.0, 9000.0);
     doc->m_dProjectSize = 50000.0;
-    doc->m_treeDirs.push_back(std::make_unique<CTreeNodeInfo>(1, QStringLiteral("/media"), 1, 1));
+    doc->m_treeDirs.push_back(std::make_unique<CTreeNodeInfo>(QStringLiteral("/media"), 1, 1));
     doc->m_zoomHistory.emplace_back(2000.0, 9000.0);
     FillProject(*doc);
     int replaced = 0;

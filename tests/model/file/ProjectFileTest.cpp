@@ -198,7 +198,7 @@ TEST_F(ProjectFileTest, WritesTheLayoutByteForByteAndReadsItBack)
         doc.m_state.AppendTrack(std::move(track));
     }
     doc.m_favourites.push_back(std::make_unique<CFvrDirObject>(mediaDir, QStringLiteral("Media"), 0));
-    doc.m_treeDirs.push_back(std::make_unique<CTreeNodeInfo>(0, mediaDir, CTreeNodeInfo::kPlainImage, 1));
+    doc.m_treeDirs.push_back(std::make_unique<CTreeNodeInfo>(mediaDir, CTreeNodeInfo::kPlainImage, 1));
     doc.m_treeDirs.push_back(nullptr);
     doc.m_sources.push_back(std::make_unique<CSrc>(sourcePath, QStringLiteral("a.wav")));
     CSrc* src = doc.m_sources.back().get();

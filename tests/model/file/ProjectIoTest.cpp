@@ -214,8 +214,8 @@ void FillRichProject(CStrovanderDoc& doc, const CProjectDir& dir, const CProject
 
     doc.m_favourites.push_back(std::make_unique<CFvrDirObject>(dir.MakeDir(QStringLiteral("media")), QStringLiteral("Media"), 2));
     doc.m_favourites.push_back(std::make_unique<CFvrDirObject>(elsewhere.Path(), QStringLiteral("Elsewhere"), 0));
-    doc.m_treeDirs.push_back(std::make_unique<CTreeNodeInfo>(0, dir.Path(QStringLiteral("media")), 1, 1));
-    doc.m_treeDirs.push_back(std::make_unique<CTreeNodeInfo>(0, elsewhere.Path(), 1, 0));
+    doc.m_treeDirs.push_back(std::make_unique<CTreeNodeInfo>(dir.Path(QStringLiteral("media")), 1, 1));
+    doc.m_treeDirs.push_back(std::make_unique<CTreeNodeInfo>(elsewhere.Path(), 1, 0));
     doc.m_state.AddMark(std::make_unique<CUMark>(1500.0));
     doc.MarkModified();
 }

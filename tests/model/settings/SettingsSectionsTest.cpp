@@ -857,7 +857,7 @@ TEST_F(SettingsSectionsTest, ClipCollectionBarSettingsRoundTrip)
 TEST_F(SettingsSectionsTest, TreeDirsFromTheDocumentsRecords)
 {
     std::vector<std::unique_ptr<CTreeNodeInfo>> dirs;
-    dirs.push_back(std::make_unique<CTreeNodeInfo>(7, QStringLiteral("/a"), CTreeNodeInfo::kPlainImage, 1));
+    dirs.push_back(std::make_unique<CTreeNodeInfo>(QStringLiteral("/a"), CTreeNodeInfo::kPlainImage, 1));
     dirs.push_back(nullptr);
     ClipCollectionBarSettings s;
     s.SetTreeDirs(dirs);

@@ -1,0 +1,62 @@
+#include "model/panes/DirectoryListing.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+
+QString CDirectoryListing::NormalisePath(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return QString();
+    return QDir::cleanPath(path);
+}
+
+bool CDirectoryListing::IsListableDirectory(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+bool CDirectoryListing::HasSubdirectories(const QString& path)
+{
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        if (entry.isDir() || !entry.fileName().startsWith(u'.'))
+            return true;
+    }
+    return false;
+}
+
+QStringList CDirectoryListing::ListSubdirectories(const QString& path)
+{
+    QStringList names = QDir(path).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString& name : names)
+        paths.append(JoinPath(path, name));
+    return paths;
+}
+
+QString CDirectoryListing::JoinPath(const QString& directory, const QString& name)
+{
+    return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
+}
+
+QString CDirectoryListing::GetLastPathComponent(const QString& path)
+{
+    QString text = path;
+    while (text.size() > 1 && text.endsWith(u'/'))
+        text.chop(1);
+    if (text == QLatin1String("/"))
+        return text;
+    const qsizetype slash = text.lastIndexOf(u'/');
+    return slash < 0 ? text : text.mid(slash + 1);
+}

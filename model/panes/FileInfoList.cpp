@@ -1,0 +1,65 @@
+#include "model/panes/FileInfoList.h"
+
+#include "model/panes/FileTexts.h"
+#include "model/panes/ShellIcons.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+bool NameBefore(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+} // namespace
+
+const CFileInfo* CFileInfoList::At(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return m_entries[std::size_t(index)].get();
+}
+
+void CFileInfoList::InsertSorted(std::unique_ptr<CFileInfo> entry)
+{
+    if (!entry)
+        return;
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry->m_strName,
+                                     [](const QString& name, const auto& e) { return NameBefore(name, e->m_strName); });
+    m_entries.insert(at, std::move(entry));
+}
+
+bool CFileInfoList::MatchesFilter(const QString& fileName, const QStringList& extensions)
+{
+    const QString extension = GetFileExtension(fileName);
+    return std::any_of(extensions.begin(), extensions.end(), [&extension](const QString& e) {
+        return e == QLatin1String("*") || QString::compare(e, extension, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void CFileInfoList::ReadDirectory(const QString& directory, const QStringList& extensions)
+{
+    m_entries.clear();
+    if (directory.isEmpty() || extensions.isEmpty())
+        return;
+    const QFileInfoList files = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    std::vector<std::unique_ptr<CFileInfo>> found;
+    found.reserve(std::size_t(files.size()));
+    for (const QFileInfo& file : files) {
+        if (!MatchesFilter(file.fileName(), extensions))
+            continue;
+        auto entry = std::make_unique<CFileInfo>(GetShellIconIndex(file.filePath(), kShellIconSmall), file.fileName(),
+                                                 file.filePath());
+        entry->m_nSize = file.size();
+        entry->m_strModified = GetFileModifiedText(file);
+        found.push_back(std::move(entry));
+    }
+    // The order InsertSorted gives, at the cost of one sort.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return NameBefore(a->m_strName, b->m_strName); });
+    m_entries = std::move(found);
+}

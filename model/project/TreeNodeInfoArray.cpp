@@ -1,0 +1,103 @@
+#include "model/project/TreeNodeInfoArray.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Whether path lies below directory, by whole components.
+bool IsBelow(const QString& path, const QString& directory)
+{
+    if (directory.isEmpty() || path.size() <= directory.size() || !path.startsWith(directory))
+        return false;
+    return directory.endsWith(u'/') || path[directory.size()] == u'/';
+}
+
+} // namespace
+
+CTreeNodeInfo* CTreeNodeInfoArray::Find(const QString& path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    for (const auto& record : m_records) {
+        if (record && record->m_strPath == path)
+            return record.get();
+    }
+    return nullptr;
+}
+
+CTreeNodeInfo* CTreeNodeInfoArray::AddUnique(const QString& path, int stateImage, int expanded)
+{
+    if (path.isEmpty())
+        return nullptr;
+    if (CTreeNodeInfo* found = Find(path))
+        return found;
+    m_records.push_back(std::make_unique<CTreeNodeInfo>(path, stateImage, expanded));
+    return m_records.back().get();
+}
+
+void CTreeNodeInfoArray::RemoveByPath(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [&path](const auto& record) { return record && record->m_strPath == path; }),
+                    m_records.end());
+}
+
+void CTreeNodeInfoArray::ResetStateByPath(const QString& path)
+{
+    SetStateByPath(path, CTreeNodeInfo::kPlainImage);
+}
+
+void CTreeNodeInfoArray::SetStateByPath(const QString& path, int stateImage)
+{
+    if (CTreeNodeInfo* record = Find(path))
+        record->m_nStateImage = stateImage;
+}
+
+void CTreeNodeInfoArray::SetExpandedByPath(const QString& path, int expanded)
+{
+    if (CTreeNodeInfo* record = Find(path))
+        record->m_nExpanded = expanded;
+}
+
+void CTreeNodeInfoArray::CollapseBelow(const QString& path, const QStringList& separateRoots)
+{
+    for (const auto& record : m_records) {
+        if (!record || !IsBelow(record->m_strPath, path))
+            continue;
+        const bool elsewhere = std::any_of(separateRoots.begin(), separateRoots.end(), [&](const QString& root) {
+            return IsBelow(root, path) && (record->m_strPath == root || IsBelow(record->m_strPath, root));
+        });
+        if (!elsewhere)
+            record->m_nExpanded = 0;
+    }
+}
+
+QStringList CTreeNodeInfoArray::PathsToReopen() const
+{
+    QSet<QString> seen;
+    QStringList paths;
+    for (const auto& record : m_records) {
+        if (!record || record->m_strPath.isEmpty() || seen.contains(record->m_strPath))
+            continue;
+        seen.insert(record->m_strPath);
+        if (record->m_nExpanded != 0 && QFileInfo::exists(record->m_strPath))
+            paths.append(record->m_strPath);
+    }
+    return paths;
+}
+
+CTreeNodeInfoArray::Records CTreeNodeInfoArray::FromLists(const QStringList& paths, const std::vector<quint32>& expansions)
+{
+    Records records;
+    const std::size_t count = std::min(std::size_t(paths.size()), expansions.size());
+    records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        records.push_back(std::make_unique<CTreeNodeInfo>(paths[qsizetype(i)], CTreeNodeInfo::kPlainImage,
+                                                          expansions[i] != 0 ? 1 : 0));
+    return records;
+}
