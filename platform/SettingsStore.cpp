@@ -1,12 +1,13 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/AtomicFileWrite.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QtDebug>
 
 namespace {
@@ -118,6 +119,12 @@ SettingsResult CSettingsStore::Reload()
     return result;
 }
 
+QStringList CSettingsStore::TakeSetAsideNotices()
+{
+    std::lock_guard guard(m_mutex);
+    return std::exchange(m_setAsideNotices, QStringList());
+}
+
 CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
 {
     DiskRead read;
@@ -147,14 +154,21 @@ CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
         read.reason = QStringLiteral("file too large");
         return read;
     }
+    if (m_diskTextKnown && text == m_diskText) {
+        read.state = DiskState::Unchanged;
+        read.text = text;
+        return read;
+    }
     if (!CSettingsTree::FromText(text, read.tree, &read.reason))
         return read;
     read.state = DiskState::Good;
+    read.text = text;
     return read;
 }
 
-bool CSettingsStore::SetAside(const DiskRead& read) const
+bool CSettingsStore::SetAside(const DiskRead& read, SetAsideMoment moment)
 {
+    m_diskTextKnown = false;
     const QFileInfo info(m_filePath);
     if (info.isFile()) {
         const QString stem = m_filePath + QStringLiteral(".damaged-")
@@ -166,6 +180,12 @@ bool CSettingsStore::SetAside(const DiskRead& read) const
             qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2); "
                                                    "it was kept as %3 and the settings start empty.")
                                         .arg(m_filePath, read.reason, aside);
+            const QString outcome = moment == SetAsideMoment::Reading
+                                        ? QStringLiteral("The editor starts with its default settings.")
+                                        : QStringLiteral("The settings the editor holds were written in its place.");
+            m_setAsideNotices.append(QStringLiteral("The settings file %1 could not be read (%2).\n"
+                                                    "It has been kept as %3. %4")
+                                         .arg(m_filePath, read.reason, aside, outcome));
             return true;
         }
     }
@@ -185,14 +205,27 @@ void CSettingsStore::ReloadLocked()
         if (TakeLock(lock, m_lockTimeout, failure)) {
             read = ReadDisk();
             if (read.state == DiskState::Damaged)
-                SetAside(read);
+                SetAside(read, SetAsideMoment::Reading);
         } else {
             qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2); "
                                                    "the settings start empty.")
                                         .arg(m_filePath, read.reason);
         }
     }
-    m_tree = read.state == DiskState::Good ? std::move(read.tree) : CSettingsTree();
+    switch (read.state) {
+    case DiskState::Unchanged: // m_tree is what the file holds: nothing is pending here
+        return;
+    case DiskState::Good:
+        m_tree = std::move(read.tree);
+        m_diskText = std::move(read.text);
+        m_diskTextKnown = true;
+        return;
+    case DiskState::Missing:
+    case DiskState::Damaged:
+        m_tree = CSettingsTree();
+        m_diskTextKnown = false;
+        return;
+    }
 }
 
 void CSettingsStore::Replay(CSettingsTree& tree, const Change& change)
@@ -245,8 +278,11 @@ SettingsResult CSettingsStore::FlushLocked()
     bool merged = false;
     if (read.state == DiskState::Damaged) {
         // What this program holds is the best that is left; the damaged file is kept aside.
-        if (!SetAside(read))
+        if (!SetAside(read, SetAsideMoment::Writing))
             return SettingsResult::WriteFailed;
+        text = m_tree.ToText();
+    } else if (read.state == DiskState::Unchanged) {
+        // Nobody wrote since: the tree in memory is the file with the pending changes.
         text = m_tree.ToText();
     } else {
         for (const Change& change : m_pending)
@@ -255,16 +291,17 @@ SettingsResult CSettingsStore::FlushLocked()
         merged = true;
     }
 
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    QString reason;
+    if (!WriteFileAtomically(m_filePath, text, &reason)) {
         qWarning().noquote() << QStringLiteral("Strovander: cannot write the settings file %1 (%2); "
                                                "the previous file is unchanged.")
-                                    .arg(m_filePath, file.errorString());
-        file.cancelWriting();
+                                    .arg(m_filePath, reason);
         return SettingsResult::WriteFailed;
     }
     if (merged)
         m_tree = std::move(read.tree);
+    m_diskText = std::move(text);
+    m_diskTextKnown = true;
     m_pending.clear();
     return SettingsResult::Ok;
 }

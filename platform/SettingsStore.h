@@ -17,7 +17,13 @@
 //   pending, the store first reads the file again, so that each batch of work starts from what other
 //   programs wrote.
 // - A file that cannot be read as settings is renamed aside (settings.damaged-<time>), never
-//   overwritten; the store then starts empty and says so on stderr.
+//   overwritten; the store then starts empty and says so on stderr, and keeps a notice for the user
+//   (TakeSetAsideNotices) that names the file kept aside.
+// - Reading and writing cost what the file holds, once: the bytes last read or written are kept, and
+//   while the file still holds them it is neither parsed again nor merged, however many batches the
+//   program runs (a start or an exit runs dozens).
+// - A write is flushed and synced before it replaces the file (WriteFileAtomically): a full disk
+//   or a file-size limit leaves the previous file and keeps the changes pending.
 #include "platform/SettingsResult.h"
 #include "platform/SettingsTree.h"
 
@@ -56,6 +62,9 @@ public:
     SettingsResult Flush();
     // Reads the file again, after writing what is pending.
     SettingsResult Reload();
+    // What the user should be told of settings files that could not be read and were moved aside
+    // since the last call: one text each, naming the file kept aside. Each is handed out once.
+    QStringList TakeSetAsideNotices();
 
 private:
     friend class CSettingsKey;
@@ -69,13 +78,15 @@ private:
         CSettingsValue value;
     };
 
-    enum class DiskState { Missing, Good, Damaged };
+    enum class DiskState { Missing, Good, Damaged, Unchanged };
     struct DiskRead
     {
         DiskState state = DiskState::Missing;
-        CSettingsTree tree;
-        QString reason;
+        CSettingsTree tree;   // Good only
+        QByteArray text;      // Good and Unchanged: the file's bytes
+        QString reason;       // Damaged only
     };
+    enum class SetAsideMoment { Reading, Writing };
 
     // Handle operations; paths are absolute names below the root, already split and checked.
     SettingsResult OpenHandle(const QStringList& parent, const QStringList& subKey, bool create, bool* createdNew,
@@ -96,8 +107,9 @@ private:
     void EndRootOperation();
     void ReloadLocked();
     SettingsResult FlushLocked();
+    // Unchanged (nothing parsed) when the file holds the bytes last read or written.
     DiskRead ReadDisk() const;
-    bool SetAside(const DiskRead& read) const;
+    bool SetAside(const DiskRead& read, SetAsideMoment moment);
     static void Replay(CSettingsTree& tree, const Change& change);
 
     const QString m_filePath;
@@ -106,4 +118,8 @@ private:
     CSettingsTree m_tree;
     std::vector<Change> m_pending;
     int m_openHandles = 0;
+    // The file's bytes when m_tree less the pending changes was last what it holds.
+    QByteArray m_diskText;
+    bool m_diskTextKnown = false;
+    QStringList m_setAsideNotices;
 };

@@ -333,7 +333,7 @@ TEST_F(SettingsSectionsTest, DamagedDocumentValuesGiveTheirDefaults)
         {"Dir view file filter index", Number(0x80000000), [](auto& d) { return d.m_nDirViewFilterIndex == 0; }},
         {"First Visible Track", Number(0xFFFFFFFF), [](auto& d) { return d.m_nFirstVisibleTrack == 0; }},
         {"Repeat Clip Value", Number(0), [](auto& d) { return d.m_nRepeatClipValue == 1; }},
-        {"Repeat Clip Value", Number(70000), [](auto& d) { return d.m_nRepeatClipValue == 1; }},
+        {"Repeat Clip Value", Number(100'000'000), [](auto& d) { return d.m_nRepeatClipValue == 1; }},
         {"Exclusive Solo Flag", CSettingsValue::String(QStringLiteral("1")), [](auto& d) { return !d.m_bExclusiveSolo; }},
         {"Snapshots Type", Binary(QByteArray(4, '\0')), [](auto& d) { return d.m_nSnapshotsType == 0x204; }},
         {"Time Mark", Double(nan), [](auto& d) { return d.m_dTimeMark == 0.0; }},
@@ -699,9 +699,13 @@ TEST_F(SettingsSectionsTest, ShortCutRecordsThatAreMissingOrDamagedAreSkipped)
     PutSetting(section, QStringLiteral("ShortCut_4"), Binary(badShift));
     PutSetting(section, QStringLiteral("ShortCut_03"), Binary(record)); // not a name the table writes
     PutSetting(section, QStringLiteral("ShortCut_5"), Binary(record));  // past the counter
+    // The counter says there are five and none is usable: that is no table, and the caller is told
+    // so that it keeps its defaults without writing them over the records.
     read = SampleShortCuts(1);
-    ASSERT_TRUE(LoadShortCutTable(read));
-    EXPECT_TRUE(read.empty());
+    bool unusable = false;
+    EXPECT_FALSE(LoadShortCutTable(read, &unusable));
+    EXPECT_TRUE(unusable);
+    EXPECT_EQ(Keys(read), std::vector<quint32>{'A'}) << "the caller's table is left as it was";
 }
 
 TEST_F(SettingsSectionsTest, ShortCutCounterDecidesWhetherATableIsStored)
