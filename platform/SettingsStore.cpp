@@ -10,6 +10,10 @@
 #include <QLockFile>
 #include <QtDebug>
 
+#include <ctime>
+
+#include <sys/stat.h>
+
 namespace {
 
 // A settings file larger than this is not a settings file: refuse it rather than read it all.
@@ -31,6 +35,11 @@ void FlushInstanceBeforeAppExit()
 }
 
 QString LockFilePath(const QString& filePath) { return filePath + QStringLiteral(".lock"); }
+
+// Beyond the coarsest modification time of a file system (two seconds) and the kernel's clock tick.
+constexpr qint64 kSettledNs = 3'000'000'000;
+
+qint64 Nanoseconds(const timespec& time) { return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
 
 // Takes the lock beside the settings file; the reason goes to warning when it fails.
 bool TakeLock(QLockFile& lock, int timeout, SettingsResult& failure)
@@ -128,6 +137,26 @@ QStringList CSettingsStore::TakeSetAsideNotices()
 CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
 {
     DiskRead read;
+    const auto stampOf = [](const struct stat& st) {
+        FileStamp stamp;
+        stamp.exists = true;
+        stamp.device = quint64(st.st_dev);
+        stamp.inode = quint64(st.st_ino);
+        stamp.size = qint64(st.st_size);
+        stamp.modifiedNs = Nanoseconds(st.st_mtim);
+        stamp.changedNs = Nanoseconds(st.st_ctim);
+        return stamp;
+    };
+    if (m_diskTextKnown && m_diskStampSettled) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(m_filePath).constData(), &st) == 0 && stampOf(st) == m_diskStamp) {
+            read.state = DiskState::Unchanged;
+            read.text = m_diskText;
+            read.stamp = m_diskStamp;
+            read.settled = true;
+            return read;
+        }
+    }
     const QFileInfo info(m_filePath);
     if (!info.exists())
         return read;
@@ -144,6 +173,14 @@ CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
     if (file.size() > kMaxFileSize) {
         read.reason = QStringLiteral("file too large");
         return read;
+    }
+    // Taken before the bytes: a write while they are read moves the stamp on.
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0) {
+        read.stamp = stampOf(st);
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        read.settled = Nanoseconds(now) - read.stamp.modifiedNs > kSettledNs;
     }
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) {
@@ -214,11 +251,15 @@ void CSettingsStore::ReloadLocked()
     }
     switch (read.state) {
     case DiskState::Unchanged: // m_tree is what the file holds: nothing is pending here
+        m_diskStamp = read.stamp;
+        m_diskStampSettled = read.settled;
         return;
     case DiskState::Good:
         m_tree = std::move(read.tree);
         m_diskText = std::move(read.text);
         m_diskTextKnown = true;
+        m_diskStamp = read.stamp;
+        m_diskStampSettled = read.settled;
         return;
     case DiskState::Missing:
     case DiskState::Damaged:
@@ -302,6 +343,7 @@ SettingsResult CSettingsStore::FlushLocked()
         m_tree = std::move(read.tree);
     m_diskText = std::move(text);
     m_diskTextKnown = true;
+    m_diskStampSettled = false; // just written: the next read compares the bytes
     m_pending.clear();
     return SettingsResult::Ok;
 }

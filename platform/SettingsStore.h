@@ -21,7 +21,8 @@
 //   (TakeSetAsideNotices) that names the file kept aside.
 // - Reading and writing cost what the file holds, once: the bytes last read or written are kept, and
 //   while the file still holds them it is neither parsed again nor merged, however many batches the
-//   program runs (a start or an exit runs dozens).
+//   program runs (a start or an exit runs dozens). A file last written seconds before it was read is
+//   not even read again while stat gives it the same stamp.
 // - A write is flushed and synced before it replaces the file (WriteFileAtomically): a full disk
 //   or a file-size limit leaves the previous file and keeps the changes pending.
 #include "platform/SettingsResult.h"
@@ -78,6 +79,17 @@ private:
         CSettingsValue value;
     };
 
+    // What stat tells of the file: enough to know that nobody wrote it since.
+    struct FileStamp
+    {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
     enum class DiskState { Missing, Good, Damaged, Unchanged };
     struct DiskRead
     {
@@ -85,6 +97,8 @@ private:
         CSettingsTree tree;   // Good only
         QByteArray text;      // Good and Unchanged: the file's bytes
         QString reason;       // Damaged only
+        FileStamp stamp;      // Good and Unchanged: the file's when it was read
+        bool settled = false; // the file was last written long enough before it was read
     };
     enum class SetAsideMoment { Reading, Writing };
 
@@ -118,8 +132,12 @@ private:
     CSettingsTree m_tree;
     std::vector<Change> m_pending;
     int m_openHandles = 0;
-    // The file's bytes when m_tree less the pending changes was last what it holds.
+    // The file's bytes when m_tree less the pending changes was last what it holds, and its stamp
+    // then. A settled stamp that stat still gives means the same bytes without reading them: any
+    // later write, even one in place, would have moved the modification time past it.
     QByteArray m_diskText;
     bool m_diskTextKnown = false;
+    FileStamp m_diskStamp;
+    bool m_diskStampSettled = false;
     QStringList m_setAsideNotices;
 };

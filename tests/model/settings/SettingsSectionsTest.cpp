@@ -427,6 +427,47 @@ TEST_F(SettingsSectionsTest, DocumentKeepsItsSettingsBetweenRuns)
     EXPECT_EQ(*table.back(), CShortCut(Cmd::FileNew, ScopeTracksView, 1, 1, 'Q'));
 }
 
+TEST_F(SettingsSectionsTest, TheRepeatCountReadsBackWhatTheRepeatDialogStores)
+{
+    for (int count : {1, 65'535, 65'536, 1'000'000, kMaxRepeatClipValue}) {
+        SCOPED_TRACE(count);
+        {
+            CStrovanderDoc doc;
+            doc.m_nRepeatClipValue = count;
+            SaveDocumentSettings(doc);
+        }
+        ReopenSettingsStore();
+        CStrovanderDoc doc;
+        ASSERT_TRUE(LoadDocumentSettings(doc));
+        EXPECT_EQ(doc.m_nRepeatClipValue, count) << "the dialog's eight digits come back as they were";
+    }
+}
+
+std::vector<std::unique_ptr<CTrack>> SampleTracks();
+
+// The stored tracks: a video and an audio track shown, a moving-title track hidden.
+TEST_F(SettingsSectionsTest, TheFirstVisibleTrackNamesAShownTrackOfTheStoredSet)
+{
+    const struct
+    {
+        int stored;
+        int read;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {5, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SaveTracksArray(SampleTracks());
+        {
+            CStrovanderDoc doc;
+            doc.m_nFirstVisibleTrack = c.stored;
+            SaveDocumentSettings(doc);
+        }
+        ReopenSettingsStore();
+        CStrovanderDoc doc(std::make_shared<CRegistryDocumentSettings>());
+        ASSERT_EQ(doc.m_state.GetTrackCount(), 3);
+        EXPECT_EQ(doc.m_nFirstVisibleTrack, c.read) << "a first track past the shown ones would leave no lane";
+    }
+}
+
 TEST_F(SettingsSectionsTest, ADamagedTracksArrayGivesTheDocumentTheDefaultTrackSet)
 {
     {
@@ -745,6 +786,54 @@ TEST_F(SettingsSectionsTest, ShortCutCounterDecidesWhetherATableIsStored)
     CRegistryDocumentSettings settings;
     EXPECT_FALSE(settings.LoadShortCutTable(manager));
     EXPECT_EQ(manager.CurrentTable().size(), manager.DefaultTable().size());
+}
+
+// A settings file of another program, or a damaged one: records of the wrong type or size only.
+TEST_F(SettingsSectionsTest, AStoredTableOfUnusableRecordsIsNeitherUsedNorWrittenOver)
+{
+    const QString section = Path(kShortCutTableSection);
+    const CSettingsValue records[] = {Number(1), CSettingsValue::String(QStringLiteral("Ctrl+N")),
+                                      Binary(QByteArray(19, '\1'))};
+    PutSetting(section, QStringLiteral("ShortCut Counter"), Number(3));
+    for (int i = 0; i < 3; ++i)
+        PutSetting(section, QStringLiteral("ShortCut_%1").arg(i), records[i]);
+    const auto storedRecordsAreThere = [&] {
+        for (int i = 0; i < 3; ++i) {
+            CSettingsValue value;
+            if (!GetSetting(section, QStringLiteral("ShortCut_%1").arg(i), value) || !(value == records[i]))
+                return false;
+        }
+        CSettingsValue counter;
+        return GetSetting(section, QStringLiteral("ShortCut Counter"), counter) && counter == Number(3);
+    };
+    ReopenSettingsStore();
+
+    // A run that leaves the keys alone: the defaults serve, and the records stay for whoever can read them.
+    {
+        CStrovanderDoc doc(std::make_shared<CRegistryDocumentSettings>());
+        const CShortCutManager& manager = *doc.GetShortCutManager();
+        ASSERT_EQ(manager.CurrentTable().size(), manager.DefaultTable().size()) << "the defaults stand in";
+        for (std::size_t i = 0; i < manager.DefaultTable().size(); ++i)
+            EXPECT_EQ(*manager.CurrentTable()[i], *manager.DefaultTable()[i]);
+    }
+    ReopenSettingsStore();
+    EXPECT_TRUE(storedRecordsAreThere()) << "a table that was never read is not written back at exit";
+
+    // A run in which the user changes the keys: that table is the user's and is kept.
+    {
+        CStrovanderDoc doc(std::make_shared<CRegistryDocumentSettings>());
+        doc.GetShortCutManager()->SetCurrentTable(SampleShortCuts(2));
+    }
+    ReopenSettingsStore();
+    ShortCutArray read;
+    ASSERT_TRUE(LoadShortCutTable(read));
+    EXPECT_EQ(Keys(read), (std::vector<quint32>{'A', 'B'}));
+
+    // A counter of 0 is still an empty table, not the defaults.
+    SaveShortCutTable({});
+    ReopenSettingsStore();
+    CStrovanderDoc emptied(std::make_shared<CRegistryDocumentSettings>());
+    EXPECT_TRUE(emptied.GetShortCutManager()->CurrentTable().empty());
 }
 
 // ---------------------------------------------------------------- "DockState" and "FrameWindow"
