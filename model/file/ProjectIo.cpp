@@ -20,6 +20,7 @@
 #include "model/project/Track.h"
 #include "model/project/TreeNodeInfo.h"
 #include "model/project/ZoomHistory.h"
+#include "model/settings/SettingsSections.h"
 #include "platform/ArchiveException.h"
 #include "platform/AtomicFileWrite.h"
 #include "platform/UiServices.h"
@@ -417,7 +418,8 @@ void CProjectIo::ApplyHead(const ProjectFileHead& head)
     m_doc.m_nLoadClipFilterIndex = InRange(head.loadClipFilterIndex, 0, filters) ? head.loadClipFilterIndex : 1;
     m_doc.m_nLoadSourceFilterIndex = InRange(head.loadSourceFilterIndex, 0, filters) ? head.loadSourceFilterIndex : 1;
     m_doc.m_nDirViewFilterIndex = InRange(head.dirViewFilterIndex, 0, filters - 1) ? head.dirViewFilterIndex : 0;
-    m_doc.m_nRepeatClipValue = head.repeatClipValue >= 1 ? head.repeatClipValue : 1;
+    // The Repeat Clip dialog holds eight digits.
+    m_doc.m_nRepeatClipValue = std::clamp(head.repeatClipValue, 1, kMaxRepeatClipValue);
     // Checked against the shown tracks once they are read.
     m_doc.m_nFirstVisibleTrack = head.firstVisibleTrack;
     // The document keeps the depth; the undo manager keeps the one it has.
