@@ -115,6 +115,7 @@ void CFfmpegMovie::Close()
     m_streamFlags = m_width = m_height = 0;
     m_videoDuration = m_fps = m_audioDuration = m_sampleRate = 0.0;
     m_audioChannels = m_audioBits = 0;
+    m_dataStart = 0;
     m_videoStart = 0;
     m_frameTicks = 1;
 }
@@ -257,6 +258,7 @@ HRESULT CFfmpegMovie::OpenDemuxer()
     av_dict_free(&options);
     if (opened < 0)
         return E_BADFORMAT; // m_format is freed and null
+    m_dataStart = avio_tell(m_format->pb);
     if (avformat_find_stream_info(m_format, nullptr) < 0)
         return E_BADFORMAT;
     return S_OK;
@@ -311,6 +313,15 @@ void CFfmpegMovie::FindStreams()
             // PCM has its size by codec; compressed sound has no sample size (0).
             const int bits = av_get_bits_per_sample(par.codec_id);
             m_audioBits = bits > 0 && bits <= 64 ? bits : 0;
+            // A WAV header whose data chunk claims more than the file holds gives no length, and
+            // FFmpeg then guesses one from the header's byte rate, which may be anything. Samples of
+            // a fixed size have the length of the bytes that are there.
+            const int exactBits = av_get_exact_bits_per_sample(par.codec_id);
+            const std::int64_t frameBytes = std::int64_t(exactBits) * par.ch_layout.nb_channels / 8;
+            const std::int64_t bytes = m_file.Size() - m_dataStart;
+            if (std::strcmp(m_formatName, "wav") == 0 && m_format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE
+                && exactBits > 0 && exactBits % 8 == 0 && frameBytes > 0 && bytes >= 0)
+                m_audioDuration = double(bytes / frameBytes) / par.sample_rate;
         }
     }
 }

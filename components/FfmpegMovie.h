@@ -101,6 +101,7 @@ private:
     double m_sampleRate = 0.0;
     int m_audioChannels = 0;
     int m_audioBits = 0;
+    std::int64_t m_dataStart = 0;   // where the demuxer's header ends (a WAV file's samples start)
     std::int64_t m_videoStart = 0;  // first timestamp of the video stream
     std::int64_t m_frameTicks = 1;  // one frame in video stream timestamps
 };

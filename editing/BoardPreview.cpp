@@ -11,6 +11,7 @@
 #include "playback/PlayMapEntry.h"
 #include "playback/PlaybackCommands.h"
 #include "playback/PlaybackController.h"
+#include "playback/PlayTask.h"
 #include "playback/TitleTask.h"
 
 #include <cmath>
@@ -19,7 +20,9 @@ namespace {
 
 constexpr double kDayMs = 86'400'000.0;
 
-int FrameOf(double ms) { return int(std::trunc(ms / g_dFrameDelta + 0.5)); }
+// Saturates, so that a clip at any finite time gives a frame number whose sums and differences fit
+// an int.
+int FrameOf(double ms) { return CPlayTask::TruncateFrames(ms / g_dFrameDelta + 0.5); }
 
 bool IsStillPicture(const CFilm& clip) { return (clip.m_nFlags & CSrc::kVideo) && !(clip.m_nFlags & CSrc::kMovie); }
 

@@ -6,6 +6,31 @@
 #include <bit>
 #include <string>
 
+namespace {
+
+// Windows-1252, the code page files made on Windows hold their 8-bit text in: Latin-1 except for
+// 0x80 to 0x9F. The five bytes it leaves undefined keep their own code point, so no byte is lost.
+// (Qt's own converters know only the Unicode forms and Latin-1; any other code page depends on
+// how Qt was built.)
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString FromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        *out++ = QChar(code >= 0x80 && code < 0xA0 ? kWindows1252High[code - 0x80] : char16_t(code));
+    }
+    return text;
+}
+
+} // namespace
+
 CArchiveReader::CArchiveReader(const QByteArray& data) : m_owned(data), m_data(m_owned) {}
 
 CArchiveReader::CArchiveReader(QByteArrayView data) : m_data(data) {}
@@ -108,7 +133,7 @@ QString CArchiveReader::ReadString()
     CheckCount(length, 1);
     const QByteArrayView bytes(Take(qint64(length)), qsizetype(length));
     if (!bytes.isValidUtf8())
-        return QString::fromLatin1(bytes);
+        return FromWindows1252(bytes);
     // Keep a leading byte-order mark: the text is exactly what was stored.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);

@@ -27,7 +27,8 @@ public:
     // A 32-bit BOOL: anything but 0 is true.
     bool ReadBool();
     // A counted string. Also reads the form 0xFF, 0xFFFE, then a length in the same scheme counting
-    // 16-bit characters, then UTF-16LE text. Bytes that are not valid UTF-8 are taken as Latin-1.
+    // 16-bit characters, then UTF-16LE text. Bytes that are not valid UTF-8 are taken as Windows-1252
+    // (files made on Windows), its five undefined bytes as the code points of the same number.
     QString ReadString();
     // A count of string and number lists: uint16, or 0xFFFF and a uint32.
     quint32 ReadCount();

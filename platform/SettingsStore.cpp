@@ -1,13 +1,18 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/AtomicFileWrite.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QtDebug>
+
+#include <ctime>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +35,11 @@ void FlushInstanceBeforeAppExit()
 }
 
 QString LockFilePath(const QString& filePath) { return filePath + QStringLiteral(".lock"); }
+
+// Beyond the coarsest modification time of a file system (two seconds) and the kernel's clock tick.
+constexpr qint64 kSettledNs = 3'000'000'000;
+
+qint64 Nanoseconds(const timespec& time) { return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
 
 // Takes the lock beside the settings file; the reason goes to warning when it fails.
 bool TakeLock(QLockFile& lock, int timeout, SettingsResult& failure)
@@ -118,9 +128,35 @@ SettingsResult CSettingsStore::Reload()
     return result;
 }
 
+QStringList CSettingsStore::TakeSetAsideNotices()
+{
+    std::lock_guard guard(m_mutex);
+    return std::exchange(m_setAsideNotices, QStringList());
+}
+
 CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
 {
     DiskRead read;
+    const auto stampOf = [](const struct stat& st) {
+        FileStamp stamp;
+        stamp.exists = true;
+        stamp.device = quint64(st.st_dev);
+        stamp.inode = quint64(st.st_ino);
+        stamp.size = qint64(st.st_size);
+        stamp.modifiedNs = Nanoseconds(st.st_mtim);
+        stamp.changedNs = Nanoseconds(st.st_ctim);
+        return stamp;
+    };
+    if (m_diskTextKnown && m_diskStampSettled) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(m_filePath).constData(), &st) == 0 && stampOf(st) == m_diskStamp) {
+            read.state = DiskState::Unchanged;
+            read.text = m_diskText;
+            read.stamp = m_diskStamp;
+            read.settled = true;
+            return read;
+        }
+    }
     const QFileInfo info(m_filePath);
     if (!info.exists())
         return read;
@@ -138,6 +174,14 @@ CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
         read.reason = QStringLiteral("file too large");
         return read;
     }
+    // Taken before the bytes: a write while they are read moves the stamp on.
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0) {
+        read.stamp = stampOf(st);
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        read.settled = Nanoseconds(now) - read.stamp.modifiedNs > kSettledNs;
+    }
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         read.reason = file.errorString();
@@ -147,14 +191,21 @@ CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
         read.reason = QStringLiteral("file too large");
         return read;
     }
+    if (m_diskTextKnown && text == m_diskText) {
+        read.state = DiskState::Unchanged;
+        read.text = text;
+        return read;
+    }
     if (!CSettingsTree::FromText(text, read.tree, &read.reason))
         return read;
     read.state = DiskState::Good;
+    read.text = text;
     return read;
 }
 
-bool CSettingsStore::SetAside(const DiskRead& read) const
+bool CSettingsStore::SetAside(const DiskRead& read, SetAsideMoment moment)
 {
+    m_diskTextKnown = false;
     const QFileInfo info(m_filePath);
     if (info.isFile()) {
         const QString stem = m_filePath + QStringLiteral(".damaged-")
@@ -166,6 +217,12 @@ bool CSettingsStore::SetAside(const DiskRead& read) const
             qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2); "
                                                    "it was kept as %3 and the settings start empty.")
                                         .arg(m_filePath, read.reason, aside);
+            const QString outcome = moment == SetAsideMoment::Reading
+                                        ? QStringLiteral("The editor starts with its default settings.")
+                                        : QStringLiteral("The settings the editor holds were written in its place.");
+            m_setAsideNotices.append(QStringLiteral("The settings file %1 could not be read (%2).\n"
+                                                    "It has been kept as %3. %4")
+                                         .arg(m_filePath, read.reason, aside, outcome));
             return true;
         }
     }
@@ -185,14 +242,31 @@ void CSettingsStore::ReloadLocked()
         if (TakeLock(lock, m_lockTimeout, failure)) {
             read = ReadDisk();
             if (read.state == DiskState::Damaged)
-                SetAside(read);
+                SetAside(read, SetAsideMoment::Reading);
         } else {
             qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2); "
                                                    "the settings start empty.")
                                         .arg(m_filePath, read.reason);
         }
     }
-    m_tree = read.state == DiskState::Good ? std::move(read.tree) : CSettingsTree();
+    switch (read.state) {
+    case DiskState::Unchanged: // m_tree is what the file holds: nothing is pending here
+        m_diskStamp = read.stamp;
+        m_diskStampSettled = read.settled;
+        return;
+    case DiskState::Good:
+        m_tree = std::move(read.tree);
+        m_diskText = std::move(read.text);
+        m_diskTextKnown = true;
+        m_diskStamp = read.stamp;
+        m_diskStampSettled = read.settled;
+        return;
+    case DiskState::Missing:
+    case DiskState::Damaged:
+        m_tree = CSettingsTree();
+        m_diskTextKnown = false;
+        return;
+    }
 }
 
 void CSettingsStore::Replay(CSettingsTree& tree, const Change& change)
@@ -245,8 +319,11 @@ SettingsResult CSettingsStore::FlushLocked()
     bool merged = false;
     if (read.state == DiskState::Damaged) {
         // What this program holds is the best that is left; the damaged file is kept aside.
-        if (!SetAside(read))
+        if (!SetAside(read, SetAsideMoment::Writing))
             return SettingsResult::WriteFailed;
+        text = m_tree.ToText();
+    } else if (read.state == DiskState::Unchanged) {
+        // Nobody wrote since: the tree in memory is the file with the pending changes.
         text = m_tree.ToText();
     } else {
         for (const Change& change : m_pending)
@@ -255,16 +332,18 @@ SettingsResult CSettingsStore::FlushLocked()
         merged = true;
     }
 
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    QString reason;
+    if (!WriteFileAtomically(m_filePath, text, &reason)) {
         qWarning().noquote() << QStringLiteral("Strovander: cannot write the settings file %1 (%2); "
                                                "the previous file is unchanged.")
-                                    .arg(m_filePath, file.errorString());
-        file.cancelWriting();
+                                    .arg(m_filePath, reason);
         return SettingsResult::WriteFailed;
     }
     if (merged)
         m_tree = std::move(read.tree);
+    m_diskText = std::move(text);
+    m_diskTextKnown = true;
+    m_diskStampSettled = false; // just written: the next read compares the bytes
     m_pending.clear();
     return SettingsResult::Ok;
 }

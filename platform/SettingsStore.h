@@ -17,7 +17,14 @@
 //   pending, the store first reads the file again, so that each batch of work starts from what other
 //   programs wrote.
 // - A file that cannot be read as settings is renamed aside (settings.damaged-<time>), never
-//   overwritten; the store then starts empty and says so on stderr.
+//   overwritten; the store then starts empty and says so on stderr, and keeps a notice for the user
+//   (TakeSetAsideNotices) that names the file kept aside.
+// - Reading and writing cost what the file holds, once: the bytes last read or written are kept, and
+//   while the file still holds them it is neither parsed again nor merged, however many batches the
+//   program runs (a start or an exit runs dozens). A file last written seconds before it was read is
+//   not even read again while stat gives it the same stamp.
+// - A write is flushed and synced before it replaces the file (WriteFileAtomically): a full disk
+//   or a file-size limit leaves the previous file and keeps the changes pending.
 #include "platform/SettingsResult.h"
 #include "platform/SettingsTree.h"
 
@@ -56,6 +63,9 @@ public:
     SettingsResult Flush();
     // Reads the file again, after writing what is pending.
     SettingsResult Reload();
+    // What the user should be told of settings files that could not be read and were moved aside
+    // since the last call: one text each, naming the file kept aside. Each is handed out once.
+    QStringList TakeSetAsideNotices();
 
 private:
     friend class CSettingsKey;
@@ -69,13 +79,28 @@ private:
         CSettingsValue value;
     };
 
-    enum class DiskState { Missing, Good, Damaged };
+    // What stat tells of the file: enough to know that nobody wrote it since.
+    struct FileStamp
+    {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    enum class DiskState { Missing, Good, Damaged, Unchanged };
     struct DiskRead
     {
         DiskState state = DiskState::Missing;
-        CSettingsTree tree;
-        QString reason;
+        CSettingsTree tree;   // Good only
+        QByteArray text;      // Good and Unchanged: the file's bytes
+        QString reason;       // Damaged only
+        FileStamp stamp;      // Good and Unchanged: the file's when it was read
+        bool settled = false; // the file was last written long enough before it was read
     };
+    enum class SetAsideMoment { Reading, Writing };
 
     // Handle operations; paths are absolute names below the root, already split and checked.
     SettingsResult OpenHandle(const QStringList& parent, const QStringList& subKey, bool create, bool* createdNew,
@@ -96,8 +121,9 @@ private:
     void EndRootOperation();
     void ReloadLocked();
     SettingsResult FlushLocked();
+    // Unchanged (nothing parsed) when the file holds the bytes last read or written.
     DiskRead ReadDisk() const;
-    bool SetAside(const DiskRead& read) const;
+    bool SetAside(const DiskRead& read, SetAsideMoment moment);
     static void Replay(CSettingsTree& tree, const Change& change);
 
     const QString m_filePath;
@@ -106,4 +132,12 @@ private:
     CSettingsTree m_tree;
     std::vector<Change> m_pending;
     int m_openHandles = 0;
+    // The file's bytes when m_tree less the pending changes was last what it holds, and its stamp
+    // then. A settled stamp that stat still gives means the same bytes without reading them: any
+    // later write, even one in place, would have moved the modification time past it.
+    QByteArray m_diskText;
+    bool m_diskTextKnown = false;
+    FileStamp m_diskStamp;
+    bool m_diskStampSettled = false;
+    QStringList m_setAsideNotices;
 };

@@ -88,6 +88,29 @@ bool ParseHex(QStringView digits, quint32& value)
     return true;
 }
 
+// Items of two hex digits, blanks around them allowed, separated by commas: "01, ff,7f". In one
+// pass: a value of megabytes must not become a list of a million items first.
+bool ParseHexBytes(QStringView list, QByteArray& bytes)
+{
+    bytes.clear();
+    if (list.isEmpty())
+        return true;
+    bytes.reserve(list.size() / 3 + 1);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype comma = list.indexOf(u',', start);
+        const qsizetype end = comma < 0 ? list.size() : comma;
+        const QStringView item = list.mid(start, end - start).trimmed();
+        quint32 byte = 0;
+        if (item.size() != 2 || !ParseHex(item, byte))
+            return false;
+        bytes.append(char(byte));
+        if (comma < 0)
+            return true;
+        start = comma + 1;
+    }
+}
+
 bool UnescapeKeyName(QStringView text, QString& out)
 {
     out.clear();
@@ -174,16 +197,8 @@ bool ParseValueData(QStringView data, CSettingsValue& value)
     }
     if (rest.startsWith(QLatin1String("hex:"))) {
         QByteArray bytes;
-        const QStringView list = rest.mid(4).trimmed();
-        if (!list.isEmpty()) {
-            for (QStringView item : list.split(u',')) {
-                quint32 byte = 0;
-                item = item.trimmed();
-                if (item.size() != 2 || !ParseHex(item, byte))
-                    return false;
-                bytes.append(char(byte));
-            }
-        }
+        if (!ParseHexBytes(rest.mid(4).trimmed(), bytes))
+            return false;
         value = CSettingsValue::Binary(bytes);
         return true;
     }

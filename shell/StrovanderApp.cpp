@@ -5,6 +5,9 @@
 #include "model/project/TimeBase.h"
 #include "model/settings/SettingsSections.h"
 #include "platform/KeyCodes.h"
+#include "platform/SettingsBatch.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiServices.h"
 #include "playback/BoardPresent.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppIcon.h"
@@ -65,7 +68,11 @@ CStrovanderApp::~CStrovanderApp()
     if (qApp)
         qApp->removeEventFilter(this);
     m_signals.reset();
-    m_controller.reset();
+    {
+        // The frame and the document save their sections as they go: one write of the file.
+        CSettingsBatch batch;
+        m_controller.reset();
+    }
     if (m_options.installQtServices) {
         InstallMissingSourceResolver(m_previousResolver);
         InstallUiServices(m_previousUiServices);
@@ -182,6 +189,9 @@ bool CStrovanderApp::InitInstance(const QStringList& arguments)
     }
     qApp->installEventFilter(this);
     frame->show();
+    // A settings file that could not be read was kept aside while the editor started: say so once.
+    for (const QString& notice : CSettingsStore::Instance()->TakeSetAsideNotices())
+        UiServices().MessageBox(notice, QCoreApplication::applicationName(), MsgIcon::Exclamation, MsgButtons::Ok);
     return true;
 }
 

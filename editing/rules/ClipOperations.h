@@ -16,6 +16,7 @@
 // Clipboard clips take part in insert and paste only when their track is a shown track of the
 // project; one whose track went (deleted, or not matched after an undo) is skipped.
 #include "model/project/TimeBase.h"
+#include "model/settings/SettingsSections.h"
 
 #include <memory>
 #include <optional>
@@ -101,8 +102,8 @@ bool InsertClipboard(CStrovanderDoc& doc, double t);
 bool PasteClipboard(CStrovanderDoc& doc, double t);
 
 // ---- repeat
-// The Repeat Clip dialog's count holds eight digits.
-inline constexpr int kMaxRepeatCount = 99'999'999;
+// The Repeat Clip dialog's count holds eight digits; the settings read back what it stores.
+inline constexpr int kMaxRepeatCount = kMaxRepeatClipValue;
 
 struct RepeatLimit
 {

@@ -4,6 +4,8 @@
 #include "model/document/DocumentSettingsSection.h"
 #include "model/settings/SettingsSections.h"
 
+#include <algorithm>
+
 bool CRegistryDocumentSettings::LoadDocumentSettings(CStrovanderDoc& doc)
 {
     return ::LoadDocumentSettings(doc);
@@ -34,10 +36,20 @@ void CRegistryDocumentSettings::SaveFavouriteDirs(const std::vector<std::unique_
     ::SaveFavouriteDirs(favourites);
 }
 
+namespace {
+
+bool SameTable(const ShortCutArray& a, const ShortCutArray& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x && y ? *x == *y : x == y; });
+}
+
+} // namespace
+
 bool CRegistryDocumentSettings::LoadShortCutTable(CShortCutManager& manager)
 {
     ShortCutArray table;
-    if (!::LoadShortCutTable(table))
+    if (!::LoadShortCutTable(table, &m_bStoredShortCutsUnusable))
         return false;
     manager.SetCurrentTable(table);
     return true;
@@ -45,5 +57,8 @@ bool CRegistryDocumentSettings::LoadShortCutTable(CShortCutManager& manager)
 
 void CRegistryDocumentSettings::SaveShortCutTable(const CShortCutManager& manager)
 {
+    // The defaults that stood in for an unreadable table were never read from the store.
+    if (m_bStoredShortCutsUnusable && SameTable(manager.CurrentTable(), manager.DefaultTable()))
+        return;
     ::SaveShortCutTable(manager.CurrentTable());
 }

@@ -13,6 +13,11 @@ public:
     void SaveTracksArray(const std::vector<std::unique_ptr<CTrack>>& tracks) override;
     void LoadFavouriteDirs(std::vector<std::unique_ptr<CFvrDirObject>>& favourites) override;
     void SaveFavouriteDirs(const std::vector<std::unique_ptr<CFvrDirObject>>& favourites) override;
+    // A stored table of which no record is usable leaves the defaults in force; it is then
+    // written over only once the user has changed the table in force.
     bool LoadShortCutTable(CShortCutManager& manager) override;
     void SaveShortCutTable(const CShortCutManager& manager) override;
+
+private:
+    bool m_bStoredShortCutsUnusable = false;
 };

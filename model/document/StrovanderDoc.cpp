@@ -53,6 +53,8 @@ CStrovanderDoc::CStrovanderDoc(std::shared_ptr<IDocumentSettings> settings, QObj
     LimitFilterIndexes(*this);
     InitSourceListColumns();
     InitTracks();
+    // The stored first visible track is checked once the tracks it counts are there.
+    LimitFirstVisibleTrack();
     m_undo.SetDepth(m_nUndoDepth);
 }
 
@@ -275,6 +277,13 @@ void CStrovanderDoc::SanitizeSettings()
         g_dStillImageDuration = 5000.0;
     if (!IsFinite(g_dLiveDuration) || !(g_dLiveDuration > 0.0))
         g_dLiveDuration = 15000.0;
+}
+
+void CStrovanderDoc::LimitFirstVisibleTrack()
+{
+    std::vector<CTrack*> shown;
+    m_state.GetShownTracks(shown);
+    m_nFirstVisibleTrack = std::clamp(m_nFirstVisibleTrack, 0, std::max(int(shown.size()) - 1, 0));
 }
 
 void CStrovanderDoc::SetRange(double startMs, double stopMs)

@@ -120,6 +120,9 @@ public:
     // Values that would break the views (not finite, a visible range or project of no length, a
     // time display mode without zoom steps) go back to their defaults.
     void SanitizeSettings();
+    // The first visible track names one of the shown tracks (0 when none is shown): one at or past
+    // them would leave the tracks view without a lane.
+    void LimitFirstVisibleTrack();
     void SetRange(double startMs, double stopMs);
 
     // ---- tables

@@ -1,12 +1,19 @@
 #include "model/file/ProjectFile.h"
 
+#include "model/document/StrovanderDoc.h"
+#include "model/project/ClipDurations.h"
 #include "model/project/Track.h"
+#include "model/project/UndoManager.h"
 #include "platform/ArchiveReader.h"
 #include "platform/ArchiveWriter.h"
 
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string>
+#include <utility>
 
 namespace {
 
@@ -131,196 +138,371 @@ void WriteClip(CArchiveWriter& ar, const ProjectFileClip& clip)
 
 // ---- reading
 
-// A field outside its range.
-struct CheckFailure
+// The file cannot be read: what is wrong, and where.
+struct Refusal
 {
-    std::string reason;
+    QString text;
 };
 
-void Require(bool condition, const char* reason)
-{
-    if (!condition)
-        throw CheckFailure{reason};
-}
+QString Grouped(qint64 value) { return QLocale(QLocale::English).toString(value); }
 
-double ReadFinite(CArchiveReader& ar, const char* field)
-{
-    const double value = ar.ReadDouble();
-    Require(std::isfinite(value), field);
-    return value;
-}
+QString Shown(double value) { return QString::number(value); }
 
-double ReadNonNegative(CArchiveReader& ar, const char* field)
+// Reads the fields of the file one by one, knowing which record and field it is in, so that a
+// refusal or a repair can say what was wrong and at which byte the field starts.
+class CFieldReader
 {
-    const double value = ReadFinite(ar, field);
-    Require(value >= 0.0, field);
-    return value;
-}
+public:
+    explicit CFieldReader(QByteArrayView bytes) : m_ar(bytes) {}
 
-qint32 ReadInRange(CArchiveReader& ar, qint32 low, qint32 high, const char* field)
-{
-    const qint32 value = ar.ReadInt32();
-    Require(value >= low && value <= high, field);
-    return value;
-}
+    // The record the next fields belong to ("track 3"); empty for the head and the blocks.
+    void SetRecord(const QString& record) { m_record = record; }
+    qint64 Position() const { return m_ar.Position(); }
+    QStringList TakeRepairs() { return std::exchange(m_repairs, QStringList()); }
 
-// A count of records of at least minBytes each that the remaining bytes can hold.
-qint32 ReadRecordCount(CArchiveReader& ar, qint64 minBytes, const char* field)
-{
-    const qint32 count = ar.ReadInt32();
-    Require(count >= 0, field);
-    ar.CheckCount(quint64(count), quint64(minBytes));
-    return count;
-}
+    qint32 Int(const char* field)
+    {
+        Begin(field);
+        return m_ar.ReadInt32();
+    }
+    quint32 UInt(const char* field)
+    {
+        Begin(field);
+        return m_ar.ReadUInt32();
+    }
+    quint16 UInt16(const char* field)
+    {
+        Begin(field);
+        return m_ar.ReadUInt16();
+    }
+    bool Bool(const char* field)
+    {
+        Begin(field);
+        return m_ar.ReadBool();
+    }
+    QString Text(const char* field)
+    {
+        Begin(field);
+        return m_ar.ReadString();
+    }
+    double Double(const char* field)
+    {
+        Begin(field);
+        return m_ar.ReadDouble();
+    }
 
-ScreenRect ReadRect(CArchiveReader& ar, bool mayBeEmpty, const char* field)
+    // A time in milliseconds. Only a time that no conversion can use refuses the file.
+    double Time(const char* field)
+    {
+        const double value = Double(field);
+        if (!std::isfinite(value))
+            Refuse(QStringLiteral("%1 is not a finite time").arg(QLatin1String(field)));
+        return value;
+    }
+    // A time that cannot be negative: below 0 it is 0.
+    double Length(const char* field)
+    {
+        const double value = Time(field);
+        if (value >= 0.0)
+            return value;
+        Repair(QStringLiteral("%1 %2 is below 0").arg(QLatin1String(field), Shown(value)));
+        return 0.0;
+    }
+    // A number of [low, high] that is no time; anything else (not a number included) is fallback.
+    double NumberOr(const char* field, double low, double high, double fallback)
+    {
+        const double value = Double(field);
+        if (value >= low && value <= high)
+            return value;
+        Repair(QStringLiteral("%1 %2 is outside %3..%4").arg(QLatin1String(field), Shown(value), Shown(low), Shown(high)));
+        return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+    }
+    // An int of [low, high]; outside it, fallback.
+    qint32 IntOr(const char* field, qint32 low, qint32 high, qint32 fallback)
+    {
+        const qint32 value = Int(field);
+        if (value >= low && value <= high)
+            return value;
+        RepairRange(field, value, low, high);
+        return fallback;
+    }
+    // An int of [low, high]; outside it, the nearer end.
+    qint32 Clamped(const char* field, qint32 low, qint32 high)
+    {
+        const qint32 value = Int(field);
+        if (value >= low && value <= high)
+            return value;
+        RepairRange(field, value, low, high);
+        return std::clamp(value, low, high);
+    }
+    // Bits of a set that this editor knows; the others are dropped.
+    quint32 KnownBits(const char* field, quint32 known)
+    {
+        const quint32 value = UInt(field);
+        if ((value & ~known) == 0)
+            return value;
+        Repair(QStringLiteral("%1 0x%2 has bits this editor does not know").arg(QLatin1String(field)).arg(value, 0, 16));
+        return value & known;
+    }
+    // A count of records of at least minBytes each: a negative count, or one that the rest of the
+    // file cannot hold, cannot be right.
+    qint32 Count(const char* field, qint64 minBytes)
+    {
+        const qint32 count = Int(field);
+        if (count < 0)
+            Refuse(QStringLiteral("%1 %2 is negative").arg(QLatin1String(field), Grouped(count)));
+        if (quint64(count) > quint64(m_ar.Remaining()) / quint64(minBytes))
+            Refuse(QStringLiteral("%1 %2 is more than the rest of the file can hold").arg(QLatin1String(field), Grouped(count)));
+        return count;
+    }
+
+    [[noreturn]] void Refuse(const QString& problem) const { throw Refusal{Describe(problem)}; }
+    [[noreturn]] void RefuseAt(qint64 position, const QString& problem) const
+    {
+        throw Refusal{Describe(problem, position)};
+    }
+    void Repair(const QString& problem) { m_repairs.append(Describe(problem)); }
+    // For a value of several fields: where its first one starts.
+    void RepairAt(qint64 position, const QString& problem) { m_repairs.append(Describe(problem, position)); }
+    void RepairRange(const char* field, qint32 value, qint32 low, qint32 high)
+    {
+        Repair(QStringLiteral("%1 %2 is outside %3..%4").arg(QLatin1String(field), Grouped(value), Grouped(low), Grouped(high)));
+    }
+
+    // "track 3: title direction 7 is outside 0..3 (byte 1,214)".
+    QString Describe(const QString& problem) const { return Describe(problem, m_fieldStart); }
+    QString Describe(const QString& problem, qint64 position) const
+    {
+        const QString where = QStringLiteral(" (byte %1)").arg(Grouped(position));
+        return m_record.isEmpty() ? problem + where : m_record + QStringLiteral(": ") + problem + where;
+    }
+    QString Describe(const CArchiveException& failure) const
+    {
+        const QLatin1String field(m_field);
+        switch (failure.GetCause()) {
+        case CArchiveException::Cause::BadCount:
+            return Describe(QStringLiteral("%1 is longer than the rest of the file").arg(field));
+        case CArchiveException::Cause::BadFormat:
+            return Describe(QStringLiteral("%1 is not a readable text").arg(field));
+        default:
+            return Describe(QStringLiteral("the file ends inside %1").arg(field));
+        }
+    }
+
+private:
+    void Begin(const char* field)
+    {
+        m_field = field;
+        m_fieldStart = m_ar.Position();
+    }
+
+    CArchiveReader m_ar;
+    QString m_record;
+    const char* m_field = "the head";
+    qint64 m_fieldStart = 0;
+    QStringList m_repairs;
+};
+
+// A rectangle within the screens of any desktop (and with some area, unless it may be empty);
+// otherwise fallback.
+ScreenRect ReadRect(CFieldReader& in, bool mayBeEmpty, const ScreenRect& fallback, const char* field)
 {
     ScreenRect rect;
+    const qint64 start = in.Position();
+    rect.left = in.Int(field);
+    rect.top = in.Int(field);
+    rect.right = in.Int(field);
+    rect.bottom = in.Int(field);
     const qint32 limit = CProjectFile::kMaxScreenCoordinate;
-    rect.left = ReadInRange(ar, -limit, limit, field);
-    rect.top = ReadInRange(ar, -limit, limit, field);
-    rect.right = ReadInRange(ar, -limit, limit, field);
-    rect.bottom = ReadInRange(ar, -limit, limit, field);
-    if (mayBeEmpty)
-        Require(rect.right >= rect.left && rect.bottom >= rect.top, field);
-    else
-        Require(rect.right > rect.left && rect.bottom > rect.top, field);
-    return rect;
+    bool usable = true;
+    for (qint32 value : {rect.left, rect.top, rect.right, rect.bottom})
+        usable = usable && value >= -limit && value <= limit;
+    usable = usable
+             && (mayBeEmpty ? rect.right >= rect.left && rect.bottom >= rect.top
+                            : rect.right > rect.left && rect.bottom > rect.top);
+    if (usable)
+        return rect;
+    in.RepairAt(start, QStringLiteral("%1 %2, %3, %4, %5 is not a usable rectangle")
+                  .arg(QLatin1String(field), Grouped(rect.left), Grouped(rect.top), Grouped(rect.right), Grouped(rect.bottom)));
+    return fallback;
 }
 
-QSize ReadSize(CArchiveReader& ar, const char* field)
+QSize ReadSize(CFieldReader& in, const QSize& fallback, const char* field)
 {
-    const qint32 width = ReadInRange(ar, 0, CProjectFile::kMaxScreenCoordinate, field);
-    const qint32 height = ReadInRange(ar, 0, CProjectFile::kMaxScreenCoordinate, field);
-    return QSize(width, height);
+    const qint64 start = in.Position();
+    const qint32 width = in.Int(field);
+    const qint32 height = in.Int(field);
+    const qint32 limit = CProjectFile::kMaxScreenCoordinate;
+    if (width >= 0 && width <= limit && height >= 0 && height <= limit)
+        return QSize(width, height);
+    in.RepairAt(start, QStringLiteral("%1 %2 by %3 is not a usable size").arg(QLatin1String(field), Grouped(width), Grouped(height)));
+    return fallback;
 }
 
-qint32 ReadHead(CArchiveReader& ar, ProjectFileHead& head)
+// A clip duration of a new clip: above 0.
+double ReadClipDuration(CFieldReader& in, const char* field, double fallback)
 {
-    head.minorVersion = ar.ReadInt32();
-    head.snapshotsType = ar.ReadUInt16();
-    head.slideShowDuration = ReadFinite(ar, "slide show duration");
-    head.stillImageDuration = ReadFinite(ar, "still image duration");
-    head.liveDuration = ReadFinite(ar, "live duration");
-    Require(head.slideShowDuration > 0.0 && head.stillImageDuration > 0.0 && head.liveDuration > 0.0,
-            "clip durations");
-    head.workAreaStop = ReadFinite(ar, "work area stop");
-    head.workAreaStart = ReadFinite(ar, "work area start");
-    Require(head.workAreaStart < head.workAreaStop, "work area");
-    head.projectSize = ReadFinite(ar, "project size");
-    Require(head.projectSize > 0.0, "project size");
-    head.timeMark = ReadFinite(ar, "time mark");
-    head.exclusiveSolo = ar.ReadBool();
-    head.pickRedLine = ar.ReadBool();
-    head.timeDisplayMode = ReadInRange(ar, 0, 2, "time display mode");
-    head.rangeStart = ReadFinite(ar, "range start");
-    head.rangeStop = ReadFinite(ar, "range stop");
-    head.playbackStartType = ReadInRange(ar, 0, 1, "playback start type");
-    head.loadClipFilterIndex = ar.ReadInt32();
-    head.loadSourceFilterIndex = ar.ReadInt32();
-    head.undoDepth = ReadInRange(ar, 1, 100, "undo depth");
-    head.repeatClipValue = ar.ReadInt32();
-    head.firstVisibleTrack = ar.ReadInt32();
-    head.dirViewFilterIndex = ar.ReadInt32();
-    const qint32 trackCount = ar.ReadInt32();
-    Require(trackCount >= 0, "track count");
-    if (trackCount > 0)
-        ar.CheckCount(quint64(trackCount), quint64(CProjectFile::kMinTrackBytes));
+    const double value = in.Time(field);
+    if (value > 0.0)
+        return value;
+    in.Repair(QStringLiteral("%1 %2 is not above 0").arg(QLatin1String(field), Shown(value)));
+    return fallback;
+}
+
+qint32 ReadHead(CFieldReader& in, ProjectFileHead& head)
+{
+    const ProjectFileHead defaults;
+    head.minorVersion = in.Int("version");
+    head.snapshotsType = in.UInt16("thumbnail modes");
+    head.slideShowDuration = ReadClipDuration(in, "slide show duration", kDefaultSlideShowDuration);
+    head.stillImageDuration = ReadClipDuration(in, "still image duration", kDefaultStillImageDuration);
+    head.liveDuration = ReadClipDuration(in, "live duration", kDefaultLiveDuration);
+    const qint64 rangeStart = in.Position();
+    head.workAreaStop = in.Time("visible range end");
+    head.workAreaStart = in.Time("visible range start");
+    if (!(head.workAreaStart < head.workAreaStop)) {
+        in.RepairAt(rangeStart, QStringLiteral("visible range %1..%2 is empty").arg(Shown(head.workAreaStart), Shown(head.workAreaStop)));
+        head.workAreaStart = CStrovanderDoc::kDefaultWorkAreaStart;
+        head.workAreaStop = CStrovanderDoc::kDefaultWorkAreaStop;
+    }
+    head.projectSize = in.Time("project size");
+    if (!(head.projectSize > 0.0)) {
+        in.Repair(QStringLiteral("project size %1 is not above 0").arg(Shown(head.projectSize)));
+        head.projectSize = CStrovanderDoc::kDefaultProjectSize;
+    }
+    head.timeMark = in.Time("current time");
+    head.exclusiveSolo = in.Bool("exclusive solo flag");
+    head.pickRedLine = in.Bool("pick red line flag");
+    head.timeDisplayMode = in.IntOr("time display mode", 0, 2, 0);
+    head.rangeStart = in.Time("range start");
+    head.rangeStop = in.Time("range stop");
+    head.playbackStartType = in.IntOr("playback start type", 0, 1, defaults.playbackStartType);
+    head.loadClipFilterIndex = in.Int("load clip filter index");
+    head.loadSourceFilterIndex = in.Int("load source filter index");
+    head.undoDepth = in.Clamped("undo depth", CUndoManager::kMinDepth, CUndoManager::kMaxDepth);
+    head.repeatClipValue = in.Int("repeat count");
+    head.firstVisibleTrack = in.Int("first visible track");
+    head.dirViewFilterIndex = in.Int("file viewer filter index");
+    const qint32 trackCount = in.Int("track count");
+    if (trackCount < 0)
+        in.Refuse(QStringLiteral("track count %1 is negative").arg(Grouped(trackCount)));
     return trackCount;
 }
 
-ProjectFileTrack ReadTrack(CArchiveReader& ar)
+ProjectFileTrack ReadTrack(CFieldReader& in)
 {
     ProjectFileTrack track;
-    track.kind = ar.ReadUInt32();
-    Require(CTrack::IsValidKind(track.kind), "track kind");
-    track.height = ar.ReadInt32();
-    Require(track.height == CTrack::kHeightSmall || track.height == CTrack::kHeightMedium
-                || track.height == CTrack::kHeightLarge,
-            "track height");
-    track.state = ReadInRange(ar, CTrack::kStateNormal, CTrack::kStateMute, "track state");
-    track.name = ar.ReadString();
-    track.shown = ar.ReadBool();
-    track.direction = ReadInRange(ar, 0, 3, "title direction");
-    track.precision = ReadInRange(ar, 0, 3, "title precision");
-    track.regionLeft = ReadInRange(ar, 0, CProjectFile::kMaxTitleRegionValue, "title region");
-    track.regionTop = ReadInRange(ar, 0, CProjectFile::kMaxTitleRegionValue, "title region");
-    track.regionHeight = ReadInRange(ar, 0, CProjectFile::kMaxTitleRegionValue, "title region");
-    track.regionWidth = ReadInRange(ar, 0, CProjectFile::kMaxTitleRegionValue, "title region");
-    track.speed = ReadNonNegative(ar, "title speed");
-    track.number = ar.ReadInt32();
-    track.fadeIn = ReadNonNegative(ar, "track fade-in");
-    track.fadeOut = ReadNonNegative(ar, "track fade-out");
-    track.volume = ReadNonNegative(ar, "track volume");
-    Require(track.volume <= 1.0, "track volume");
+    track.kind = in.UInt("kind");
+    if (!CTrack::IsValidKind(track.kind))
+        in.Refuse(QStringLiteral("kind 0x%1 is no kind of track this editor knows").arg(track.kind, 0, 16));
+    track.height = in.Int("lane height");
+    if (CTrack::SnapHeight(track.height) != track.height) {
+        in.Repair(QStringLiteral("lane height %1 is not 24, 48 or 96").arg(Grouped(track.height)));
+        track.height = CTrack::SnapHeight(track.height);
+    }
+    track.state = in.IntOr("state", CTrack::kStateNormal, CTrack::kStateMute, CTrack::kStateNormal);
+    track.name = in.Text("name");
+    track.shown = in.Bool("shown flag");
+    // Direction and precision mean something on moving titles only; other tracks keep what the
+    // file holds.
+    if (track.kind == CTrack::kMovingTitle) {
+        track.direction = in.IntOr("title direction", 0, 3, 0);
+        track.precision = in.Clamped("title precision", 0, 3);
+    } else {
+        track.direction = in.Int("title direction");
+        track.precision = in.Int("title precision");
+    }
+    track.regionLeft = in.Clamped("title region left", 0, CProjectFile::kMaxTitleRegionValue);
+    track.regionTop = in.Clamped("title region top", 0, CProjectFile::kMaxTitleRegionValue);
+    track.regionHeight = in.Clamped("title region height", 0, CProjectFile::kMaxTitleRegionValue);
+    track.regionWidth = in.Clamped("title region width", 0, CProjectFile::kMaxTitleRegionValue);
+    // 0 becomes the slowest motion when first used.
+    track.speed = in.Double("title speed");
+    if (!(std::isfinite(track.speed) && track.speed >= 0.0)) {
+        in.Repair(QStringLiteral("title speed %1 is not a speed of 0 or more").arg(Shown(track.speed)));
+        track.speed = 0.0;
+    }
+    track.number = in.Int("track number");
+    track.fadeIn = in.Length("fade-in");
+    track.fadeOut = in.Length("fade-out");
+    track.volume = in.NumberOr("volume", 0.0, 1.0, 1.0);
     return track;
 }
 
-void ReadWindow(CArchiveReader& ar, FrameWindowLayout& window)
+void ReadWindow(CFieldReader& in, FrameWindowLayout& window)
 {
-    window.frameRect = ReadRect(ar, false, "main window rectangle");
-    window.viewerRect = ReadRect(ar, true, "project viewer rectangle");
-    window.viewerState = ReadInRange(ar, kBarFloating, kBarHidden, "project viewer state");
+    const FrameWindowLayout defaults;
+    window.frameRect = ReadRect(in, false, defaults.frameRect, "main window rectangle");
+    window.viewerRect = ReadRect(in, true, defaults.viewerRect, "Project Viewer rectangle");
+    window.viewerState = in.IntOr("Project Viewer state", kBarFloating, kBarHidden, defaults.viewerState);
 }
 
-void ReadBar(CArchiveReader& ar, ClipCollectionBarLayout& bar)
+void ReadBar(CFieldReader& in, ClipCollectionBarLayout& bar)
 {
+    const ClipCollectionBarLayout defaults;
     const qint32 limit = CProjectFile::kMaxScreenCoordinate;
-    bar.dockState = ReadInRange(ar, kBarFloating, kBarHidden, "clip collection bar state");
-    const qint32 x = ReadInRange(ar, -limit, limit, "clip collection bar position");
-    const qint32 y = ReadInRange(ar, -limit, limit, "clip collection bar position");
-    bar.position = QPoint(x, y);
-    bar.verticalSize = ReadSize(ar, "clip collection bar size");
-    bar.horizontalSize = ReadSize(ar, "clip collection bar size");
-    bar.floatingSize = ReadSize(ar, "clip collection bar size");
+    bar.dockState = in.IntOr("clip collection bar state", kBarFloating, kBarHidden, defaults.dockState);
+    const qint64 positionStart = in.Position();
+    const qint32 x = in.Int("clip collection bar position");
+    const qint32 y = in.Int("clip collection bar position");
+    if (x >= -limit && x <= limit && y >= -limit && y <= limit) {
+        bar.position = QPoint(x, y);
+    } else {
+        in.RepairAt(positionStart,
+                    QStringLiteral("clip collection bar position %1, %2 is off every screen").arg(Grouped(x), Grouped(y)));
+        bar.position = defaults.position;
+    }
+    bar.verticalSize = ReadSize(in, defaults.verticalSize, "clip collection bar size");
+    bar.horizontalSize = ReadSize(in, defaults.horizontalSize, "clip collection bar size");
+    bar.floatingSize = ReadSize(in, defaults.floatingSize, "clip collection bar size");
     for (bool& shown : bar.paneShown)
-        shown = ar.ReadBool();
+        shown = in.Bool("pane shown flag");
     for (int& width : bar.paneWidth)
-        width = ReadInRange(ar, -1, limit, "clip collection pane width");
+        width = in.Clamped("pane width", -1, limit);
 }
 
-ProjectFileSource ReadSource(CArchiveReader& ar)
+ProjectFileSource ReadSource(CFieldReader& in)
 {
     ProjectFileSource source;
-    source.number = ar.ReadInt32();
-    source.fullPath = ar.ReadString();
-    source.relativePath = ar.ReadString();
-    source.name = ar.ReadString();
-    source.modified = ar.ReadString();
-    source.kind = ar.ReadUInt32();
-    Require((source.kind & ~CProjectFile::kKnownSourceKindBits) == 0, "source kind");
-    source.duration = ReadNonNegative(ar, "source duration");
-    source.size = ar.ReadUInt32();
-    source.height = ReadInRange(ar, 0, CProjectFile::kMaxFrameSide, "source frame height");
-    source.width = ReadInRange(ar, 0, CProjectFile::kMaxFrameSide, "source frame width");
+    source.number = in.Int("source number");
+    source.fullPath = in.Text("full path");
+    source.relativePath = in.Text("relative path");
+    source.name = in.Text("file name");
+    source.modified = in.Text("modified text");
+    source.kind = in.KnownBits("kind", CProjectFile::kKnownSourceKindBits);
+    source.duration = in.Length("duration");
+    source.size = in.UInt("file size");
+    source.height = in.Clamped("frame height", 0, CProjectFile::kMaxFrameSide);
+    source.width = in.Clamped("frame width", 0, CProjectFile::kMaxFrameSide);
     return source;
 }
 
-ProjectFileClip ReadClip(CArchiveReader& ar)
+ProjectFileClip ReadClip(CFieldReader& in)
 {
     ProjectFileClip clip;
-    clip.number = ar.ReadInt32();
-    clip.sourceNumber = ar.ReadInt32();
-    clip.trackNumber = ar.ReadInt32();
-    clip.selected = ar.ReadBool();
-    clip.name = ar.ReadString();
-    clip.sourceLength = ReadNonNegative(ar, "clip source length");
-    clip.start = ReadFinite(ar, "clip start");
-    clip.duration = ReadNonNegative(ar, "clip duration");
-    Require(std::isfinite(clip.start + clip.duration), "clip end");
-    clip.inPoint = ReadFinite(ar, "clip in-point");
-    clip.fadeIn = ReadNonNegative(ar, "clip fade-in");
-    clip.fadeOut = ReadNonNegative(ar, "clip fade-out");
-    clip.level = ReadNonNegative(ar, "clip level");
-    Require(clip.level <= 1.0, "clip level");
-    clip.flags = ar.ReadUInt32();
-    Require((clip.flags & ~CProjectFile::kKnownClipFlagBits) == 0, "clip flags");
-    clip.fadeInFromTrack = ar.ReadBool();
-    clip.fadeOutFromTrack = ar.ReadBool();
-    const qint32 linkCount = ReadRecordCount(ar, 4, "link count");
+    clip.number = in.Int("clip number");
+    clip.sourceNumber = in.Int("source number");
+    clip.trackNumber = in.Int("track number");
+    clip.selected = in.Bool("selected flag");
+    clip.name = in.Text("name");
+    clip.sourceLength = in.Length("source length");
+    const qint64 startField = in.Position();
+    clip.start = in.Time("start");
+    clip.duration = in.Length("duration");
+    // Every position on the time line is start + duration somewhere.
+    if (!std::isfinite(clip.start + clip.duration))
+        in.RefuseAt(startField, QStringLiteral("its end (start %1, duration %2) is beyond any time").arg(Shown(clip.start), Shown(clip.duration)));
+    clip.inPoint = in.Time("in-point");
+    clip.fadeIn = in.Length("fade-in");
+    clip.fadeOut = in.Length("fade-out");
+    clip.level = in.NumberOr("level", 0.0, 1.0, 1.0);
+    clip.flags = in.KnownBits("flags", CProjectFile::kKnownClipFlagBits);
+    clip.fadeInFromTrack = in.Bool("fade-in from track flag");
+    clip.fadeOutFromTrack = in.Bool("fade-out from track flag");
+    const qint32 linkCount = in.Count("link count", 4);
     clip.links.reserve(std::size_t(linkCount));
     for (qint32 i = 0; i < linkCount; ++i)
-        clip.links.push_back(ar.ReadInt32());
+        clip.links.push_back(in.Int("link"));
     return clip;
 }
 
@@ -360,65 +542,79 @@ QByteArray CProjectFile::Write(const ProjectFileContents& contents)
 
 ProjectFileReadResult CProjectFile::Read(QByteArrayView bytes, ProjectFileContents& contents)
 {
-    CArchiveReader ar(bytes);
+    CFieldReader in(bytes);
     ProjectFileContents read;
     bool inClips = false;
-    bool failed = false;
     ProjectFileReadResult result;
     try {
-        const qint32 trackCount = ReadHead(ar, read.head);
+        const qint32 trackCount = ReadHead(in, read.head);
         if (trackCount == 0) {
             result.error = ProjectFileError::NoTracks;
-            result.position = ar.Position();
-            result.reason = QStringLiteral("no tracks");
+            result.position = in.Position();
+            result.reason = in.Describe(QStringLiteral("the file holds no track"));
+            result.repairs = in.TakeRepairs();
             return result;
         }
+        if (quint64(trackCount) > quint64(bytes.size() - in.Position()) / quint64(kMinTrackBytes))
+            in.Refuse(QStringLiteral("track count %1 is more than the rest of the file can hold")
+                          .arg(Grouped(trackCount)));
         read.tracks.reserve(std::size_t(trackCount));
-        for (qint32 i = 0; i < trackCount; ++i)
-            read.tracks.push_back(ReadTrack(ar));
+        for (qint32 i = 0; i < trackCount; ++i) {
+            in.SetRecord(QStringLiteral("track %1").arg(i + 1));
+            read.tracks.push_back(ReadTrack(in));
+        }
+        in.SetRecord(QString());
 
-        ReadWindow(ar, read.window);
-        ReadBar(ar, read.clipCollectionBar);
+        ReadWindow(in, read.window);
+        ReadBar(in, read.clipCollectionBar);
 
-        const qint32 favouriteCount = ReadRecordCount(ar, kMinFavouriteBytes, "favourite count");
+        const qint32 favouriteCount = in.Count("favourite count", kMinFavouriteBytes);
         read.favourites.reserve(std::size_t(favouriteCount));
         for (qint32 i = 0; i < favouriteCount; ++i) {
+            in.SetRecord(QStringLiteral("favourite %1").arg(i + 1));
             ProjectFileFavourite favourite;
-            favourite.name = ar.ReadString();
-            favourite.path = ar.ReadString();
-            favourite.filterIndex = ar.ReadInt32();
+            favourite.name = in.Text("name");
+            favourite.path = in.Text("path");
+            favourite.filterIndex = in.Int("filter index");
             read.favourites.push_back(std::move(favourite));
         }
-        const qint32 dirCount = ReadRecordCount(ar, kMinTreeDirBytes, "tree directory count");
+        in.SetRecord(QString());
+        const qint32 dirCount = in.Count("tree directory count", kMinTreeDirBytes);
         read.treeDirs.reserve(std::size_t(dirCount));
         for (qint32 i = 0; i < dirCount; ++i) {
+            in.SetRecord(QStringLiteral("tree directory %1").arg(i + 1));
             ProjectFileTreeDir dir;
-            dir.path = ar.ReadString();
-            dir.expanded = ar.ReadBool();
+            dir.path = in.Text("path");
+            dir.expanded = in.Bool("expanded flag");
             read.treeDirs.push_back(std::move(dir));
         }
-        const qint32 sourceCount = ReadRecordCount(ar, kMinSourceBytes, "source count");
+        in.SetRecord(QString());
+        const qint32 sourceCount = in.Count("source count", kMinSourceBytes);
         read.sources.reserve(std::size_t(sourceCount));
-        for (qint32 i = 0; i < sourceCount; ++i)
-            read.sources.push_back(ReadSource(ar));
+        for (qint32 i = 0; i < sourceCount; ++i) {
+            in.SetRecord(QStringLiteral("source %1").arg(i + 1));
+            read.sources.push_back(ReadSource(in));
+        }
+        in.SetRecord(QString());
 
         inClips = true;
-        const qint32 clipCount = ReadRecordCount(ar, kMinClipBytes, "clip count");
+        const qint32 clipCount = in.Count("clip count", kMinClipBytes);
         read.clips.reserve(std::size_t(clipCount));
-        for (qint32 i = 0; i < clipCount; ++i)
-            read.clips.push_back(ReadClip(ar));
+        for (qint32 i = 0; i < clipCount; ++i) {
+            in.SetRecord(QStringLiteral("clip %1").arg(i + 1));
+            read.clips.push_back(ReadClip(in));
+        }
     } catch (const CArchiveException& e) {
-        failed = true;
-        result.reason = QString::fromStdString(e.what());
-    } catch (const CheckFailure& e) {
-        failed = true;
-        result.reason = QString::fromStdString(e.reason);
+        result.reason = in.Describe(e);
+    } catch (const Refusal& refusal) {
+        result.reason = refusal.text;
     }
-    result.position = ar.Position();
-    if (failed) {
+    result.position = in.Position();
+    if (!result.reason.isEmpty()) {
         result.error = inClips ? ProjectFileError::DamagedClips : ProjectFileError::Damaged;
         return result;
     }
+    result.repairs = in.TakeRepairs();
     contents = std::move(read);
     return result;
 }

@@ -3,17 +3,25 @@
 // field in the same order, little-endian with counted strings. The file has no signature and no
 // checked version; it is a project file by its extension alone.
 //
-// The reader checks every field before anything uses it: counts and lengths against the bytes
-// left, numbers that must be finite, enumerations, the visible range, the project size, the undo
-// depth, track kinds and heights, title settings and window rectangles. A file that fails any check
-// is refused as a whole, like one cut short. Values that only remember a dialog's last choice
-// (filter indexes, the repeat count, the first visible track) are left to the caller, which knows
-// their lists.
+// The reader checks every field before anything uses it. Only what makes the file unreadable
+// refuses it as a whole, like a file cut short: a count that the bytes cannot hold, a text longer
+// than the file, a time that is not a finite number (or a clip whose end is not), a track count of
+// 0, a kind of track this editor does not know. A value that a stored file may hold and that can be
+// put right is repaired and noted: an enumeration outside its values takes its default, a number
+// outside its range the nearer end (the undo depth, title regions, pane widths, a volume, a level),
+// a negative length 0, an unusable rectangle or size the default layout's, unknown bits are
+// dropped. Direction and precision mean something on moving-title tracks only and are kept as they
+// are on the others. Values that only remember a dialog's last choice (filter indexes, the repeat
+// count, the first visible track) are left to the caller, which knows their lists.
+//
+// Every refusal and repair is told in words with the byte where its field starts:
+// "track 3: title direction 7 is outside 0..3 (byte 1,214)".
 #include "model/file/ProjectFileContents.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 enum class ProjectFileError {
     None,
@@ -26,7 +34,8 @@ struct ProjectFileReadResult
 {
     ProjectFileError error = ProjectFileError::None;
     qint64 position = 0; // byte where reading stopped
-    QString reason;      // for diagnostics, never shown
+    QString reason;      // why the file was refused, and where: the second line of the message
+    QStringList repairs; // what was put right in a file that was read, and where
 
     bool Ok() const { return error == ProjectFileError::None; }
 };

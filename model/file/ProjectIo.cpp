@@ -21,13 +21,12 @@
 #include "model/project/TreeNodeInfo.h"
 #include "model/project/TreeNodeInfoArray.h"
 #include "model/project/ZoomHistory.h"
+#include "model/settings/SettingsSections.h"
 #include "platform/ArchiveException.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/UiServices.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <unordered_map>
@@ -90,16 +89,33 @@ ClipCollectionBarLayout ReadableBarLayout(const ClipCollectionBarLayout& reporte
     return layout;
 }
 
-void ShowSaveFailure()
+// A message and, on a second line, what went wrong when that is known.
+QString WithReason(const QString& text, const QString& reason)
 {
-    UiServices().MessageBox(QStringLiteral("Can't save the active project"), QStringLiteral("Save project"), MsgIcon::Error,
-                            MsgButtons::Ok);
+    return reason.isEmpty() ? text : text + u'\n' + reason;
 }
 
-void ShowRestoreFailure()
+void ShowSaveFailure(const QString& reason)
 {
-    UiServices().MessageBox(QStringLiteral("Can't restore saved project"), QStringLiteral("Restore project"),
-                            MsgIcon::Error, MsgButtons::Ok);
+    UiServices().MessageBox(WithReason(QStringLiteral("Can't save the active project"), reason),
+                            QStringLiteral("Save project"), MsgIcon::Error, MsgButtons::Ok);
+}
+
+void ShowRestoreFailure(const QString& reason = QString())
+{
+    UiServices().MessageBox(WithReason(QStringLiteral("Can't restore saved project"), reason),
+                            QStringLiteral("Restore project"), MsgIcon::Error, MsgButtons::Ok);
+}
+
+void ShowUnplacedClips(int count)
+{
+    const QString text = count == 1
+                             ? QStringLiteral("1 clip of the project could not be placed: it overlaps another "
+                                              "clip of its track.")
+                             : QStringLiteral("%1 clips of the project could not be placed: each overlaps another "
+                                              "clip of its track.")
+                                   .arg(count);
+    UiServices().MessageBox(text, QStringLiteral("Open Project"), MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 } // namespace
@@ -246,22 +262,32 @@ bool CProjectIo::SaveProject(const QString& path)
     // Relative paths are made against the directory of the file being written.
     m_doc.SetProjectPath(target);
     bool saved = false;
+    QString reason;
     ProjectFileContents contents;
     try {
         contents = CollectContents();
-        const QByteArray bytes = CProjectFile::Write(contents);
-        // Never put in place a file that this program could not open again.
-        ProjectFileContents check;
-        if (CProjectFile::Read(bytes, check).Ok())
-            saved = WriteFileAtomically(target, bytes);
+        if (contents.tracks.empty()) {
+            reason = QStringLiteral("the project has no track");
+        } else {
+            const QByteArray bytes = CProjectFile::Write(contents);
+            // Never put in place a file that this program would not open again exactly as it is.
+            ProjectFileContents check;
+            const ProjectFileReadResult read = CProjectFile::Read(bytes, check);
+            if (!read.Ok())
+                reason = read.reason;
+            else if (!read.repairs.isEmpty())
+                reason = read.repairs.constFirst();
+            else
+                saved = WriteFileAtomically(target, bytes, reason);
+        }
     } catch (const CArchiveException&) {
-        saved = false;
+        reason = QStringLiteral("a text of the project is too long for a project file");
     } catch (const std::bad_alloc&) {
-        saved = false;
+        reason = QStringLiteral("there is not enough memory");
     }
     if (!saved) {
         m_doc.SetProjectPath(previousPath);
-        ShowSaveFailure();
+        ShowSaveFailure(reason);
         return false;
     }
     m_window = contents.window;
@@ -270,40 +296,14 @@ bool CProjectIo::SaveProject(const QString& path)
     return true;
 }
 
-namespace {
-
-// A save killed before its rename leaves its temporary file ("<name>.XXXXXX", QSaveFile's form)
-// beside the project; it is never read, and the next save that completes clears it away.
-void RemoveStaleSaveFiles(const QString& path)
-{
-    const QFileInfo target(path);
-    static const QRegularExpression kTemporary(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    const QDir dir = target.absoluteDir();
-    const QString prefix = target.fileName();
-    for (const QFileInfo& entry : dir.entryInfoList({prefix + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
-        if (entry.fileName().size() == prefix.size() + 7 && kTemporary.match(entry.fileName().mid(prefix.size())).hasMatch())
-            QFile::remove(entry.absoluteFilePath());
-    }
-}
-
-} // namespace
-
-bool CProjectIo::WriteFileAtomically(const QString& path, const QByteArray& bytes)
+bool CProjectIo::WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason)
 {
     // A directory, FIFO or device in the target's place is not replaced by a project.
-    if (PathExists(path) && !IsRegularFile(path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (PathExists(path) && !IsRegularFile(path)) {
+        reason = QStringLiteral("%1 is not a regular file").arg(path);
         return false;
     }
-    if (!file.commit())
-        return false;
-    RemoveStaleSaveFiles(path);
-    return true;
+    return ::WriteFileAtomically(path, bytes, &reason);
 }
 
 // ---- opening
@@ -324,9 +324,9 @@ CProjectIo::OpenResult CProjectIo::OpenProject(const QString& path)
     bytes = QByteArray();
     if (!read.Ok()) {
         if (read.error == ProjectFileError::DamagedClips)
-            UiServices().MessageBox(QStringLiteral("Data error."), QStringLiteral("Open Project"), MsgIcon::Exclamation,
-                                    MsgButtons::Ok);
-        FailOpen();
+            UiServices().MessageBox(WithReason(QStringLiteral("Data error."), read.reason), QStringLiteral("Open Project"),
+                                    MsgIcon::Exclamation, MsgButtons::Ok);
+        FailOpen(read.reason);
         return OpenResult::Failed;
     }
 
@@ -339,14 +339,15 @@ CProjectIo::OpenResult CProjectIo::OpenProject(const QString& path)
         loaded = false;
     }
     if (!loaded) {
-        FailOpen();
+        FailOpen(QString());
         return OpenResult::Failed;
     }
-    m_doc.SetModifiedFlag(false);
+    // Clips that could not be placed are in the file only: the user decides whether it keeps them.
+    m_doc.SetModifiedFlag(m_nUnplacedClips > 0);
     return OpenResult::Opened;
 }
 
-void CProjectIo::FailOpen()
+void CProjectIo::FailOpen(const QString& reason)
 {
     // The favourite directories are the user's own settings, saved at exit: a file that failed to
     // open must not wipe them.
@@ -359,7 +360,7 @@ void CProjectIo::FailOpen()
     m_doc.SetModifiedFlag(false);
     m_window = FrameWindowLayout();
     m_bar = ClipCollectionBarLayout();
-    ShowRestoreFailure();
+    ShowRestoreFailure(reason);
 }
 
 bool CProjectIo::LoadProject(const ProjectFileContents& contents)
@@ -369,8 +370,12 @@ bool CProjectIo::LoadProject(const ProjectFileContents& contents)
     CViewRegistry& registry = CViewRegistry::Instance();
 
     m_doc.ClearProject(CStrovanderDoc::kClearForRead);
-    ApplyHead(contents.head, int(contents.tracks.size()));
+    // "Skip All" answers for one open only: a later open asks again.
+    m_doc.m_bSkipMissingSources = false;
+    m_nUnplacedClips = 0;
+    ApplyHead(contents.head);
     ApplyTracks(contents.tracks);
+    m_doc.LimitFirstVisibleTrack();
 
     m_window = contents.window;
     if (registry.frame)
@@ -392,7 +397,7 @@ bool CProjectIo::LoadProject(const ProjectFileContents& contents)
     return true;
 }
 
-void CProjectIo::ApplyHead(const ProjectFileHead& head, int trackCount)
+void CProjectIo::ApplyHead(const ProjectFileHead& head)
 {
     m_doc.m_nSnapshotsType = head.snapshotsType;
     g_dSlideShowDuration = head.slideShowDuration;
@@ -414,8 +419,10 @@ void CProjectIo::ApplyHead(const ProjectFileHead& head, int trackCount)
     m_doc.m_nLoadClipFilterIndex = InRange(head.loadClipFilterIndex, 0, filters) ? head.loadClipFilterIndex : 1;
     m_doc.m_nLoadSourceFilterIndex = InRange(head.loadSourceFilterIndex, 0, filters) ? head.loadSourceFilterIndex : 1;
     m_doc.m_nDirViewFilterIndex = InRange(head.dirViewFilterIndex, 0, filters - 1) ? head.dirViewFilterIndex : 0;
-    m_doc.m_nRepeatClipValue = head.repeatClipValue >= 1 ? head.repeatClipValue : 1;
-    m_doc.m_nFirstVisibleTrack = std::clamp(head.firstVisibleTrack, 0, std::max(trackCount - 1, 0));
+    // The Repeat Clip dialog holds eight digits.
+    m_doc.m_nRepeatClipValue = std::clamp(head.repeatClipValue, 1, kMaxRepeatClipValue);
+    // Checked against the shown tracks once they are read.
+    m_doc.m_nFirstVisibleTrack = head.firstVisibleTrack;
     // The document keeps the depth; the undo manager keeps the one it has.
     m_doc.SetUndoDepthSetting(head.undoDepth);
 }
@@ -510,13 +517,26 @@ QStringList CProjectIo::StoredPathCandidates(const QString& storedPath) const
 {
     QStringList paths{MakeAbsolutePath(storedPath)};
     if (IsWindowsAbsolutePath(storedPath)) {
-        // Names nothing here, unless it is a file of this system named like a drive ("c:").
+        // Names nothing here, unless it is a file of this system named like a drive ("c:"); a file
+        // of its name may have come along beside the project.
         if (!storedPath.contains(u'\\'))
             paths.append(m_doc.GetProjectDir() + u'/' + storedPath);
+        const QString name = LastPathComponent(storedPath);
+        if (!name.isEmpty())
+            AddUniqueString(paths, m_doc.GetProjectDir() + u'/' + name);
     } else if (storedPath.contains(u'\\')) {
         // A relative path written on Windows: "media\a.avi".
         AddUniqueString(paths, MakeAbsolutePath(ToSlashSeparators(storedPath)));
     }
+    return paths;
+}
+
+QStringList CProjectIo::SourcePathCandidates(const CSrc& source) const
+{
+    QStringList paths = StoredPathCandidates(source.m_strRelativePath);
+    // A project moved away from its media still finds each file where it was.
+    if (source.m_strPath.startsWith(u'/'))
+        AddUniqueString(paths, source.m_strPath);
     return paths;
 }
 
@@ -547,18 +567,17 @@ bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sour
         CheckLoadedSource(std::move(source), missing, found);
     }
 
-    // The flag is looked at once: after "Skip All" the rest of this file is still offered, and
-    // every later open drops its missing sources without asking.
-    if (!m_doc.m_bSkipMissingSources) {
-        QStringList directories; // chosen during this open, each ending with "/"
-        for (auto& source : missing) {
-            const QString fileName = LastPathComponent(source->m_strName.isEmpty() ? source->m_strPath : source->m_strName);
-            const QStringList candidates = FindSourceCandidates(directories, fileName);
-            if (candidates.isEmpty())
-                BrowseForMissingSource(std::move(source), directories, found);
-            else
-                ChooseMissingSourceCandidate(std::move(source), directories, candidates, found);
-        }
+    // After "Skip All" the rest of this file's missing sources go without a question.
+    QStringList directories; // chosen during this open, each ending with "/"
+    for (auto& source : missing) {
+        if (m_doc.m_bSkipMissingSources)
+            break;
+        const QString fileName = LastPathComponent(source->m_strName.isEmpty() ? source->m_strPath : source->m_strName);
+        const QStringList candidates = FindSourceCandidates(directories, fileName);
+        if (candidates.isEmpty())
+            BrowseForMissingSource(std::move(source), directories, found);
+        else
+            ChooseMissingSourceCandidate(std::move(source), directories, candidates, found);
     }
 
     IFrameServices* frame = CViewRegistry::Instance().frame;
@@ -576,7 +595,7 @@ bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std
                                    std::vector<std::unique_ptr<CSrc>>& found)
 {
     QString located;
-    for (const QString& path : StoredPathCandidates(source->m_strRelativePath)) {
+    for (const QString& path : SourcePathCandidates(*source)) {
         if (IsRegularFile(path)) {
             located = path;
             break;
@@ -680,6 +699,7 @@ bool CProjectIo::SettleMissingAnswer(std::unique_ptr<CSrc> source, const Missing
 
 bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
 {
+    m_nUnplacedClips = 0;
     if (clips.empty())
         return true;
     const auto& tracks = m_doc.m_state.GetTracks();
@@ -767,15 +787,20 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
             ++runEnd;
         for (std::size_t k = runEnd; k-- > runBegin;) {
             Pending& entry = pending[order[k]];
-            // A clip that overlaps another one of its track (a damaged file) is left out.
+            // A clip that overlaps another one of its track (a damaged file) is left out; the
+            // ones before it keep their place.
             CFilm* inserted = entry.track->InsertClipSorted(std::move(entry.clip));
             if (inserted)
                 records.push_back({inserted, *entry.links});
+            else
+                ++m_nUnplacedClips;
         }
         runBegin = runEnd;
     }
     pending.clear(); // clips that did not enter go here, before any link points at them
 
     m_doc.RestoreClipLinks(records);
+    if (m_nUnplacedClips > 0)
+        ShowUnplacedClips(m_nUnplacedClips);
     return true;
 }

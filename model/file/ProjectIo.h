@@ -2,16 +2,23 @@
 // Saving and opening project files (.svl) for the document: the document's side of the New, Open,
 // Save and Save As commands.
 //
-// Saving writes the whole file in memory, reads it back as a check, and puts it in place through a
-// temporary file that is renamed over the target only when everything was written: a failed save
-// leaves the previous file exactly as it was, and the document keeps its path and its modified
-// flag, so that closing still asks to save.
+// Saving writes the whole file in memory, reads it back as a check (nothing that the reader would
+// refuse or put right is written), and puts it in place through a temporary file that is flushed,
+// synced and renamed over the target only when every byte is on the disk: a failed save (a full
+// disk included) leaves the previous file exactly as it was, tells the user why, and the document
+// keeps its path and its modified flag, so that closing still asks to save.
 //
 // Opening reads and checks the whole file before the open project changes. Then the project is
 // emptied and rebuilt from it: settings, tracks, window and bar layout, favourites, tree
-// directories, sources (each re-found on disk, relative to the file's own directory, and asked for
-// through the missing-source resolver when gone) and clips bound to their tracks and sources by
-// number. A file that cannot be read as a project leaves the untitled default project.
+// directories, sources and clips bound to their tracks and sources by number. Each source is
+// looked for at its path relative to the file's own directory, then at its stored full path (a
+// project moved away from its media), then by name beside the project when the file came from
+// Windows with a drive or network path; only then is the user asked through the missing-source
+// resolver, offered the files of that name in the directories picked earlier in the same open.
+// "Skip All" spares the questions for the rest of that open only. Clips that overlap others of
+// their track are left out with one message, and the project is then left modified. A file that
+// cannot be read as a project leaves the untitled default project, and the message says what in
+// the file is wrong and where.
 //
 // The frame and the clip collection bar take part through their registered interfaces; without
 // them (no window, tests) the layout read last is kept and written back by the next save.
@@ -48,10 +55,13 @@ public:
 
     // ---- the commands
     // Save and Save As. Success: the document takes the path and is no longer modified. Failure:
-    // "Can't save the active project" / "Save project"; nothing else changes.
+    // "Can't save the active project" / "Save project" with the reason on a second line; nothing
+    // else changes.
     bool SaveProject(const QString& path);
     // Open. Every outcome leaves a usable project; NotRead and Failed show "Can't restore saved
-    // project" / "Restore project" (a damaged clip block shows "Data error." / "Open Project" first).
+    // project" / "Restore project" (a damaged clip block shows "Data error." / "Open Project" first),
+    // with what the reader found wrong on a second line. Opened leaves the project unmodified unless
+    // clips of the file could not be placed.
     OpenResult OpenProject(const QString& path);
 
     // ---- the steps
@@ -62,8 +72,9 @@ public:
     // document's project directory. False leaves a project that the caller must replace.
     bool LoadProject(const ProjectFileContents& contents);
     bool LoadSourceCollection(const std::vector<ProjectFileSource>& sources);
-    // Found at its stored place (relative to the project, or absolute): to the found list, after a
-    // re-probe when its file changed (a failed re-probe drops it). Not found: to the missing list.
+    // Found at its stored place (relative to the project, its full path, or beside the project by
+    // name for a Windows absolute path): to the found list, after a re-probe when its file changed
+    // (a failed re-probe drops it). Not found: to the missing list.
     bool CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std::unique_ptr<CSrc>>& missing,
                            std::vector<std::unique_ptr<CSrc>>& found);
     // Takes the data of the file at path into the source (telling the user when it differs).
@@ -75,7 +86,10 @@ public:
                                 std::vector<std::unique_ptr<CSrc>>& found);
     bool ChooseMissingSourceCandidate(std::unique_ptr<CSrc> source, QStringList& directories,
                                       const QStringList& candidates, std::vector<std::unique_ptr<CSrc>>& found);
+    // Clips that overlap one placed before them on their track are left out, and the user is told
+    // once how many (UnplacedClipCount).
     bool LoadClips(const std::vector<ProjectFileClip>& clips);
+    int UnplacedClipCount() const { return m_nUnplacedClips; }
 
     // A stored source path against the document's project directory.
     QString MakeAbsolutePath(const QString& storedPath) const;
@@ -85,20 +99,22 @@ public:
     const ClipCollectionBarLayout& GetClipCollectionBarLayout() const { return m_bar; }
 
 protected:
-    // Writes the bytes over the file at path, all or nothing (a temporary file renamed on success).
-    // Refuses a path that holds anything but a regular file.
-    virtual bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+    // Writes the bytes over the file at path, all or nothing (a temporary file synced and renamed on
+    // success). Refuses a path that holds anything but a regular file. reason says why it failed.
+    virtual bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason);
 
 private:
-    void FailOpen();
-    void ApplyHead(const ProjectFileHead& head, int trackCount);
+    void FailOpen(const QString& reason);
+    void ApplyHead(const ProjectFileHead& head);
     void ApplyTracks(const std::vector<ProjectFileTrack>& tracks);
     void ApplyFavourites(const std::vector<ProjectFileFavourite>& favourites);
     void ApplyTreeDirs(const std::vector<ProjectFileTreeDir>& dirs);
     void ApplyLoadedProject();
-    // Where the stored relative path may name the file: as it is, and with Windows separators
-    // turned into "/".
+    // Where the stored relative path may name the file: as it is, with Windows separators turned
+    // into "/", and for a Windows drive or network path its file name in the project's directory.
     QStringList StoredPathCandidates(const QString& storedPath) const;
+    // The stored path's candidates, then the stored full path.
+    QStringList SourcePathCandidates(const CSrc& source) const;
     QString MissingFileText(const CSrc& source) const;
     bool SettleMissingAnswer(std::unique_ptr<CSrc> source, const MissingSourceAnswer& answer,
                              QStringList& directories, std::vector<std::unique_ptr<CSrc>>& found);
@@ -106,4 +122,5 @@ private:
     CStrovanderDoc& m_doc;
     FrameWindowLayout m_window;
     ClipCollectionBarLayout m_bar;
+    int m_nUnplacedClips = 0; // of the last LoadClips
 };

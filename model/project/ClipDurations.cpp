@@ -1,12 +1,12 @@
 #include "model/project/ClipDurations.h"
 
-double g_dSlideShowDuration = 10000.0;
-double g_dStillImageDuration = 5000.0;
-double g_dLiveDuration = 15000.0;
+double g_dSlideShowDuration = kDefaultSlideShowDuration;
+double g_dStillImageDuration = kDefaultStillImageDuration;
+double g_dLiveDuration = kDefaultLiveDuration;
 
 void SetDefaultClipDurations()
 {
-    g_dSlideShowDuration = 10000.0;
-    g_dStillImageDuration = 5000.0;
-    g_dLiveDuration = 15000.0;
+    g_dSlideShowDuration = kDefaultSlideShowDuration;
+    g_dStillImageDuration = kDefaultStillImageDuration;
+    g_dLiveDuration = kDefaultLiveDuration;
 }

@@ -28,14 +28,14 @@ bool UsableFrameDelta() { return std::isfinite(g_dFrameDelta) && g_dFrameDelta >
 // Frame counts computed from a division may land a hair below a whole number (3 * 33.3667 / 33.3667).
 constexpr double kFrameEpsilon = 1e-7;
 
-int ClampToInt(double value)
+int ClampToPixel(double value)
 {
     if (!(value == value)) // NaN
         return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
+    if (value >= static_cast<double>(kMaxPixelCoordinate))
+        return kMaxPixelCoordinate;
+    if (value <= -static_cast<double>(kMaxPixelCoordinate))
+        return -kMaxPixelCoordinate;
     return static_cast<int>(value);
 }
 
@@ -171,7 +171,7 @@ int TimeToPixel(double ms, const TimeLineWindow& window)
     if (!(std::fabs(length) >= 0.001))
         length = 0.001;
     const double x = (ms - window.visibleStart) * (window.clientWidth - 1) / length + 0.499;
-    return ClampToInt(std::trunc(x));
+    return ClampToPixel(std::trunc(x));
 }
 
 double PixelToTime(int x, const TimeLineWindow& window)

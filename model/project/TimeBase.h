@@ -50,6 +50,12 @@ struct TimeLineWindow
     double visibleStop = 0.0;
 };
 
+// Pixel coordinates saturate at this distance from 0: a few of them can be added or subtracted
+// in an int without overflow (a clip's edges, a handle's three pixels, a width), and no pane is
+// anywhere near as wide.
+inline constexpr int kMaxPixelCoordinate = 1 << 29;
+
+// x of a time in the pane, within [-kMaxPixelCoordinate, kMaxPixelCoordinate] whatever the time.
 int TimeToPixel(double ms, const TimeLineWindow& window);
 double PixelToTime(int x, const TimeLineWindow& window);
 

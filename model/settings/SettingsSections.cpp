@@ -200,7 +200,7 @@ bool LoadDocumentSettings(DocumentSettingsValues& values)
     ReadIntDefault(key, "Load Clip Dialog Filter Index", values.loadClipFilterIndex, 1, 1, kMaxFilterIndex);
     ReadIntDefault(key, "Load Source File Dialog Filter Index", values.loadSourceFilterIndex, 1, 1, kMaxFilterIndex);
     ReadIntDefault(key, "Dir view file filter index", values.dirViewFilterIndex, 0, 0, kMaxFilterIndex - 1);
-    ReadIntDefault(key, "Repeat Clip Value", values.repeatClipValue, 1, 1, 0xFFFF); // a 16-bit spin position
+    ReadIntDefault(key, "Repeat Clip Value", values.repeatClipValue, 1, 1, kMaxRepeatClipValue);
     int depth = CUndoManager::kDefaultDepth;
     ReadIntDefault(key, "UndoRedo Depth", depth, CUndoManager::kDefaultDepth, 1, CUndoManager::kMaxDepth);
     values.undoDepth = depth;
@@ -434,8 +434,10 @@ void SaveFavouriteDirs(const std::vector<std::unique_ptr<CFvrDirObject>>& favour
 
 // ---- "ShortCutTable"
 
-bool LoadShortCutTable(ShortCutArray& table)
+bool LoadShortCutTable(ShortCutArray& table, bool* unusable)
 {
+    if (unusable)
+        *unusable = false;
     if (g_bFirstRun)
         return false;
     CRegistryKey key;
@@ -465,6 +467,13 @@ bool LoadShortCutTable(ShortCutArray& table)
         // A record that could never fire is left out, as a stored table file's would be.
         if (shortCut->IsValid())
             found.emplace_back(index, std::move(shortCut));
+    }
+    if (count > 0 && found.empty()) {
+        // Records of a table that this editor cannot read (damaged, or of another program) are
+        // kept for whoever can; the defaults stand in for them.
+        if (unusable)
+            *unusable = true;
+        return false;
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ShortCutArray read;

@@ -77,7 +77,7 @@ struct DocumentSettingsValues
     int loadClipFilterIndex = 1;   // "Load Clip Dialog Filter Index"
     int loadSourceFilterIndex = 1; // "Load Source File Dialog Filter Index"
     int dirViewFilterIndex = 0;    // "Dir view file filter index"
-    int repeatClipValue = 1;       // "Repeat Clip Value"
+    int repeatClipValue = 1;       // "Repeat Clip Value", 1 to kMaxRepeatClipValue
     int undoDepth = 0;             // "UndoRedo Depth"
     bool exclusiveSolo = false;    // "Exclusive Solo Flag"
     bool pickRedLine = false;      // "Pick Red Line Flag"
@@ -87,6 +87,8 @@ struct DocumentSettingsValues
     int playbackStartType = 1;     // "Playback Start Type"
     int firstVisibleTrack = 0;     // "First Visible Track"
 };
+// The Repeat Clip dialog's count holds eight digits.
+inline constexpr int kMaxRepeatClipValue = 99'999'999;
 // The values come in holding their defaults; false (all left as they are) on a first run or without
 // the section. The visible range and project size are taken together or not at all, so are the two
 // ends of the selection range.
@@ -138,8 +140,10 @@ bool IsExistingFavouriteDir(const QString& path);
 // ---- "ShortCutTable": "ShortCut Counter" and "ShortCut_0" ... "ShortCut_n-1" (CShortCut records)
 // False (the caller keeps its defaults) on a first run, without the section or without the counter.
 // Otherwise true with the stored records in index order; a missing, damaged or unusable record is
-// skipped.
-bool LoadShortCutTable(ShortCutArray& table);
+// skipped. A counter of 0 is an empty table. A counter above 0 of which no record is usable is no
+// table either: false, and unusable (when given) is set, so that the caller can leave the stored
+// records as they are rather than write its defaults over them.
+bool LoadShortCutTable(ShortCutArray& table, bool* unusable = nullptr);
 void SaveShortCutTable(const ShortCutArray& table);
 
 // ---- the recent-file list, "File1" ... "File4" under "Software\Orvenal-Pyx\Strovander\Recent File List"

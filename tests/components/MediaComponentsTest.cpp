@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -242,6 +243,75 @@ TEST(MediaMovie, FailuresLeaveTheImageAsItWas)
     EXPECT_NE(closed->CopyToYCrCbImage(image.get(), 0.0), S_OK);
     auto jpeg = Create<IQelPlayJPEGImage>(ClassId::QelPlayJPEGImage);
     EXPECT_NE(closed->CopyToJPEGImage(jpeg.get(), 0.0), S_OK);
+}
+
+// A WAV file written byte by byte: RIFF header, a 16-byte fmt chunk of 16-bit PCM at 22,050 Hz
+// mono, and a data chunk that claims dataClaim bytes while 22,050 (half a second) follow.
+QByteArray HandMadeWav(quint32 byteRate, quint32 dataClaim)
+{
+    QByteArray b;
+    const auto u32 = [&](quint32 v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        b.append(c, 4);
+    };
+    const auto u16 = [&](quint16 v) {
+        char c[2];
+        qToLittleEndian(v, c);
+        b.append(c, 2);
+    };
+    constexpr quint32 kSamples = 22'050 / 2 * 2; // bytes of half a second
+    b.append("RIFF");
+    u32(36 + kSamples);
+    b.append("WAVE");
+    b.append("fmt ");
+    u32(16);
+    u16(1);       // PCM
+    u16(1);       // mono
+    u32(22'050);  // samples a second
+    u32(byteRate);
+    u16(2);       // bytes a sample frame
+    u16(16);      // bits a sample
+    b.append("data");
+    u32(dataClaim);
+    for (quint32 i = 0; i < kSamples; ++i)
+        b.append(char(i * 7));
+    return b;
+}
+
+TEST(MediaMovie, AWavLastsAsLongAsTheSamplesThatAreThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* what;
+        quint32 byteRate;
+        quint32 dataClaim;
+        double seconds;
+    } cases[] = {
+        {"a sound header", 44'100, 22'050, 0.5},
+        {"a data chunk claiming less than is there", 44'100, 1'000, 1'000.0 / 44'100},
+        {"a data chunk claiming far more than the file", 44'100, 0x7FFFFFF0, 0.5},
+        {"a data chunk of unknown size", 44'100, 0xFFFFFFFF, 0.5},
+        {"a wrong byte rate with a sound data chunk", 1, 22'050, 0.5},
+        {"a wrong byte rate and a data chunk claiming far more", 0xFFFFFFFF, 0x10000000, 0.5},
+        {"a byte rate far too high and a data chunk claiming far more", 0x7FFFFFFF, 0xFFFFFFF0, 0.5},
+        {"a byte rate far too low and a data chunk claiming far more", 1, 0x10000000, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("sound.wav"));
+        QString error;
+        ASSERT_TRUE(WriteBytes(path, HandMadeWav(c.byteRate, c.dataClaim), &error)) << error.toStdString();
+        auto movie = NewMovie();
+        ASSERT_EQ(movie->OpenFile(path), S_OK);
+        int flags = 0;
+        double audioSeconds = -1.0;
+        ASSERT_EQ(movie->GetMovieInfo(0, &flags, nullptr, nullptr, nullptr, nullptr, &audioSeconds, nullptr), S_OK);
+        EXPECT_EQ(flags, kMovieStreamAudio);
+        EXPECT_NEAR(audioSeconds, c.seconds, 1e-6) << "the length of the samples the file holds";
+    }
 }
 
 TEST(MediaMovie, OpeningAgainReplacesTheMovieAndAFailedOpenLeavesNone)

@@ -1,5 +1,6 @@
 #include "tests/editing/TracksFixture.h"
 
+#include "editing/BoardPreview.h"
 #include "editing/TracksView.h"
 #include "editing/rules/HitZones.h"
 #include "model/panes/ViewRegistry.h"
@@ -305,6 +306,48 @@ TEST_F(TracksViewTest, RenderedLanesAndCurrentTimeLine)
     // Dragging the line moves the current time, which lands on a frame at the release.
     Drag(QPoint(500, 20), QPoint(611, 20));
     EXPECT_DOUBLE_EQ(doc->m_dTimeMark, 6120);
+}
+
+// A project file may hold clips at any finite time. Painting them (with their thumbnails and
+// fades), hovering over them and previewing the board's frame must neither overflow nor hang.
+TEST_F(TracksViewTest, ClipsAtTheFarEndsOfTimeArePaintedHitAndPreviewed)
+{
+    CTrack* title = AddTrack(CTrack::kMovingTitle); // rows [96, 144)
+    title->m_nTitleWidth = 700;
+    title->m_dSpeed = 1e-300; // a lead time beyond any clip
+    CSrc* movie = AddSource(QStringLiteral("/m/a.avi"), CSrc::kVideo | CSrc::kMovie, 1e300);
+    const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
+    CFilm* farBehind = AddClip(video, -1e308, 100.0, movieVideo, 0.0, 1e300, movie);
+    CFilm* endless = AddClip(video, 0.0, 4e18, movieVideo, 1e300, 1e300, movie);
+    CFilm* sound = AddClip(audio, 500.0, 1e300, CSrc::kAudio | CSrc::kMovie, 0.0, 1e300, movie);
+    AddClip(title, -1e300, 1e300);
+    AddClip(title, 1e300, 10.0);
+    ASSERT_TRUE(farBehind && endless && sound);
+    sound->m_dFadeIn = 1e299;
+    sound->m_dFadeOut = 4e18;
+    doc->m_state.LayoutTracks(0, 200);
+
+    for (const TimeLineWindow range : {TimeLineWindow{kWidth, 0.0, kVisibleStop}, TimeLineWindow{kWidth, -1e308, 1e308},
+                                       TimeLineWindow{kWidth, 1e299, 1e300}}) {
+        SCOPED_TRACE(range.visibleStart);
+        doc->m_state.SetVisibleRange(range.visibleStart, range.visibleStop);
+        view->update();
+        const QImage image = view->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        for (const QPoint point : {QPoint(0, 20), QPoint(500, 20), QPoint(1000, 70), QPoint(2, 120), QPoint(998, 120)}) {
+            Hover(point);
+            EXPECT_TRUE(TracksAreSound(doc->m_state));
+        }
+        for (const CFilm* clip : {farBehind, endless, sound}) {
+            const QRect rect = clip->GetClipRect();
+            EXPECT_LE(rect.left(), rect.right() + 1) << "a clip's rectangle is never inside out";
+        }
+    }
+    for (double now : {0.0, 1e6, kMaxTimeMs}) {
+        const std::optional<CBoardPreview::Frame> frame = CBoardPreview::FindPreviewFrame(doc->m_state, now);
+        ASSERT_TRUE(frame.has_value()) << "a video clip is always there to show";
+        EXPECT_GE(frame->timeMs, 0.0);
+    }
 }
 
 TEST_F(TracksViewTest, MovingBeyondTheLeftEdgeScrollsUntilTheStart)

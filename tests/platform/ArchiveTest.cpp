@@ -101,7 +101,7 @@ TEST(ArchiveTest, ReadsSixteenBitStrings)
     EXPECT_THROW(twice.ReadString(), CArchiveException);
 }
 
-TEST(ArchiveTest, BytesThatAreNotUtf8AreTakenAsLatin1)
+TEST(ArchiveTest, BytesThatAreNotUtf8AreTakenAsWindows1252)
 {
     const struct
     {
@@ -112,11 +112,31 @@ TEST(ArchiveTest, BytesThatAreNotUtf8AreTakenAsLatin1)
         {"02" "c3a9", QString::fromUtf8("é")},
         {"03" "efbbbf", QString(QChar(0xFEFF))},
         {"02" "c0af", QString::fromLatin1("\xc0\xaf")}, // an overlong form is not UTF-8
-        {"03" "eda080", QString::fromLatin1("\xed\xa0\x80")}, // nor is an encoded surrogate
+        {"03" "eda080", QString::fromLatin1("\xed\xa0") + QChar(0x20AC)}, // nor is an encoded surrogate
+        {"0a" "80204361666520939c94", QString::fromUtf8("€ Cafe “œ”")},
     };
     for (const auto& c : cases) {
         CArchiveReader reader(Hex(c.hex));
         EXPECT_EQ(reader.ReadString(), c.text) << c.hex;
+    }
+}
+
+TEST(ArchiveTest, EveryByteOfTheWindowsRangeKeepsItsCharacter)
+{
+    // The code page's chart for 0x80 to 0x9F; the five bytes it leaves undefined read as the code
+    // point of the same number, so that writing the text back loses no byte.
+    const char16_t chart[32] = {u'€', 0x81, u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰', u'Š', u'‹', u'Œ', 0x8D, u'Ž', 0x8F,
+                                0x90, u'‘', u'’', u'“', u'”', u'•', u'–', u'—', u'˜', u'™', u'š', u'›', u'œ', 0x9D, u'ž', u'Ÿ'};
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        SCOPED_TRACE(byte);
+        // A lone byte of this range is never UTF-8, so the string takes the code page.
+        QByteArray bytes = QByteArray::fromHex("01");
+        bytes.append(char(byte));
+        CArchiveReader reader(bytes);
+        const QString text = reader.ReadString();
+        ASSERT_EQ(text.size(), 1);
+        const char16_t expected = byte < 0xA0 ? chart[byte - 0x80] : char16_t(byte);
+        EXPECT_EQ(text.at(0).unicode(), expected) << "each byte is one character of the chart";
     }
 }
 

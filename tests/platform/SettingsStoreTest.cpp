@@ -1,6 +1,9 @@
+#include "platform/SettingsBatch.h"
 #include "platform/SettingsKey.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -472,6 +475,161 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesThePreviousFile)
     CSettingsValue value;
     EXPECT_EQ(Get(NewStore(), QStringLiteral("New"), QStringLiteral("big"), value), SettingsResult::Ok);
     EXPECT_EQ(value.ToBinary().size(), 8192);
+}
+
+// Below the write buffer the write itself reports success and only its flush fails; above it the
+// write is short. Either way nothing may replace the file.
+TEST_F(SettingsStoreTest, AFullDiskLeavesThePreviousFileAndKeepsTheChanges)
+{
+    const struct
+    {
+        const char* what;
+        int valueBytes;
+        rlim_t limit;
+    } cases[] = {
+        {"a small file, within the write buffer", 100, 150},
+        {"a large file, beyond the write buffer", 60'000, 50'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(FilePath());
+        Put(NewStore(), QStringLiteral("Old"), QStringLiteral("v"), CSettingsValue::Number(1));
+        const QByteArray before = FileBytes();
+        ASSERT_LT(rlim_t(before.size()), c.limit);
+        const QDir directory(QFileInfo(FilePath()).absolutePath());
+        const QStringList entries = directory.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        auto store = NewStore();
+        SettingsResult result = SettingsResult::Ok;
+        {
+            WarningCapture warnings;
+            CFileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.Active());
+            CSettingsKey key;
+            ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("New")), SettingsResult::Ok);
+            ASSERT_EQ(key.SetValue(QStringLiteral("big"), CSettingsValue::Binary(QByteArray(c.valueBytes, 'x'))),
+                      SettingsResult::Ok);
+            result = key.Close();
+        }
+        EXPECT_EQ(result, SettingsResult::WriteFailed) << "a write that did not reach the disk is no success";
+        EXPECT_EQ(FileBytes(), before) << "the previous file stays exactly as it was";
+        EXPECT_EQ(directory.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries)
+            << "no temporary file is left behind";
+        EXPECT_TRUE(store->HasPendingChanges()) << "the changes wait for the next write";
+        EXPECT_EQ(store->Flush(), SettingsResult::Ok);
+        CSettingsValue value;
+        EXPECT_EQ(Get(NewStore(), QStringLiteral("New"), QStringLiteral("big"), value), SettingsResult::Ok);
+        EXPECT_EQ(value.ToBinary().size(), c.valueBytes);
+    }
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileIsToldToTheUserOnceNamingTheFileKeptAside)
+{
+    WriteFile(QByteArray("[Key\n"));
+    WarningCapture warnings;
+    auto store = NewStore();
+    const QStringList aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    const QString keptAs = QFileInfo(FilePath()).absolutePath() + QLatin1Char('/') + aside.front();
+    const QStringList notices = store->TakeSetAsideNotices();
+    ASSERT_EQ(notices.size(), 1) << "one notice for one file";
+    EXPECT_EQ(notices.front(), QStringLiteral("The settings file %1 could not be read (line 1: key line without closing "
+                                              "bracket).\nIt has been kept as %2. The editor starts with its default "
+                                              "settings.")
+                                   .arg(FilePath(), keptAs));
+    EXPECT_TRUE(store->TakeSetAsideNotices().isEmpty()) << "the user is told once";
+
+    // Damaged while the editor runs: the notice says what took its place.
+    Put(store, QStringLiteral("Mine"), QStringLiteral("v"), CSettingsValue::Number(1));
+    CSettingsKey key;
+    ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("Mine")), SettingsResult::Ok);
+    ASSERT_EQ(key.SetValue(QStringLiteral("w"), CSettingsValue::Number(2)), SettingsResult::Ok);
+    WriteFile(QByteArray("garbage\n"));
+    ASSERT_EQ(key.Close(), SettingsResult::Ok);
+    const QStringList later = store->TakeSetAsideNotices();
+    ASSERT_EQ(later.size(), 1);
+    EXPECT_TRUE(later.front().endsWith(QStringLiteral("The settings the editor holds were written in its place.")))
+        << later.front().toStdString();
+    EXPECT_EQ(AsideFiles().size(), 2);
+}
+
+// A start or an exit runs dozens of batches. A file that nobody changed is read and parsed once,
+// however large it is: this many batches over this file took minutes when each one parsed it.
+TEST_F(SettingsStoreTest, BatchesOverAFileThatNobodyChangedReadItOnce)
+{
+    QByteArray text = "[Big]\n\"v\"=hex:";
+    constexpr int kBytes = 350'000; // a file of about a megabyte
+    for (int i = 0; i < kBytes; ++i)
+        text += i ? ",ab" : "ab";
+    text += "\n\"n\"=dword:00000001\n";
+    WriteFile(text);
+    {
+        // Written long ago, as a settings file usually is when the editor starts.
+        QFile file(FilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    auto store = NewStore();
+    for (int batch = 0; batch < 500; ++batch) {
+        CSettingsValue value;
+        ASSERT_EQ(Get(store, QStringLiteral("Big"), QStringLiteral("n"), value), SettingsResult::Ok);
+        ASSERT_EQ(value.ToNumber(), 1u);
+    }
+    CSettingsValue big;
+    ASSERT_EQ(Get(store, QStringLiteral("Big"), QStringLiteral("v"), big), SettingsResult::Ok);
+    EXPECT_EQ(big.ToBinary().size(), kBytes);
+}
+
+// What another program writes is seen by the next batch, whether it replaces the file or writes
+// into it where it is, with a file written just now or long ago.
+TEST_F(SettingsStoreTest, ABatchSeesWhatAnotherProgramWroteSinceTheLastOne)
+{
+    for (bool longAgo : {false, true}) {
+        SCOPED_TRACE(longAgo ? "written long ago" : "written just now");
+        WriteFile(QByteArray("[K]\n\"n\"=dword:00000001\n"));
+        if (longAgo) {
+            QFile file(FilePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+        auto store = NewStore();
+        CSettingsValue value;
+        ASSERT_EQ(Get(store, QStringLiteral("K"), QStringLiteral("n"), value), SettingsResult::Ok);
+        EXPECT_EQ(value.ToNumber(), 1u);
+
+        Put(NewStore(), QStringLiteral("K"), QStringLiteral("n"), CSettingsValue::Number(2)); // a new file
+        ASSERT_EQ(Get(store, QStringLiteral("K"), QStringLiteral("n"), value), SettingsResult::Ok);
+        EXPECT_EQ(value.ToNumber(), 2u) << "a file put in place by another program is read again";
+
+        QByteArray inPlace = FileBytes();
+        ASSERT_TRUE(inPlace.contains("dword:00000002"));
+        inPlace.replace("dword:00000002", "dword:00000003"); // the same size, the same file
+        WriteFile(inPlace);
+        ASSERT_EQ(Get(store, QStringLiteral("K"), QStringLiteral("n"), value), SettingsResult::Ok);
+        EXPECT_EQ(value.ToNumber(), 3u) << "a file written where it is is read again";
+    }
+}
+
+// An exit saves a dozen sections one after the other: inside a batch they make one write.
+TEST_F(SettingsStoreTest, ABatchWritesEverythingOnceWhenItGoes)
+{
+    auto store = NewStore();
+    Put(store, QStringLiteral("Before"), QStringLiteral("v"), CSettingsValue::Number(1));
+    const QByteArray before = FileBytes();
+    {
+        CSettingsBatch batch(store);
+        for (int i = 0; i < 12; ++i)
+            Put(store, QStringLiteral("Section %1").arg(i), QStringLiteral("v"), CSettingsValue::Number(quint32(i)));
+        EXPECT_EQ(FileBytes(), before) << "nothing is written while the batch lives";
+        EXPECT_TRUE(store->HasPendingChanges());
+    }
+    EXPECT_FALSE(store->HasPendingChanges());
+    auto reread = NewStore();
+    for (int i = 0; i < 12; ++i) {
+        CSettingsValue value;
+        ASSERT_EQ(Get(reread, QStringLiteral("Section %1").arg(i), QStringLiteral("v"), value), SettingsResult::Ok);
+        EXPECT_EQ(value.ToNumber(), quint32(i));
+    }
 }
 
 TEST_F(SettingsStoreTest, UnwritableDirectoryFailsCleanly)

@@ -90,6 +90,43 @@ TEST(SettingsTreeTest, RefusesWhatItCannotReadExactlyAndSaysWhere)
     }
 }
 
+// Binary values are read in one pass (a value may hold megabytes); what a hand may write is read
+// as before, and nothing else is.
+TEST(SettingsTreeTest, BinaryValuesAreTwoDigitItemsSeparatedByCommas)
+{
+    const struct
+    {
+        const char* data;
+        bool readable;
+        QByteArray bytes;
+    } cases[] = {
+        {"hex:", true, QByteArray()},
+        {"hex:   ", true, QByteArray()},
+        {"hex:01,ff,7f", true, QByteArray("\x01\xff\x7f", 3)},
+        {"hex: 01 , FF,\t7f ", true, QByteArray("\x01\xff\x7f", 3)},
+        {"hex:00", true, QByteArray(1, '\0')},
+        {"hex:01,,02", false, {}},
+        {"hex:01,", false, {}},
+        {"hex:,01", false, {}},
+        {"hex:1", false, {}},
+        {"hex:012", false, {}},
+        {"hex:0g", false, {}},
+        {"hex:01 02", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        CSettingsTree tree;
+        QString error;
+        const QByteArray text = QByteArray("[K]\n\"v\"=") + c.data + '\n';
+        ASSERT_EQ(CSettingsTree::FromText(text, tree, &error), c.readable) << error.toStdString();
+        if (!c.readable)
+            continue;
+        const CSettingsValue* value = tree.Find({QStringLiteral("K")})->FindValue(QStringLiteral("v"));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->ToBinary(), c.bytes);
+    }
+}
+
 TEST(SettingsTreeTest, RefusesKeysNestedDeeperThanTheStoreAllows)
 {
     QByteArray text = "[k";

@@ -11,11 +11,14 @@
 #include "model/settings/SettingsSections.h"
 #include "platform/RecordingUiServices.h"
 #include "platform/SettingsKey.h"
+#include "platform/SettingsStore.h"
 #include "playback/BoardPresent.h"
 #include "shell/CommandRouter.h"
 #include "shell/KeyCaptureTarget.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +105,36 @@ TEST_F(StartupTest, FirstRunCentresTheWindowAndDocksTheBars)
     EXPECT_EQ(run.Frame().dockWidgetArea(run.Frame().ClipCollectionBar()), Qt::BottomDockWidgetArea);
     EXPECT_EQ(run.Doc().m_state.GetTrackCount(), viewer->BarHeight() / 3 - 8);
     EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceNamingTheFileKeptAside)
+{
+    const QString settings = CSettingsStore::Instance()->FilePath();
+    const QDir directory = QFileInfo(settings).absoluteDir();
+    const QString pattern = QFileInfo(settings).fileName() + QStringLiteral(".damaged-*");
+    for (const QString& old : directory.entryList({pattern}, QDir::Files))
+        QFile::remove(directory.filePath(old));
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not settings at all\n");
+    }
+    CSettingsStore::SetInstanceFile(QString()); // the next start reads the file as it is
+    CEditorRun run;
+    ASSERT_TRUE(run.Started());
+    const QStringList aside = directory.entryList({pattern}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << "the damaged file is kept, never overwritten";
+    ASSERT_EQ(ui.Messages().size(), 1u) << "the user is told once, not only on the error stream";
+    EXPECT_TRUE(ui.Messages()[0].text.contains(directory.filePath(aside.front())))
+        << "the message names the file kept aside: " << ui.Messages()[0].text.toStdString();
+    EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("The settings file ") + settings));
+    EXPECT_EQ(ui.Messages()[0].caption, QStringLiteral("Strovander"));
+    EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Exclamation);
+    ASSERT_TRUE(run.End());
+    QFile::remove(directory.filePath(aside.front()));
+
+    CEditorRun again;
+    EXPECT_EQ(ui.Messages().size(), 1u) << "the next start has nothing to tell";
 }
 
 TEST_F(StartupTest, SecondRunRestoresWindowAndBars)

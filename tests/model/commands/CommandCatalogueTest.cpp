@@ -29,32 +29,81 @@ TEST(CommandCatalogue, HoldsSixtySixCommandsWithUniqueIds)
 TEST(CommandCatalogue, RowsCarryTheirTexts)
 {
     const CShortCutManager manager;
+    // Every row of the catalogue, in its order.
     const struct { size_t row; Cmd::Id id; int scope; const char* category; const char* list; const char* shortName;
                    const char* description; } rows[] = {
         {1, 57600, 1, "File", "New project", "New", "Create a new project"},
+        {2, 57601, 1, "File", "Open project...", "Open", "Open an existing project"},
+        {3, 57603, 1, "File", "Save project", "Save", "Save the active project"},
         {4, 57604, 1, "File", "Save project As...", "Save As", "Save the active document \nwith a new name"},
+        {5, 32929, 1, "File", "Add source file...", "Add", "Add source file"},
         {6, 32928, 1, "File", "Import Zorbel project...", "Import project", "Import Zorbel project(*.tml file)"},
+        {7, 57665, 1, "File", "Exit", "Exit", "Quit the application"},
+        {8, 32930, 1, "Edit", "Undo", "Undo", "Reverses last action"},
         {9, 32931, 1, "Edit", "Redo", "Redo", "Unreverses last action"},
+        {10, 32911, 1, "Edit", "Delete", "Delete", "Delete selected clip(s)"},
+        {11, 32913, 1, "Edit", "Cut", "Cut", "Delete selected clip(s) \nand put it on the Clipboard"},
+        {12, 32912, 1, "Edit", "Copy", "Copy", "Copy the selection and put \nit on the Clipboard"},
+        {13, 32914, 1, "Edit", "Paste", "Paste", "Paste clipboard content at \nthe current time mark position"},
+        {14, 32919, 1, "Edit", "Split clip", "Split clip", "Split selected clip(s) into two at \nthe current time mark position"},
+        {15, 32915, 1, "Edit", "Insert", "Insert", "Insert clipboard content at \nthe current time mark position"},
+        {16, 32916, 1, "Edit", "Select all", "Select all", "Select all clips"},
+        {17, 32917, 1, "Edit", "Deselect all", "Deselect all", "Deselect all clips"},
+        {18, 32918, 1, "Edit", "Invert selection", "Invert selection", "Invert selection of all clips"},
+        {19, 109, 1, "View", "Show Project Viewer", "Show/hide Project Viewer", "Show/hide Project Viewer"},
         {20, 1454, 1, "View", "Show Clip Collection Bar", "Show/hide Clip Collection bar", "Show/hide Clip Collection bar"},
-        {21, 32936, 1, "View", "Time in miliseconds", "Time in miliseconds",
-         "Show time - hour : minute : \nsecond : millisecond"},
+        {21, 32936, 1, "View", "Time in miliseconds", "Time in miliseconds", "Show time - hour : minute : \nsecond : millisecond"},
+        {22, 32937, 1, "View", "Time in frames", "Time in frames", "Show time as frame counter"},
         {23, 32938, 1, "View", "Time in SMPTE", "Time in SMPTE", "Show time in SMPTE format- \nhour : minute : frame"},
+        {24, 32932, 1, "View", "Zoom in", "Zoom in", "Zoom in working area"},
+        {25, 32933, 1, "View", "Zoom out", "Zoom out", "Zoom out working area"},
+        {26, 32934, 1, "View", "Zoom to project", "Zoom to project", "Zoom working area to \nproject size"},
+        {27, 32935, 1, "View", "Zoom to range", "Zoom to range", "Zoom working area to \nrange size"},
+        {28, 32920, 1, "Command", "Play", "Play", "Playback active audio, video, \ntitle track"},
+        {29, 32922, 1, "Command", "Stop", "Stop", "Stop playback"},
+        {30, 32921, 1, "Command", "Rewind", "Rewind", "Move cursor to playback \nstart position"},
+        {31, 32924, 1, "Command", "Next frame", "Next frame", "Show next frame"},
+        {32, 32923, 1, "Command", "Previous frame", "Previous frame", "Show previous frame"},
+        {33, 32926, 1, "Command", "Title track settings...", "Title track settings", "Change title track settings"},
+        {34, 32925, 1, "Command", "Settings...", "Settings", "Change settings of the project"},
         {35, 32927, 1, "Command", "Screen size settings...", "Set screen size", "Initial set of the frame \nwidth/height"},
         {36, 32939, 1, "Tools", "Customize keyboard...", "Set shortcuts", "Customize keyboard shortcuts"},
         {37, 57664, 1, "Help", "About Strovander...", "About", "Display program information, \nversion number and copyright"},
         {38, 32860, 3, "(Local) Tracks Status View", "Name...", "", "Set track name"},
-        {50, 32963, 2, "(Local) Tracks View", "Select source file in project", "",
-         "Select all clips with current \nclip's source file"},
+        {39, 32861, 3, "(Local) Tracks Status View", "Move up", "", "Move up track"},
+        {40, 32862, 3, "(Local) Tracks Status View", "Move down", "", "Move down track"},
+        {41, 32857, 3, "(Local) Tracks Status View", "Solo", "", "Set track solo state"},
+        {42, 32858, 3, "(Local) Tracks Status View", "Mute", "", "Set track mute state"},
+        {43, 32859, 3, "(Local) Tracks Status View", "Enable all tracks", "", "Enable all tracks"},
+        {44, 32869, 3, "(Local) Tracks Status View", "Properties...", "", "Set current track properties"},
+        {45, 32958, 2, "(Local) Tracks View", "Delete clip", "", "Delete single clip"},
+        {46, 32959, 2, "(Local) Tracks View", "Cut clip", "", "Delete single clip and put \nit on the Clipboard"},
+        {47, 32960, 2, "(Local) Tracks View", "Copy clip", "", "Copy single clip on the \nClipboard"},
+        {48, 32961, 2, "(Local) Tracks View", "Repeat clip...", "", "Repeat current clip"},
+        {49, 32962, 2, "(Local) Tracks View", "Split clip", "", "Split clip"},
+        {50, 32963, 2, "(Local) Tracks View", "Select source file in project", "", "Select all clips with current \nclip's source file"},
+        {51, 32964, 2, "(Local) Tracks View", "Zoom to clip", "", "Zoom working area to \nclip size"},
+        {52, 32965, 2, "(Local) Tracks View", "Set range to clip", "", "Zoom range to clip size"},
+        {53, 32966, 2, "(Local) Tracks View", "Expand range to clip", "", "Expand bounds of the range to \nthe clip limits"},
+        {54, 32967, 2, "(Local) Tracks View", "Play", "", "Playback current clip"},
+        {55, 32968, 2, "(Local) Tracks View", "Properties...", "", "Set properties of the current \nclip"},
+        {56, 32956, 2, "(Local) Tracks View", "Paste", "", "Paste clipboard content at the \ncurrent mouse position"},
         {57, 32957, 2, "(Local) Tracks View", "Insert", "", "Insert clipboard content at the \ncurrent mouse position"},
+        {58, 32855, 4, "(Local) Clip Collection", "Add source file...", "", "Add source file to the \nClip Collection"},
+        {59, 32789, 4, "(Local) Clip Collection", "Delete", "", "Delete selected source file \nfrom Clip Collection"},
+        {60, 32803, 4, "(Local) Clip Collection", "Select source file in project", "", "Select all clips with current \nsource file"},
         {61, 32802, 4, "(Local) Clip Collection", "Properties...", "", "Show current source fle properties"},
         {62, 32775, 5, "(Local) Time Line", "Set current time...", "", "Set current time mark "},
         {63, 1458, 5, "(Local) Time Line", "Set range...", "", "Set range's left/right value"},
-        {66, 1163, 6, "(Local) Favourite Directory List", "Properties...", "",
-         "Set properties of the selected \nfavourite directory"},
+        {64, 1161, 6, "(Local) Favourite Directory List", "Delete", "", "Delete selected favourite \ndirectory"},
+        {65, 1162, 6, "(Local) Favourite Directory List", "Duplicate", "", "Duplicate selected favourite \ndirectory"},
+        {66, 1163, 6, "(Local) Favourite Directory List", "Properties...", "", "Set properties of the selected \nfavourite directory"},
     };
+    ASSERT_EQ(std::size(rows), manager.Catalogue().size()) << "the table above lists every row";
     for (const auto& r : rows) {
         const CCommandDescriptor& row = *manager.Catalogue()[r.row - 1];
-        EXPECT_EQ(row.commandId, r.id) << r.row;
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(row.commandId, r.id) << "the row differs from the catalogue";
         EXPECT_EQ(row.scope, r.scope) << r.row;
         EXPECT_EQ(row.category, QString::fromLatin1(r.category)) << r.row;
         EXPECT_EQ(row.listName, QString::fromLatin1(r.list)) << r.row;

@@ -53,23 +53,40 @@ TEST(ShortCutDefaults, HoldsTheTwentyEightShortcutsInOrder)
     const ShortCutArray& table = manager.DefaultTable();
     ASSERT_EQ(table.size(), 28u);
 
+    // Every row of the default table, in its order (command id, scope, shift, ctrl, key).
     const struct { size_t row; CShortCut expected; } rows[] = {
         {1, {57600, 1, 0, 1, 78}},   // Ctrl + N, New project
+        {2, {57601, 1, 0, 1, 79}},   // Ctrl + O, Open project
+        {3, {57603, 1, 0, 1, 83}},   // Ctrl + S, Save project
         {4, {32929, 1, 0, 0, 115}},  // F4, Add source file
+        {5, {57665, 1, 0, 1, 81}},   // Ctrl + Q, Exit
+        {6, {32930, 1, 0, 1, 90}},   // Ctrl + Z, Undo
+        {7, {32931, 1, 0, 1, 89}},   // Ctrl + Y, Redo
+        {8, {32911, 1, 0, 0, 46}},   // Del, Delete
+        {9, {32913, 1, 0, 1, 88}},   // Ctrl + X, Cut
         {10, {32912, 1, 0, 1, 45}},  // Ctrl + Ins, Copy
         {11, {32912, 1, 0, 1, 67}},  // Ctrl + C, Copy again
         {12, {32914, 1, 1, 0, 45}},  // Shift + Ins, Paste
+        {13, {32914, 1, 0, 1, 86}},  // Ctrl + V, Paste again
         {14, {32915, 1, 0, 0, 45}},  // Ins, Insert
+        {15, {32916, 1, 0, 1, 65}},  // Ctrl + A, Select all
+        {16, {32917, 1, 0, 1, 68}},  // Ctrl + D, Deselect all
         {17, {32919, 1, 1, 0, 83}},  // Shift + S, Split clip
         {18, {32932, 1, 0, 0, 107}}, // Num (+), Zoom in
+        {19, {32933, 1, 0, 0, 109}}, // Num (-), Zoom out
+        {20, {32934, 1, 0, 0, 111}}, // Num (/), Zoom to project
         {21, {32935, 1, 0, 0, 106}}, // Num (*), Zoom to range
+        {22, {32920, 1, 0, 0, 32}},  // Space, Play
         {23, {32922, 1, 0, 0, 13}},  // Enter, Stop
+        {24, {32921, 1, 0, 0, 36}},  // Home, Rewind
+        {25, {32924, 1, 0, 0, 39}},  // Right Arrow, Next frame
         {26, {32923, 1, 0, 0, 37}},  // Left Arrow, Previous frame
         {27, {32925, 1, 0, 0, 116}}, // F5, Settings
         {28, {32789, 4, 0, 0, 46}},  // Del over the clip collection
     };
+    ASSERT_EQ(std::size(rows), table.size()) << "the table above lists every row";
     for (const auto& r : rows)
-        EXPECT_EQ(*table[r.row - 1], r.expected) << "row " << r.row;
+        EXPECT_EQ(*table[r.row - 1], r.expected) << "row " << r.row << " differs from the default table";
 
     // One command per key combination and scope, and every row can fire.
     std::set<std::tuple<int, quint32, quint32, quint32>> seen;

@@ -298,7 +298,10 @@ TEST_F(ProjectFileTest, LongStringsTakeTheLongLengthForms)
 
 // ---- checks
 
-TEST_F(ProjectFileTest, RefusesEveryFieldOutOfItsRange)
+// Byte offsets of RichContents() as the layout tables place them: a head of 122 bytes, tracks of
+// 78 bytes (one-character names), then the window block, the bar, one favourite, one tree
+// directory, one source (at 499) and three clips (at 576, 679 and 778).
+TEST_F(ProjectFileTest, RefusesOnlyWhatMakesAFileUnreadableAndSaysWhatAndWhere)
 {
     using Edit = std::function<void(ProjectFileContents&)>;
     const struct
@@ -306,65 +309,186 @@ TEST_F(ProjectFileTest, RefusesEveryFieldOutOfItsRange)
         const char* what;
         Edit edit;
         ProjectFileError error;
+        const char* reason;
     } cases[] = {
-        {"visible start at its stop", [](auto& c) { c.head.workAreaStart = c.head.workAreaStop; }, ProjectFileError::Damaged},
-        {"visible start after its stop", [](auto& c) { c.head.workAreaStart = 20000.0; }, ProjectFileError::Damaged},
-        {"visible stop not a number", [](auto& c) { c.head.workAreaStop = kNaN; }, ProjectFileError::Damaged},
-        {"project size 0", [](auto& c) { c.head.projectSize = 0.0; }, ProjectFileError::Damaged},
-        {"project size infinite", [](auto& c) { c.head.projectSize = kInf; }, ProjectFileError::Damaged},
-        {"time mark not a number", [](auto& c) { c.head.timeMark = kNaN; }, ProjectFileError::Damaged},
-        {"slide show duration -1", [](auto& c) { c.head.slideShowDuration = -1.0; }, ProjectFileError::Damaged},
-        {"live duration 0", [](auto& c) { c.head.liveDuration = 0.0; }, ProjectFileError::Damaged},
-        {"range stop infinite", [](auto& c) { c.head.rangeStop = kInf; }, ProjectFileError::Damaged},
-        {"time display mode 3", [](auto& c) { c.head.timeDisplayMode = 3; }, ProjectFileError::Damaged},
-        {"playback start type 2", [](auto& c) { c.head.playbackStartType = 2; }, ProjectFileError::Damaged},
-        {"undo depth 0", [](auto& c) { c.head.undoDepth = 0; }, ProjectFileError::Damaged},
-        {"undo depth 101", [](auto& c) { c.head.undoDepth = 101; }, ProjectFileError::Damaged},
-        {"no tracks", [](auto& c) { c.tracks.clear(); }, ProjectFileError::NoTracks},
-        {"track kind 0x10003", [](auto& c) { c.tracks[0].kind = 0x10003; }, ProjectFileError::Damaged},
-        {"track kind 0", [](auto& c) { c.tracks[1].kind = 0; }, ProjectFileError::Damaged},
-        {"track height 30", [](auto& c) { c.tracks[0].height = 30; }, ProjectFileError::Damaged},
-        {"track state 4", [](auto& c) { c.tracks[0].state = 4; }, ProjectFileError::Damaged},
-        {"title direction 4", [](auto& c) { c.tracks[2].direction = 4; }, ProjectFileError::Damaged},
-        {"title direction -1", [](auto& c) { c.tracks[2].direction = -1; }, ProjectFileError::Damaged},
-        {"title precision 4", [](auto& c) { c.tracks[2].precision = 4; }, ProjectFileError::Damaged},
-        {"title region -1", [](auto& c) { c.tracks[2].regionTop = -1; }, ProjectFileError::Damaged},
-        {"title speed infinite", [](auto& c) { c.tracks[2].speed = kInf; }, ProjectFileError::Damaged},
-        {"track fade not a number", [](auto& c) { c.tracks[1].fadeOut = kNaN; }, ProjectFileError::Damaged},
-        {"track volume 1.5", [](auto& c) { c.tracks[1].volume = 1.5; }, ProjectFileError::Damaged},
-        {"window of no width", [](auto& c) { c.window.frameRect = {10, 10, 10, 500}; }, ProjectFileError::Damaged},
-        {"window far off", [](auto& c) { c.window.frameRect = {0, 0, 2000000, 500}; }, ProjectFileError::Damaged},
-        {"viewer upside down", [](auto& c) { c.window.viewerRect = {0, 50, 100, 10}; }, ProjectFileError::Damaged},
-        {"viewer state 3", [](auto& c) { c.window.viewerState = 3; }, ProjectFileError::Damaged},
-        {"bar state -1", [](auto& c) { c.clipCollectionBar.dockState = -1; }, ProjectFileError::Damaged},
-        {"bar size negative", [](auto& c) { c.clipCollectionBar.floatingSize = QSize(-5, 10); }, ProjectFileError::Damaged},
-        {"pane width -2", [](auto& c) { c.clipCollectionBar.paneWidth[1] = -2; }, ProjectFileError::Damaged},
-        {"source kind 0x80", [](auto& c) { c.sources[0].kind = 0x80; }, ProjectFileError::Damaged},
-        {"source duration not a number", [](auto& c) { c.sources[0].duration = kNaN; }, ProjectFileError::Damaged},
-        {"source width 9000", [](auto& c) { c.sources[0].width = 9000; }, ProjectFileError::Damaged},
-        {"clip start infinite", [](auto& c) { c.clips[1].start = -kInf; }, ProjectFileError::DamagedClips},
-        {"clip end too far", [](auto& c) { c.clips[1].start = c.clips[1].duration = 1e308; }, ProjectFileError::DamagedClips},
-        {"clip duration -1", [](auto& c) { c.clips[0].duration = -1.0; }, ProjectFileError::DamagedClips},
-        {"clip in-point not a number", [](auto& c) { c.clips[2].inPoint = kNaN; }, ProjectFileError::DamagedClips},
-        {"clip fade -1", [](auto& c) { c.clips[2].fadeIn = -1.0; }, ProjectFileError::DamagedClips},
-        {"clip level 2", [](auto& c) { c.clips[2].level = 2.0; }, ProjectFileError::DamagedClips},
-        {"clip flags 0x100", [](auto& c) { c.clips[0].flags = 0x100; }, ProjectFileError::DamagedClips},
-        // What only remembers a dialog's choice, and numbers that bind, are the caller's to judge.
-        {"filter index -3", [](auto& c) { c.head.loadClipFilterIndex = -3; }, ProjectFileError::None},
-        {"first visible track 99", [](auto& c) { c.head.firstVisibleTrack = 99; }, ProjectFileError::None},
-        {"clip of no track", [](auto& c) { c.clips[0].trackNumber = 77; }, ProjectFileError::None},
-        {"clip start -5", [](auto& c) { c.clips[1].start = -5.0; }, ProjectFileError::None},
+        {"slide show duration not a number", [](auto& c) { c.head.slideShowDuration = kNaN; }, ProjectFileError::Damaged,
+         "slide show duration is not a finite time (byte 6)"},
+        {"visible stop not a number", [](auto& c) { c.head.workAreaStop = kNaN; }, ProjectFileError::Damaged,
+         "visible range end is not a finite time (byte 30)"},
+        {"project size infinite", [](auto& c) { c.head.projectSize = kInf; }, ProjectFileError::Damaged,
+         "project size is not a finite time (byte 46)"},
+        {"time mark not a number", [](auto& c) { c.head.timeMark = kNaN; }, ProjectFileError::Damaged,
+         "current time is not a finite time (byte 54)"},
+        {"range stop infinite", [](auto& c) { c.head.rangeStop = kInf; }, ProjectFileError::Damaged,
+         "range stop is not a finite time (byte 82)"},
+        {"no tracks", [](auto& c) { c.tracks.clear(); }, ProjectFileError::NoTracks, "the file holds no track (byte 118)"},
+        {"track kind 0x10003", [](auto& c) { c.tracks[0].kind = 0x10003; }, ProjectFileError::Damaged,
+         "track 1: kind 0x10003 is no kind of track this editor knows (byte 122)"},
+        {"track kind 0", [](auto& c) { c.tracks[1].kind = 0; }, ProjectFileError::Damaged,
+         "track 2: kind 0x0 is no kind of track this editor knows (byte 200)"},
+        {"track fade not a number", [](auto& c) { c.tracks[1].fadeOut = kNaN; }, ProjectFileError::Damaged,
+         "track 2: fade-out is not a finite time (byte 262)"},
+        {"source duration not a number", [](auto& c) { c.sources[0].duration = kNaN; }, ProjectFileError::Damaged,
+         "source 1: duration is not a finite time (byte 552)"},
+        {"clip start infinite", [](auto& c) { c.clips[1].start = -kInf; }, ProjectFileError::DamagedClips,
+         "clip 2: start is not a finite time (byte 710)"},
+        {"clip end beyond any time", [](auto& c) { c.clips[1].start = c.clips[1].duration = 1e308; },
+         ProjectFileError::DamagedClips, "clip 2: its end (start 1e+308, duration 1e+308) is beyond any time (byte 710)"},
+        {"clip duration not a number", [](auto& c) { c.clips[0].duration = kNaN; }, ProjectFileError::DamagedClips,
+         "clip 1: duration is not a finite time (byte 615)"},
+        {"clip in-point not a number", [](auto& c) { c.clips[2].inPoint = kNaN; }, ProjectFileError::DamagedClips,
+         "clip 3: in-point is not a finite time (byte 825)"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ProjectFileContents contents = RichContents();
         c.edit(contents);
         ProjectFileContents read;
         const ProjectFileReadResult result = CProjectFile::Read(BuildProjectBytes(contents), read);
-        EXPECT_EQ(result.error, c.error) << c.what << ": " << result.reason.toStdString();
-        if (result.Ok())
-            EXPECT_EQ(read, contents) << c.what;
-        else
-            EXPECT_EQ(read, ProjectFileContents()) << c.what; // nothing handed out
+        EXPECT_EQ(result.error, c.error) << "only an unreadable value refuses the file";
+        EXPECT_EQ(result.reason, QString::fromUtf8(c.reason)) << "the second line of the message names field and byte";
+        EXPECT_EQ(read, ProjectFileContents()) << "nothing is handed out from a refused file";
+    }
+}
+
+TEST_F(ProjectFileTest, RepairsWhatAStoredFileMayHoldAndSaysWhatAndWhere)
+{
+    // RichContents() with a moving-title track at the end (at 356): the window block then starts at
+    // 434, the bar at 470, the source at 577 and the clips at 654, 757 and 856.
+    const auto withTitle = [] {
+        ProjectFileContents c = RichContents();
+        c.tracks.push_back(Track(CTrack::kMovingTitle, 48, QStringLiteral("M"), 3));
+        c.tracks[3].direction = 2;
+        c.tracks[3].precision = 1;
+        c.tracks[3].speed = 1.5;
+        return c;
+    };
+    using Edit = std::function<void(ProjectFileContents&)>;
+    const struct
+    {
+        const char* what;
+        Edit stored;   // what the file holds
+        Edit repaired; // what the reader makes of it
+        const char* repair;
+    } cases[] = {
+        // Direction and precision mean nothing on other tracks: kept as they are.
+        {"direction 7 on a video track", [](auto& c) { c.tracks[0].direction = 7; }, [](auto& c) { c.tracks[0].direction = 7; },
+         nullptr},
+        {"precision -4 on an audio track", [](auto& c) { c.tracks[1].precision = -4; },
+         [](auto& c) { c.tracks[1].precision = -4; }, nullptr},
+        {"direction 4 on a slide-show track", [](auto& c) { c.tracks[2].direction = 4; },
+         [](auto& c) { c.tracks[2].direction = 4; }, nullptr},
+        {"direction -1 on a slide-show track", [](auto& c) { c.tracks[2].direction = -1; },
+         [](auto& c) { c.tracks[2].direction = -1; }, nullptr},
+        {"precision 4 on a slide-show track", [](auto& c) { c.tracks[2].precision = 4; },
+         [](auto& c) { c.tracks[2].precision = 4; }, nullptr},
+        {"title speed infinite on a slide-show track", [](auto& c) { c.tracks[2].speed = kInf; },
+         [](auto& c) { c.tracks[2].speed = 0.0; }, "track 3: title speed inf is not a speed of 0 or more (byte 320)"},
+        {"direction 7 on a moving title", [](auto& c) { c.tracks[3].direction = 7; }, [](auto& c) { c.tracks[3].direction = 0; },
+         "track 4: title direction 7 is outside 0..3 (byte 374)"},
+        {"precision 9 on a moving title", [](auto& c) { c.tracks[3].precision = 9; }, [](auto& c) { c.tracks[3].precision = 3; },
+         "track 4: title precision 9 is outside 0..3 (byte 378)"},
+        {"title speed infinite", [](auto& c) { c.tracks[3].speed = kInf; }, [](auto& c) { c.tracks[3].speed = 0.0; },
+         "track 4: title speed inf is not a speed of 0 or more (byte 398)"},
+        {"undo depth 0", [](auto& c) { c.head.undoDepth = 0; }, [](auto& c) { c.head.undoDepth = 1; },
+         "undo depth 0 is outside 1..100 (byte 102)"},
+        {"undo depth 101", [](auto& c) { c.head.undoDepth = 101; }, [](auto& c) { c.head.undoDepth = 100; },
+         "undo depth 101 is outside 1..100 (byte 102)"},
+        {"undo depth -5", [](auto& c) { c.head.undoDepth = -5; }, [](auto& c) { c.head.undoDepth = 1; },
+         "undo depth -5 is outside 1..100 (byte 102)"},
+        {"time display mode 3", [](auto& c) { c.head.timeDisplayMode = 3; }, [](auto& c) { c.head.timeDisplayMode = 0; },
+         "time display mode 3 is outside 0..2 (byte 70)"},
+        {"playback start type 2", [](auto& c) { c.head.playbackStartType = 2; },
+         [](auto& c) { c.head.playbackStartType = 1; }, "playback start type 2 is outside 0..1 (byte 90)"},
+        {"visible start at its stop", [](auto& c) { c.head.workAreaStart = 14000.0; },
+         [](auto& c) { c.head.workAreaStart = 11000.0; }, "visible range 14000..14000 is empty (byte 30)"},
+        {"visible start after its stop", [](auto& c) { c.head.workAreaStart = 20000.0; },
+         [](auto& c) { c.head.workAreaStart = 11000.0; }, "visible range 20000..14000 is empty (byte 30)"},
+        {"project size 0", [](auto& c) { c.head.projectSize = 0.0; }, [](auto& c) { c.head.projectSize = 20000.0; },
+         "project size 0 is not above 0 (byte 46)"},
+        {"slide show duration -1", [](auto& c) { c.head.slideShowDuration = -1.0; },
+         [](auto& c) { c.head.slideShowDuration = 10000.0; }, "slide show duration -1 is not above 0 (byte 6)"},
+        {"live duration 0", [](auto& c) { c.head.liveDuration = 0.0; }, [](auto& c) { c.head.liveDuration = 15000.0; },
+         "live duration 0 is not above 0 (byte 22)"},
+        {"track height 30", [](auto& c) { c.tracks[0].height = 30; }, [](auto& c) { c.tracks[0].height = 24; },
+         "track 1: lane height 30 is not 24, 48 or 96 (byte 126)"},
+        {"track state 4", [](auto& c) { c.tracks[0].state = 4; }, [](auto& c) { c.tracks[0].state = 1; },
+         "track 1: state 4 is outside 1..3 (byte 130)"},
+        {"title region -1", [](auto& c) { c.tracks[2].regionTop = -1; }, [](auto& c) { c.tracks[2].regionTop = 0; },
+         "track 3: title region top -1 is outside 0..65,535 (byte 308)"},
+        {"title region 70000", [](auto& c) { c.tracks[3].regionWidth = 70000; },
+         [](auto& c) { c.tracks[3].regionWidth = 65535; }, "track 4: title region width 70,000 is outside 0..65,535 (byte 394)"},
+        {"track fade -3", [](auto& c) { c.tracks[1].fadeIn = -3.0; }, [](auto& c) { c.tracks[1].fadeIn = 0.0; },
+         "track 2: fade-in -3 is below 0 (byte 254)"},
+        {"track volume 1.5", [](auto& c) { c.tracks[1].volume = 1.5; }, [](auto& c) { c.tracks[1].volume = 1.0; },
+         "track 2: volume 1.5 is outside 0..1 (byte 270)"},
+        {"track volume not a number", [](auto& c) { c.tracks[1].volume = kNaN; }, [](auto& c) { c.tracks[1].volume = 1.0; },
+         "track 2: volume nan is outside 0..1 (byte 270)"},
+        {"window far off", [](auto& c) { c.window.frameRect = {0, 0, 2000000, 500}; },
+         [](auto& c) { c.window.frameRect = FrameWindowLayout().frameRect; },
+         "main window rectangle 0, 0, 2,000,000, 500 is not a usable rectangle (byte 434)"},
+        {"window of no width", [](auto& c) { c.window.frameRect = {10, 10, 10, 500}; },
+         [](auto& c) { c.window.frameRect = FrameWindowLayout().frameRect; },
+         "main window rectangle 10, 10, 10, 500 is not a usable rectangle (byte 434)"},
+        {"viewer upside down", [](auto& c) { c.window.viewerRect = {0, 50, 100, 10}; },
+         [](auto& c) { c.window.viewerRect = ScreenRect(); },
+         "Project Viewer rectangle 0, 50, 100, 10 is not a usable rectangle (byte 450)"},
+        {"viewer state 3", [](auto& c) { c.window.viewerState = 3; }, [](auto& c) { c.window.viewerState = kBarDocked; },
+         "Project Viewer state 3 is outside 0..2 (byte 466)"},
+        {"bar state -1", [](auto& c) { c.clipCollectionBar.dockState = -1; },
+         [](auto& c) { c.clipCollectionBar.dockState = kBarDocked; }, "clip collection bar state -1 is outside 0..2 (byte 470)"},
+        {"bar position off every screen", [](auto& c) { c.clipCollectionBar.position = QPoint(2000000, 5); },
+         [](auto& c) { c.clipCollectionBar.position = QPoint(); },
+         "clip collection bar position 2,000,000, 5 is off every screen (byte 474)"},
+        {"bar size negative", [](auto& c) { c.clipCollectionBar.floatingSize = QSize(-5, 10); },
+         [](auto& c) { c.clipCollectionBar.floatingSize = ClipCollectionBarLayout().floatingSize; },
+         "clip collection bar size -5 by 10 is not a usable size (byte 498)"},
+        {"pane width -2", [](auto& c) { c.clipCollectionBar.paneWidth[1] = -2; },
+         [](auto& c) { c.clipCollectionBar.paneWidth[1] = -1; }, "pane width -2 is outside -1..1,000,000 (byte 522)"},
+        {"source kind 0x80", [](auto& c) { c.sources[0].kind = 0x80; }, [](auto& c) { c.sources[0].kind = 0; },
+         "source 1: kind 0x80 has bits this editor does not know (byte 626)"},
+        {"source kind with an unknown bit", [](auto& c) { c.sources[0].kind |= 0x80; }, [](auto&) {},
+         "source 1: kind 0x10084 has bits this editor does not know (byte 626)"},
+        {"source duration -1", [](auto& c) { c.sources[0].duration = -1.0; }, [](auto& c) { c.sources[0].duration = 0.0; },
+         "source 1: duration -1 is below 0 (byte 630)"},
+        {"source width 9000", [](auto& c) { c.sources[0].width = 9000; }, [](auto& c) { c.sources[0].width = 8192; },
+         "source 1: frame width 9,000 is outside 0..8,192 (byte 646)"},
+        {"clip duration -1", [](auto& c) { c.clips[0].duration = -1.0; }, [](auto& c) { c.clips[0].duration = 0.0; },
+         "clip 1: duration -1 is below 0 (byte 693)"},
+        {"clip fade -1", [](auto& c) { c.clips[2].fadeIn = -1.0; }, [](auto& c) { c.clips[2].fadeIn = 0.0; },
+         "clip 3: fade-in -1 is below 0 (byte 911)"},
+        {"clip level 2", [](auto& c) { c.clips[2].level = 2.0; }, [](auto& c) { c.clips[2].level = 1.0; },
+         "clip 3: level 2 is outside 0..1 (byte 927)"},
+        {"clip flags 0x100", [](auto& c) { c.clips[0].flags = 0x100; }, [](auto& c) { c.clips[0].flags = 0; },
+         "clip 1: flags 0x100 has bits this editor does not know (byte 733)"},
+        {"clip flags with an unknown bit", [](auto& c) { c.clips[0].flags |= 0x100; }, [](auto&) {},
+         "clip 1: flags 0x10104 has bits this editor does not know (byte 733)"},
+        // What only remembers a dialog's choice, and numbers that bind, are the caller's to judge.
+        {"filter index -3", [](auto& c) { c.head.loadClipFilterIndex = -3; }, [](auto& c) { c.head.loadClipFilterIndex = -3; },
+         nullptr},
+        {"first visible track 99", [](auto& c) { c.head.firstVisibleTrack = 99; },
+         [](auto& c) { c.head.firstVisibleTrack = 99; }, nullptr},
+        {"clip of no track", [](auto& c) { c.clips[0].trackNumber = 77; }, [](auto& c) { c.clips[0].trackNumber = 77; }, nullptr},
+        // Any time that a conversion can represent stays as it is.
+        {"clip start -5", [](auto& c) { c.clips[1].start = -5.0; }, [](auto& c) { c.clips[1].start = -5.0; }, nullptr},
+        {"clip start -1e308", [](auto& c) { c.clips[1].start = -1e308; }, [](auto& c) { c.clips[1].start = -1e308; }, nullptr},
+        {"clip duration 1e300", [](auto& c) { c.clips[2].duration = 1e300; }, [](auto& c) { c.clips[2].duration = 1e300; },
+         nullptr},
+        {"clip duration 4e18", [](auto& c) { c.clips[0].duration = 4e18; }, [](auto& c) { c.clips[0].duration = 4e18; }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectFileContents stored = withTitle();
+        c.stored(stored);
+        ProjectFileContents expected = withTitle();
+        c.repaired(expected);
+        ProjectFileContents read;
+        const ProjectFileReadResult result = CProjectFile::Read(BuildProjectBytes(stored), read);
+        ASSERT_TRUE(result.Ok()) << "a value the program can put right never refuses the file: "
+                                 << result.reason.toStdString();
+        EXPECT_EQ(read, expected) << "the value is put right and nothing else changes";
+        EXPECT_EQ(result.repairs, c.repair ? QStringList{QString::fromUtf8(c.repair)} : QStringList())
+            << "each repair is told with its field and byte";
     }
 }
 

@@ -15,11 +15,14 @@
 #include "model/project/Track.h"
 #include "model/project/UMark.h"
 #include "platform/RecordingUiServices.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MediaFixtures.h"
 
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -303,12 +306,13 @@ public:
     using CProjectIo::CProjectIo;
 
 protected:
-    bool WriteFileAtomically(const QString& path, const QByteArray& bytes) override
+    bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason) override
     {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;
         file.write(bytes.left(bytes.size() / 2));
+        reason = QStringLiteral("No space left on device");
         return false; // never committed
     }
 };
@@ -329,11 +333,13 @@ TEST_F(ProjectIoTest, AFailedSaveLeavesThePreviousFileAndTheDocumentAsTheyWere)
         QString path;
         bool injectFailure;
         bool unreadableState;
+        QString reason; // the message's second line
     } cases[] = {
-        {"the write fails", target, true, false},
-        {"the document holds what no file may", target, false, true},
-        {"a directory is in the way", asDirectory, false, false},
-        {"a FIFO is in the way", asFifo, false, false},
+        {"the write fails", target, true, false, QStringLiteral("No space left on device")},
+        {"the document holds what no file may", target, false, true,
+         QStringLiteral("time display mode 7 is outside 0..2 (byte 70)")},
+        {"a directory is in the way", asDirectory, false, false, asDirectory + QStringLiteral(" is not a regular file")},
+        {"a FIFO is in the way", asFifo, false, false, asFifo + QStringLiteral(" is not a regular file")},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteAll(target, previous));
@@ -354,7 +360,7 @@ TEST_F(ProjectIoTest, AFailedSaveLeavesThePreviousFileAndTheDocumentAsTheyWere)
         EXPECT_EQ(edited.GetProjectPath(), QStringLiteral("/earlier/project.svl")) << c.what;
         EXPECT_EQ(edited.GetProjectDir(), QStringLiteral("/earlier")) << c.what;
         ASSERT_EQ(ui.Messages().size(), 1u) << c.what;
-        EXPECT_EQ(ui.Messages()[0].text, QStringLiteral("Can't save the active project"));
+        EXPECT_EQ(ui.Messages()[0].text, QStringLiteral("Can't save the active project\n") + c.reason) << c.what;
         EXPECT_EQ(ui.Messages()[0].caption, QStringLiteral("Save project"));
         EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Error);
     }
@@ -362,6 +368,70 @@ TEST_F(ProjectIoTest, AFailedSaveLeavesThePreviousFileAndTheDocumentAsTheyWere)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(asFifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A file-size limit stands for a full disk: the writes fail where the disk would be full. Below the
+// write buffer the write itself reports success and only the flush fails; above it the write is
+// short.
+TEST_F(ProjectIoTest, ASaveOntoAFullDiskKeepsThePreviousFileAndSaysWhy)
+{
+    const QString target = dir.Path(QStringLiteral("full.svl"));
+    const QByteArray previous("the previous project, byte for byte");
+    const struct
+    {
+        const char* what;
+        int nameLength; // of the first track, to make the file small or large
+        rlim_t limit;
+    } cases[] = {
+        {"a small project, within the write buffer", 1, 100},
+        {"a small project, one byte short", 1, 0}, // the limit is set below from the file's size
+        {"a large project, beyond the write buffer", 100'000, 50'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteAll(target, previous));
+        CStrovanderDoc edited;
+        edited.m_state.GetTrack(0)->m_strName = QString(c.nameLength, u'n');
+        edited.SetProjectPath(QStringLiteral("/earlier/project.svl"));
+        edited.MarkModified();
+        CProjectIo editedIo(edited);
+        const qsizetype size = CProjectFile::Write(editedIo.CollectContents()).size();
+        ASSERT_GT(rlim_t(size), c.limit) << "the file must not fit under the limit";
+        const QStringList entries = QDir(dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        ui.Clear();
+        bool saved = true;
+        {
+            CFileSizeLimit limit(c.limit ? c.limit : rlim_t(size - 1));
+            ASSERT_TRUE(limit.Active());
+            saved = editedIo.SaveProject(target);
+        }
+        EXPECT_FALSE(saved) << "a save that did not reach the disk is no success";
+        EXPECT_EQ(ReadAll(target), previous) << "the previous file stays exactly as it was";
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), entries)
+            << "no temporary file is left behind";
+        EXPECT_TRUE(edited.IsModified()) << "closing must still ask to save";
+        EXPECT_EQ(edited.GetProjectPath(), QStringLiteral("/earlier/project.svl"));
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.Messages()[0].text, QStringLiteral("Can't save the active project\n") + qt_error_string(EFBIG))
+            << "the second line gives the system's reason: " << ui.Messages()[0].text.toStdString();
+        EXPECT_EQ(ui.Messages()[0].caption, QStringLiteral("Save project"));
+
+        // Once there is room the same save goes through.
+        ASSERT_TRUE(editedIo.SaveProject(target));
+        EXPECT_EQ(ReadAll(target).size(), size);
+        EXPECT_FALSE(edited.IsModified());
+    }
+}
+
+TEST_F(ProjectIoTest, AProjectWithoutTracksIsNotSavedAndTheMessageSaysSo)
+{
+    const QString target = dir.Path(QStringLiteral("empty.svl"));
+    doc.m_state.DeleteAllTracks();
+    doc.MarkModified();
+    EXPECT_FALSE(io.SaveProject(target));
+    EXPECT_FALSE(QFileInfo::exists(target)) << "a file of no track would not open again";
+    EXPECT_EQ(MessageTexts(ui), QStringList{QStringLiteral("Save project: Can't save the active project\nthe project has no track")});
+    EXPECT_TRUE(doc.IsModified());
 }
 
 // ---- failed opens
@@ -379,17 +449,27 @@ TEST_F(ProjectIoTest, AFileThatIsNoProjectGivesTheUntitledDefaultProject)
         c.clips.push_back(ClipOf(1, 0, 0, 0.0));
         return c;
     }());
+    // The second line of each message says what is wrong and at which byte of the file.
     const struct
     {
         const char* what;
         QByteArray bytes;
         QStringList messages;
     } cases[] = {
-        {"no tracks", BuildProjectBytes(noTracks), {QStringLiteral("Restore project: Can't restore saved project")}},
-        {"cut in the head", withClips.left(50), {QStringLiteral("Restore project: Can't restore saved project")}},
+        {"no tracks", BuildProjectBytes(noTracks),
+         {QStringLiteral("Restore project: Can't restore saved project\nthe file holds no track (byte 118)")}},
+        {"cut in the head", withClips.left(50),
+         {QStringLiteral("Restore project: Can't restore saved project\nthe file ends inside project size (byte 46)")}},
+        // The one clip record (89 bytes: no name, no link) is cut short, so its count is too large.
         {"cut in a clip", withClips.left(withClips.size() - 3),
-         {QStringLiteral("Open Project: Data error."), QStringLiteral("Restore project: Can't restore saved project")}},
-        {"a line of text", QByteArray("not a project at all\n"), {QStringLiteral("Restore project: Can't restore saved project")}},
+         {QStringLiteral("Open Project: Data error.\nclip count 1 is more than the rest of the file can hold (byte %1)")
+              .arg(withClips.size() - 89 - 4),
+          QStringLiteral("Restore project: Can't restore saved project\n"
+                         "clip count 1 is more than the rest of the file can hold (byte %1)")
+              .arg(withClips.size() - 89 - 4)}},
+        // "not " is the version, "a " the thumbnail modes, "project " a tiny slide show duration.
+        {"a line of text", QByteArray("not a project at all\n"),
+         {QStringLiteral("Restore project: Can't restore saved project\nthe file ends inside still image duration (byte 14)")}},
     };
     for (const auto& c : cases) {
         const QString path = dir.Path(QStringLiteral("bad.svl"));
@@ -405,7 +485,7 @@ TEST_F(ProjectIoTest, AFileThatIsNoProjectGivesTheUntitledDefaultProject)
         // The user's favourites are settings, not part of the failed file: they stay.
         ASSERT_EQ(doc.m_favourites.size(), 1u) << c.what;
         EXPECT_EQ(doc.m_favourites[0]->m_strName, QStringLiteral("mine"));
-        EXPECT_EQ(MessageTexts(ui), c.messages) << c.what;
+        EXPECT_EQ(MessageTexts(ui), c.messages) << c.what << ": " << MessageTexts(ui).join(u'|').toStdString();
         EXPECT_EQ(ui.Messages().back().icon, MsgIcon::Error);
         // The default project, untitled: saving it can never overwrite the damaged file unasked.
         EXPECT_EQ(doc.GetProjectPath(), QString()) << c.what;
@@ -477,7 +557,7 @@ TEST_F(ProjectIoTest, AMissingSourceIsLookedForWhereTheUserFoundAnEarlierOne)
     EXPECT_TRUE(ui.Messages().empty()) << MessageTexts(ui).join(u'\n').toStdString();
 }
 
-TEST_F(ProjectIoTest, SkipDropsASourceWithItsClipsAndSkipAllStopsTheQuestionsForLaterOpens)
+TEST_F(ProjectIoTest, SkipDropsASourceWithItsClipsAndSkipAllStopsTheQuestionsForThisOpenOnly)
 {
     const QString wav = WriteWav(QStringLiteral("found/c.wav"));
     std::vector<ProjectFileSource> sources;
@@ -492,20 +572,22 @@ TEST_F(ProjectIoTest, SkipDropsASourceWithItsClipsAndSkipAllStopsTheQuestionsFor
     CScriptedResolver resolver;
     resolver.Queue(MissingSourceAnswer::kSkip);
     resolver.Queue(MissingSourceAnswer::kSkipAll);
+    ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+    // "Skip All" spares the rest of this file's questions: the third source is not asked for.
+    EXPECT_EQ(resolver.questions.size(), 2u);
+    EXPECT_TRUE(doc.m_sources.empty());
+    EXPECT_EQ(doc.m_state.GetClipCount(), 0);
+    EXPECT_FALSE(doc.IsModified()) << "the user chose to skip: the file still holds them";
+
+    // The next open asks again, so that no later open loses sources without a word.
+    resolver.Queue(MissingSourceAnswer::kSkip);
+    resolver.Queue(MissingSourceAnswer::kSkip);
     resolver.Queue(MissingSourceAnswer::kChosen, wav, dir.Path(QStringLiteral("found/")));
     ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
-    // "Skip All" is looked at before the first question only: the third is still asked.
-    EXPECT_EQ(resolver.questions.size(), 3u);
+    EXPECT_EQ(resolver.questions.size(), 5u) << "every missing source of the second open is asked for";
     EXPECT_EQ(SourcePaths(doc), QStringList{wav});
     ASSERT_EQ(doc.m_state.GetTrack(1)->GetClipCount(), 1);
     EXPECT_EQ(doc.m_state.GetTrack(1)->GetClip(0)->m_dStart, 400.0);
-    EXPECT_TRUE(doc.m_bSkipMissingSources);
-
-    // From now on missing sources go without a question.
-    ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
-    EXPECT_EQ(resolver.questions.size(), 3u);
-    EXPECT_TRUE(doc.m_sources.empty());
-    EXPECT_EQ(doc.m_state.GetClipCount(), 0);
 }
 
 TEST_F(ProjectIoTest, AFifoNamedAsASourceIsNeverOpened)
@@ -513,6 +595,7 @@ TEST_F(ProjectIoTest, AFifoNamedAsASourceIsNeverOpened)
     const QString fifo = dir.Path(QStringLiteral("pipe.wav"));
     ASSERT_TRUE(MakeFifo(fifo));
     ProjectFileSource source = PlainSource(QStringLiteral("other.wav"), QStringLiteral("pipe.wav"), 0);
+    source.fullPath = fifo; // stored as a FIFO both ways
     const QString project = WriteProject(QStringLiteral("p.svl"), {source}, {ClipOf(1, 0, 1, 0.0)});
     CScriptedResolver resolver;
     resolver.Queue(MissingSourceAnswer::kChosen, fifo, dir.Path()); // and then picked as its file
@@ -608,6 +691,171 @@ TEST_F(ProjectIoTest, FavouritesAndSettingsAreKeptWithinWhatThisSystemHas)
     ASSERT_EQ(doc.m_treeDirs.size(), 3u);
     EXPECT_EQ(doc.m_treeDirs[2]->m_strPath, dir.Path(QStringLiteral("gone")));
     EXPECT_EQ(io.CollectContents().treeDirs, contents.treeDirs);
+}
+
+TEST_F(ProjectIoTest, ClipsThatOverlapAreLeftOutWithOneMessageAndTheProjectModified)
+{
+    const ProjectFileSource here = PlainSource(QStringLiteral("here.wav"), QStringLiteral("here.wav"), 0);
+    const auto clip = [](qint32 number, qint32 track, double start, double duration, std::vector<qint32> links = {}) {
+        ProjectFileClip c = ClipOf(number, 0, track, start, std::move(links));
+        c.duration = duration;
+        return c;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<ProjectFileClip> clips;
+        std::vector<int> kept; // save numbers of the clips placed, track 1 then track 2
+        QStringList messages;
+    } cases[] = {
+        {"no overlap", {clip(1, 1, 0, 100), clip(2, 1, 100, 100), clip(3, 2, 50, 100)}, {1, 2, 3}, {}},
+        {"one overlap", {clip(1, 1, 0, 100), clip(2, 1, 50, 100, {3}), clip(3, 2, 50, 100, {2})}, {1, 3},
+         {QStringLiteral("Open Project: 1 clip of the project could not be placed: it overlaps another clip of its track.")}},
+        {"two overlaps on two tracks",
+         {clip(1, 1, 0, 100), clip(2, 1, 50, 100), clip(3, 1, 100, 100), clip(4, 2, 0, 500), clip(5, 2, 499, 10)},
+         {1, 3, 4},
+         {QStringLiteral("Open Project: 2 clips of the project could not be placed: each overlaps another clip of its track.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString project = WriteProject(QStringLiteral("p.svl"), {here}, c.clips);
+        ui.Clear();
+        ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened) << "what fits is kept: the file opens";
+        std::vector<int> kept;
+        for (int t : {1, 2})
+            for (const auto& placed : doc.m_state.GetTrack(t)->GetClips()) {
+                kept.push_back(placed->m_nSaveNumber);
+                EXPECT_TRUE(placed->GetLinks().empty()) << "a link to a clip left out is dropped with it";
+            }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(MessageTexts(ui), c.messages) << "the user is told once, with the count";
+        EXPECT_EQ(doc.IsModified(), !c.messages.isEmpty()) << "a save would drop the clips: the user decides";
+    }
+}
+
+// The project was saved with its media inside its directory, then the file alone went elsewhere.
+TEST_F(ProjectIoTest, AProjectMovedAwayFromItsMediaFindsEachSourceAtItsFullPath)
+{
+    const QString project = dir.MakeDir(QStringLiteral("proj"));
+    QStringList media;
+    {
+        CStrovanderDoc original;
+        CProjectIo originalIo(original);
+        for (const char* name : {"proj/media/a.wav", "proj/b.wav"}) {
+            media.append(WriteWav(QLatin1String(name)));
+            CSrc probed;
+            ASSERT_TRUE(ProbeSourceFile(media.back(), probed, {}));
+            auto source = std::make_unique<CSrc>(probed.m_strPath, probed.m_strName);
+            source->m_strModified = probed.m_strModified;
+            source->m_nKind = probed.m_nKind;
+            source->m_dDuration = probed.m_dDuration;
+            source->m_nSize = probed.m_nSize;
+            original.m_sources.push_back(std::move(source));
+        }
+        ASSERT_TRUE(originalIo.SaveProject(project + QStringLiteral("/p.svl")));
+        ASSERT_EQ(originalIo.CollectContents().sources[0].relativePath, QStringLiteral("media/a.wav"));
+    }
+    dir.MakeDir(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::copy(project + QStringLiteral("/p.svl"), dir.Path(QStringLiteral("elsewhere/p.svl"))));
+    CScriptedResolver resolver;
+    ASSERT_EQ(io.OpenProject(dir.Path(QStringLiteral("elsewhere/p.svl"))), CProjectIo::OpenResult::Opened);
+    EXPECT_TRUE(resolver.questions.empty()) << "every file is still where the project last saw it";
+    EXPECT_EQ(SourcePaths(doc), media);
+    EXPECT_TRUE(ui.Messages().empty()) << MessageTexts(ui).join(u'\n').toStdString();
+}
+
+TEST_F(ProjectIoTest, WindowsDriveAndNetworkPathsAreFoundBesideTheProjectByName)
+{
+    const QString besideB = WriteWav(QStringLiteral("b.wav"));
+    const QString besideC = WriteWav(QStringLiteral("c.wav"));
+    ProjectFileSource drive = SourceOf(besideB, QStringLiteral("D:\\clips\\b.wav"), 0);
+    drive.fullPath = drive.relativePath;
+    ProjectFileSource network = SourceOf(besideC, QStringLiteral("\\\\server\\share\\c.wav"), 1);
+    network.fullPath = network.relativePath;
+    ProjectFileSource gone = SourceOf(besideC, QStringLiteral("E:\\gone.wav"), 2);
+    gone.fullPath = gone.relativePath;
+    const QString project = WriteProject(QStringLiteral("p.svl"), {drive, network, gone},
+                                         {ClipOf(1, 0, 1, 0.0), ClipOf(2, 1, 2, 0.0), ClipOf(3, 2, 1, 500.0)});
+    CScriptedResolver resolver;
+    ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+    ASSERT_EQ(resolver.questions.size(), 1u) << "only the file that is nowhere near is asked for";
+    EXPECT_EQ(resolver.questions[0].missingFile, QStringLiteral("E:\\gone.wav"));
+    EXPECT_EQ(SourcePaths(doc), (QStringList{besideB, besideC}));
+    EXPECT_EQ(doc.m_state.GetClipCount(), 2);
+}
+
+TEST_F(ProjectIoTest, TextWrittenOnWindowsInItsCodePageNamesTheSameFile)
+{
+    // "Café €.wav" in Windows-1252 is not UTF-8: é is 0xE9 and € is 0x80.
+    const QString wav = WriteWav(QString::fromUtf8("Café €.wav"));
+    ProjectFileSource source = SourceOf(wav, QStringLiteral("Cafe__.wav"), 0);
+    source.fullPath = QStringLiteral("C:\\proj\\Cafe__.wav");
+    source.name = QStringLiteral("Cafe__.wav");
+    const QString project = WriteProject(QStringLiteral("p.svl"), {source}, {ClipOf(1, 0, 1, 0.0)});
+    QByteArray bytes = ReadAll(project);
+    ASSERT_EQ(bytes.count("Cafe__.wav"), 3);
+    bytes.replace("Cafe__.wav", "Caf\xe9 \x80.wav"); // the same length, so every count stays right
+    ASSERT_TRUE(WriteAll(project, bytes));
+
+    CScriptedResolver resolver;
+    ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+    EXPECT_TRUE(resolver.questions.empty()) << "the name read from the code page is the file's name";
+    EXPECT_EQ(SourcePaths(doc), QStringList{wav});
+    EXPECT_EQ(doc.m_state.GetClipCount(), 1);
+}
+
+TEST_F(ProjectIoTest, TheFirstVisibleTrackNamesAShownTrack)
+{
+    // Four tracks, the second and the fourth hidden: two lanes to show.
+    const struct
+    {
+        qint32 stored;
+        int opened;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {99, 1}, {-5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ProjectFileContents contents;
+        contents.head = ValidHead();
+        contents.head.firstVisibleTrack = c.stored;
+        for (int i = 0; i < 4; ++i) {
+            contents.tracks.push_back(Track(CTrack::kAudio, 48, QStringLiteral("T%1").arg(i), i));
+            contents.tracks.back().shown = i % 2 == 0;
+        }
+        const QString project = dir.Path(QStringLiteral("p.svl"));
+        ASSERT_TRUE(WriteAll(project, BuildProjectBytes(contents)));
+        ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+        EXPECT_EQ(doc.m_nFirstVisibleTrack, c.opened) << "a first track past the shown ones would leave no lane";
+    }
+}
+
+TEST_F(ProjectIoTest, AFileThatOtherWritersMadeOpensWithItsValuesPutRight)
+{
+    ProjectFileContents contents;
+    contents.head = ValidHead();
+    contents.head.undoDepth = 500;
+    contents.tracks = {Track(CTrack::kVideo, 24, QStringLiteral("V"), 0), Track(CTrack::kMovingTitle, 48, QStringLiteral("M"), 1)};
+    contents.tracks[0].direction = 12; // means nothing on a video track
+    contents.tracks[1].direction = 7;
+    contents.tracks[1].precision = -1;
+    contents.tracks[1].regionWidth = 100'000;
+    contents.clipCollectionBar.paneWidth[0] = -7;
+    const QString project = dir.Path(QStringLiteral("other.svl"));
+    ASSERT_TRUE(WriteAll(project, BuildProjectBytes(contents)));
+    ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+    EXPECT_TRUE(ui.Messages().empty()) << MessageTexts(ui).join(u'\n').toStdString();
+    EXPECT_EQ(doc.GetUndoDepth(), 100);
+    EXPECT_EQ(doc.m_state.GetTrack(0)->m_nDirection, 12);
+    EXPECT_EQ(doc.m_state.GetTrack(1)->m_nDirection, 0);
+    EXPECT_EQ(doc.m_state.GetTrack(1)->m_nPrecision, 0);
+    EXPECT_EQ(doc.m_state.GetTrack(1)->m_nTitleWidth, 65535);
+    EXPECT_EQ(io.GetClipCollectionBarLayout().paneWidth[0], -1);
+    EXPECT_FALSE(doc.IsModified());
+    // What was put right is what a save writes, and it reads back as it is.
+    ASSERT_TRUE(io.SaveProject(project));
+    ProjectFileContents saved;
+    const ProjectFileReadResult read = CProjectFile::Read(ReadAll(project), saved);
+    ASSERT_TRUE(read.Ok());
+    EXPECT_TRUE(read.repairs.isEmpty()) << read.repairs.join(u'\n').toStdString();
 }
 
 // ---- the frame and the bar

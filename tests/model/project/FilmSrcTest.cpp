@@ -3,12 +3,14 @@
 #include "model/project/Src.h"
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
+#include "model/project/TracksWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -270,4 +272,63 @@ TEST_F(FilmTest, DisplayStartLeadsOnMovingTitles)
     auto still = std::make_unique<CFilm>();
     still->m_dStart = 12000;
     EXPECT_DOUBLE_EQ(video.InsertClipSorted(std::move(still))->GetDisplayStart(), 12000);
+}
+
+namespace {
+
+// A pane of 1,001 pixels over [0, 1,000] ms.
+class CFixedWindow : public ITracksWindow
+{
+public:
+    TimeLineWindow GetTimeLineWindow() const override { return kMsPerPixel; }
+    void InvalidateRect(const QRect& rect, bool) override { invalidated.push_back(rect); }
+    std::vector<QRect> invalidated;
+};
+
+} // namespace
+
+// A project file may hold a clip at any finite time; every rectangle made from it stays ordered
+// and within int, so that painting, invalidating and hit tests never overflow.
+TEST_F(FilmTest, RectanglesOfClipsAtTheFarEndsOfTimeStayOrdered)
+{
+    const struct
+    {
+        const char* what;
+        quint32 kind;
+        double start;
+        double duration;
+    } cases[] = {
+        {"start -1e308", CTrack::kVideo, -1e308, 100.0},
+        {"duration 1e300", CTrack::kVideo, 0.0, 1e300},
+        {"duration 4e18", CTrack::kAudio, 500.0, 4e18},
+        {"from -1e308 to 7e307", CTrack::kVideo, -1e308, 1.7e308},
+        {"moving title far ahead", CTrack::kMovingTitle, 1e300, 10.0},
+        {"moving title far behind", CTrack::kMovingTitle, -1e300, 1e300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFixedWindow window;
+        CTrack track(c.kind, 48);
+        track.SetWindow(&window);
+        track.m_nLaneTop = 0;
+        track.m_nLaneBottom = 48;
+        track.m_dSpeed = 1e-300; // a lead time beyond any clip
+        track.m_nTitleWidth = 700;
+        auto clip = std::make_unique<CFilm>();
+        clip->m_dStart = c.start;
+        clip->m_dDuration = c.duration;
+        CFilm* placed = track.InsertClipSorted(std::move(clip));
+        ASSERT_NE(placed, nullptr);
+
+        const QRect rect = placed->GetClipRect();
+        EXPECT_LE(rect.left(), rect.right() + 1) << "a clip's rectangle is never inside out";
+        EXPECT_GE(rect.left(), -kMaxPixelCoordinate - 1);
+        EXPECT_LE(rect.right(), kMaxPixelCoordinate + 1);
+        placed->Invalidate();
+        ASSERT_EQ(window.invalidated.size(), 1u);
+
+        track.UpdateClipPolygon(placed->GetDisplayStart(), placed->GetEnd());
+        const QRect bounds = track.GetClipPolygonBounds();
+        EXPECT_LE(bounds.left(), bounds.right() + 1) << "the outline's bounds are never inside out";
+    }
 }

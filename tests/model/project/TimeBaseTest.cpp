@@ -127,7 +127,10 @@ TEST_F(TimeBaseTest, ConvertsBetweenTimesAndPixels)
     // Degenerate panes and ranges never divide by zero or overflow.
     EXPECT_EQ(TimeToPixel(5, TimeLineWindow{101, 5, 5}), 0);
     EXPECT_EQ(TimeToPixel(6, TimeLineWindow{101, 5, 5}), 100'000);
-    EXPECT_EQ(TimeToPixel(1e300, w), std::numeric_limits<int>::max());
+    // Far times saturate where a few pixels more or less still fit an int.
+    EXPECT_EQ(TimeToPixel(1e300, w), kMaxPixelCoordinate);
+    EXPECT_EQ(TimeToPixel(-1e308, w), -kMaxPixelCoordinate);
+    EXPECT_EQ(TimeToPixel(4e18, w), kMaxPixelCoordinate);
     EXPECT_EQ(TimeToPixel(std::nan(""), w), 0);
     for (int width : {0, 1}) {
         EXPECT_EQ(PixelToTime(7, TimeLineWindow{width, 1'000, 2'000}), 1'000);

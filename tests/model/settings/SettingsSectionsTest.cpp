@@ -333,7 +333,7 @@ TEST_F(SettingsSectionsTest, DamagedDocumentValuesGiveTheirDefaults)
         {"Dir view file filter index", Number(0x80000000), [](auto& d) { return d.m_nDirViewFilterIndex == 0; }},
         {"First Visible Track", Number(0xFFFFFFFF), [](auto& d) { return d.m_nFirstVisibleTrack == 0; }},
         {"Repeat Clip Value", Number(0), [](auto& d) { return d.m_nRepeatClipValue == 1; }},
-        {"Repeat Clip Value", Number(70000), [](auto& d) { return d.m_nRepeatClipValue == 1; }},
+        {"Repeat Clip Value", Number(100'000'000), [](auto& d) { return d.m_nRepeatClipValue == 1; }},
         {"Exclusive Solo Flag", CSettingsValue::String(QStringLiteral("1")), [](auto& d) { return !d.m_bExclusiveSolo; }},
         {"Snapshots Type", Binary(QByteArray(4, '\0')), [](auto& d) { return d.m_nSnapshotsType == 0x204; }},
         {"Time Mark", Double(nan), [](auto& d) { return d.m_dTimeMark == 0.0; }},
@@ -425,6 +425,47 @@ TEST_F(SettingsSectionsTest, DocumentKeepsItsSettingsBetweenRuns)
     const ShortCutArray& table = doc.GetShortCutManager()->CurrentTable();
     ASSERT_EQ(table.size(), defaultShortCuts);
     EXPECT_EQ(*table.back(), CShortCut(Cmd::FileNew, ScopeTracksView, 1, 1, 'Q'));
+}
+
+TEST_F(SettingsSectionsTest, TheRepeatCountReadsBackWhatTheRepeatDialogStores)
+{
+    for (int count : {1, 65'535, 65'536, 1'000'000, kMaxRepeatClipValue}) {
+        SCOPED_TRACE(count);
+        {
+            CStrovanderDoc doc;
+            doc.m_nRepeatClipValue = count;
+            SaveDocumentSettings(doc);
+        }
+        ReopenSettingsStore();
+        CStrovanderDoc doc;
+        ASSERT_TRUE(LoadDocumentSettings(doc));
+        EXPECT_EQ(doc.m_nRepeatClipValue, count) << "the dialog's eight digits come back as they were";
+    }
+}
+
+std::vector<std::unique_ptr<CTrack>> SampleTracks();
+
+// The stored tracks: a video and an audio track shown, a moving-title track hidden.
+TEST_F(SettingsSectionsTest, TheFirstVisibleTrackNamesAShownTrackOfTheStoredSet)
+{
+    const struct
+    {
+        int stored;
+        int read;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {5, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SaveTracksArray(SampleTracks());
+        {
+            CStrovanderDoc doc;
+            doc.m_nFirstVisibleTrack = c.stored;
+            SaveDocumentSettings(doc);
+        }
+        ReopenSettingsStore();
+        CStrovanderDoc doc(std::make_shared<CRegistryDocumentSettings>());
+        ASSERT_EQ(doc.m_state.GetTrackCount(), 3);
+        EXPECT_EQ(doc.m_nFirstVisibleTrack, c.read) << "a first track past the shown ones would leave no lane";
+    }
 }
 
 TEST_F(SettingsSectionsTest, ADamagedTracksArrayGivesTheDocumentTheDefaultTrackSet)
@@ -699,9 +740,13 @@ TEST_F(SettingsSectionsTest, ShortCutRecordsThatAreMissingOrDamagedAreSkipped)
     PutSetting(section, QStringLiteral("ShortCut_4"), Binary(badShift));
     PutSetting(section, QStringLiteral("ShortCut_03"), Binary(record)); // not a name the table writes
     PutSetting(section, QStringLiteral("ShortCut_5"), Binary(record));  // past the counter
+    // The counter says there are five and none is usable: that is no table, and the caller is told
+    // so that it keeps its defaults without writing them over the records.
     read = SampleShortCuts(1);
-    ASSERT_TRUE(LoadShortCutTable(read));
-    EXPECT_TRUE(read.empty());
+    bool unusable = false;
+    EXPECT_FALSE(LoadShortCutTable(read, &unusable));
+    EXPECT_TRUE(unusable);
+    EXPECT_EQ(Keys(read), std::vector<quint32>{'A'}) << "the caller's table is left as it was";
 }
 
 TEST_F(SettingsSectionsTest, ShortCutCounterDecidesWhetherATableIsStored)
@@ -741,6 +786,54 @@ TEST_F(SettingsSectionsTest, ShortCutCounterDecidesWhetherATableIsStored)
     CRegistryDocumentSettings settings;
     EXPECT_FALSE(settings.LoadShortCutTable(manager));
     EXPECT_EQ(manager.CurrentTable().size(), manager.DefaultTable().size());
+}
+
+// A settings file of another program, or a damaged one: records of the wrong type or size only.
+TEST_F(SettingsSectionsTest, AStoredTableOfUnusableRecordsIsNeitherUsedNorWrittenOver)
+{
+    const QString section = Path(kShortCutTableSection);
+    const CSettingsValue records[] = {Number(1), CSettingsValue::String(QStringLiteral("Ctrl+N")),
+                                      Binary(QByteArray(19, '\1'))};
+    PutSetting(section, QStringLiteral("ShortCut Counter"), Number(3));
+    for (int i = 0; i < 3; ++i)
+        PutSetting(section, QStringLiteral("ShortCut_%1").arg(i), records[i]);
+    const auto storedRecordsAreThere = [&] {
+        for (int i = 0; i < 3; ++i) {
+            CSettingsValue value;
+            if (!GetSetting(section, QStringLiteral("ShortCut_%1").arg(i), value) || !(value == records[i]))
+                return false;
+        }
+        CSettingsValue counter;
+        return GetSetting(section, QStringLiteral("ShortCut Counter"), counter) && counter == Number(3);
+    };
+    ReopenSettingsStore();
+
+    // A run that leaves the keys alone: the defaults serve, and the records stay for whoever can read them.
+    {
+        CStrovanderDoc doc(std::make_shared<CRegistryDocumentSettings>());
+        const CShortCutManager& manager = *doc.GetShortCutManager();
+        ASSERT_EQ(manager.CurrentTable().size(), manager.DefaultTable().size()) << "the defaults stand in";
+        for (std::size_t i = 0; i < manager.DefaultTable().size(); ++i)
+            EXPECT_EQ(*manager.CurrentTable()[i], *manager.DefaultTable()[i]);
+    }
+    ReopenSettingsStore();
+    EXPECT_TRUE(storedRecordsAreThere()) << "a table that was never read is not written back at exit";
+
+    // A run in which the user changes the keys: that table is the user's and is kept.
+    {
+        CStrovanderDoc doc(std::make_shared<CRegistryDocumentSettings>());
+        doc.GetShortCutManager()->SetCurrentTable(SampleShortCuts(2));
+    }
+    ReopenSettingsStore();
+    ShortCutArray read;
+    ASSERT_TRUE(LoadShortCutTable(read));
+    EXPECT_EQ(Keys(read), (std::vector<quint32>{'A', 'B'}));
+
+    // A counter of 0 is still an empty table, not the defaults.
+    SaveShortCutTable({});
+    ReopenSettingsStore();
+    CStrovanderDoc emptied(std::make_shared<CRegistryDocumentSettings>());
+    EXPECT_TRUE(emptied.GetShortCutManager()->CurrentTable().empty());
 }
 
 // ---------------------------------------------------------------- "DockState" and "FrameWindow"
