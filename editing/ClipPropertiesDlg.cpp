@@ -180,8 +180,8 @@ void CClipPropertiesDlg::OnInitDialog()
         const QSignalBlocker out(m_pUseTrackFadeOut);
         m_pUseTrackFadeIn->setChecked(m_values.useTrackFadeIn);
         m_pUseTrackFadeOut->setChecked(m_values.useTrackFadeOut);
-        m_pFadeIn->setEnabled(!m_values.useTrackFadeIn);
-        m_pFadeOut->setEnabled(!m_values.useTrackFadeOut);
+        EnableUnlessChecked(m_values.useTrackFadeIn, m_pFadeIn);
+        EnableUnlessChecked(m_values.useTrackFadeOut, m_pFadeOut);
     }
     if (m_pChangeDuration) {
         const QSignalBlocker blocker(m_pChangeDuration);
@@ -254,7 +254,13 @@ void CClipPropertiesDlg::ToggleUseTrack(bool& flag, QCheckBox* box, CTimeCodeEdi
     flag = !flag;
     const QSignalBlocker blocker(box);
     box->setChecked(flag);
-    edit->setEnabled(!flag);
+    EnableUnlessChecked(flag, edit);
+}
+
+void CClipPropertiesDlg::EnableUnlessChecked(bool flag, QWidget* edit)
+{
+    if (edit)
+        edit->setEnabled(!flag);
 }
 
 void CClipPropertiesDlg::accept()

@@ -93,6 +93,8 @@ protected:
     }
     // "Use track value" clicked: the flag toggles; the edit is enabled exactly while it is clear.
     void ToggleUseTrack(bool& flag, QCheckBox* box, CTimeCodeEdit* edit);
+    // The edit enabled when the flag is clear, disabled when it is set.
+    static void EnableUnlessChecked(bool flag, QWidget* edit);
 
 private:
     CTimeCodeEdit* AddTimeEdit(QGridLayout* grid, int row, int column, const QString& label);

@@ -466,11 +466,7 @@ std::unique_ptr<QMenu> CTrackStatusView::CreateContextMenu(QPoint globalPoint)
             OnMenuSelect(action->data().toUInt());
     });
     AddItem(menu.get(), Cmd::TrackName, MenuTextOf(Cmd::TrackName, "Name..."));
-    // AppendMoveMenuItems: down before up, each only where the group lets the track go.
-    if (TrackHeaderCommands::CanMoveDown(state, *track))
-        AddItem(menu.get(), Cmd::TrackMoveDown, MenuTextOf(Cmd::TrackMoveDown, "Move down"));
-    if (TrackHeaderCommands::CanMoveUp(state, *track))
-        AddItem(menu.get(), Cmd::TrackMoveUp, MenuTextOf(Cmd::TrackMoveUp, "Move up"));
+    AppendMoveMenuItems(*menu, *track);
     menu->addSeparator();
     if (track->m_nState != CTrack::kStateSolo)
         AddItem(menu.get(), Cmd::TrackSolo, MenuTextOf(Cmd::TrackSolo, "Solo"));
@@ -498,6 +494,16 @@ std::unique_ptr<QMenu> CTrackStatusView::CreateContextMenu(QPoint globalPoint)
         AddItem(menu.get(), Cmd::TrackProperties, MenuTextOf(Cmd::TrackProperties, "Properties..."));
     }
     return menu;
+}
+
+void CTrackStatusView::AppendMoveMenuItems(QMenu& menu, const CTrack& track) const
+{
+    if (!m_pDoc)
+        return;
+    if (TrackHeaderCommands::CanMoveDown(m_pDoc->m_state, track))
+        AddItem(&menu, Cmd::TrackMoveDown, MenuTextOf(Cmd::TrackMoveDown, "Move down"));
+    if (TrackHeaderCommands::CanMoveUp(m_pDoc->m_state, track))
+        AddItem(&menu, Cmd::TrackMoveUp, MenuTextOf(Cmd::TrackMoveUp, "Move up"));
 }
 
 void CTrackStatusView::contextMenuEvent(QContextMenuEvent* event)

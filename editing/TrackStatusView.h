@@ -150,6 +150,8 @@ protected:
 private:
     CStrovanderDoc* Doc();
     void AttachDocument(CStrovanderDoc* doc);
+    // "Move down" unless the track is the last of its group, then "Move up" unless it is the first.
+    void AppendMoveMenuItems(QMenu& menu, const CTrack& track) const;
     void OnStateReplaced();
     void DropTrackPointers();
     // The pressed button let go where the pointer is (or away from it).

@@ -28,9 +28,9 @@ bool CTracksClipProperties::Run(CFilm& clip, ClipDialogKind kind)
     const QPointer<CStrovanderDoc> guard(doc);
     CFilm* target = &clip;
     QObject::connect(doc, &CStrovanderDoc::stateReplaced, &dialog, [&target] { target = nullptr; });
-    if (dialog.exec() != QDialog::Accepted || !guard || !target)
-        return false;
-    const bool applied = ClipPropertiesEdit::Apply(*doc, *target, dialog.m_values, window).applied;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool applied =
+        accepted && guard && target && ClipPropertiesEdit::Apply(*doc, *target, dialog.m_values, window).applied;
     InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
     return applied;
 }
