@@ -1,8 +1,10 @@
 #include "editing/TrackHeaderPainter.h"
 
+#include "editing/TrackKindIcons.h"
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,6 +25,16 @@ QRect CTrackHeaderPainter::TitleRegionRect(const CTrack& track, int rowTop)
     if (height == 0)
         height = 2;
     return QRect(left, top, width, height);
+}
+
+QRect CTrackHeaderPainter::NameRect(const CTrack& track, int rowTop, int headerWidth, int scrollBarWidth)
+{
+    const int top = rowTop + 2 * CTrack::kStateButtonHeight + 1;
+    const int bottom = rowTop + track.GetHeight() - 2;
+    const int right = headerWidth - scrollBarWidth - 3;
+    if (bottom <= top || right <= 3)
+        return QRect();
+    return QRect(QPoint(3, top), QPoint(right, bottom));
 }
 
 void CTrackHeaderPainter::DrawButton(QPainter& painter, int left, int top, bool pressed, unsigned int lampColor) const
@@ -92,9 +104,9 @@ void CTrackHeaderPainter::DrawHeader(QPainter& painter, const CTrack& track, int
     painter.setBrush(m_res.menuBrush);
     painter.drawRect(QRect(-1, rowTop - 1, headerWidth, height));
 
-    const QImage& icon = track.GetKindIcon();
-    if (!icon.isNull())
-        painter.drawImage(QPoint(0, rowTop), icon);
+    // A track whose icon picture is not loaded shows the one drawn for its icon number.
+    const QImage& icon = track.GetKindIcon().isNull() ? CTrackKindIcons::Icon(track.GetKindIconId()) : track.GetKindIcon();
+    painter.drawImage(QPoint(0, rowTop), icon);
 
     const int column = headerWidth - scrollBarWidth - CTrack::kStateButtonWidth;
     const bool solo = track.m_nState == CTrack::kStateSolo;
@@ -105,5 +117,19 @@ void CTrackHeaderPainter::DrawHeader(QPainter& painter, const CTrack& track, int
     if (track.IsTitleGroup()) {
         painter.fillRect(TitleRegionRect(track, rowTop), m_res.whiteBrush);
         DrawTitleGlyph(painter, track, rowTop);
+    }
+
+    const QRect nameRect = NameRect(track, rowTop, headerWidth, scrollBarWidth);
+    const QFontMetrics metrics(m_res.font);
+    const int lines = nameRect.isEmpty() ? 0 : nameRect.height() / std::max(1, metrics.height());
+    if (lines > 0 && !track.m_strName.isEmpty()) {
+        painter.setFont(m_res.font);
+        painter.setPen(m_res.blackPen);
+        // One line is cut with an ellipsis; a taller row wraps the name (clipped to the row).
+        if (lines == 1)
+            painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop,
+                             metrics.elidedText(track.m_strName, Qt::ElideRight, nameRect.width()));
+        else
+            painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, track.m_strName);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Draws one row of the track headers pane: the frame, the kind icon, the solo and mute buttons with
-// their lamps and, on title tracks, a small picture of the title region with the motion glyph. It
-// draws with any QPainter, so the headers pane and the tests share it.
+// Draws one row of the track headers pane: the frame, the kind icon (the track's picture, or the one
+// CTrackKindIcons draws for its icon number), the solo and mute buttons with
+// their lamps, on title tracks a small picture of the title region with the motion glyph, and the
+// track's name below them where the row is high enough (48 and 96 pixels). It draws with any
+// QPainter, so the headers pane and the tests share it.
 #include "model/project/DrawingResources.h"
 
 class CTrack;
@@ -22,6 +24,9 @@ public:
 
     // The title region scaled into the small picture (frame size from the video standard).
     static QRect TitleRegionRect(const CTrack& track, int rowTop);
+    // Where the name goes: below the icon and the buttons, left of the scroll bar; empty in a row
+    // of 24 pixels.
+    static QRect NameRect(const CTrack& track, int rowTop, int headerWidth, int scrollBarWidth);
 
 private:
     void DrawButton(QPainter& painter, int left, int top, bool pressed, unsigned int lampColor) const;

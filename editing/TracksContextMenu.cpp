@@ -228,8 +228,8 @@ void CTracksContextMenu::RunContextCommand(Cmd::Id id, QPoint point, CFilm* clip
         }
         break;
     case Cmd::ClipProperties:
-        if (clip && m_hooks.clipProperties)
-            m_hooks.clipProperties(*clip);
+        if (clip)
+            m_view.OnClipProperties(*clip);
         break;
     case Cmd::ContextTitleTrackSettings:
         if (m_hooks.titleTrackSettings)

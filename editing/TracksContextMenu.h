@@ -24,11 +24,12 @@ class CTracksContextMenu
 {
 public:
     // What the clip menu reaches beyond the view: the frame sets these (unset: the item does nothing).
+    // "Properties..." needs none: the view runs the clip's property dialog itself, with its own
+    // neighbour search and scale (CTracksClipProperties).
     struct ClipCommandHooks
     {
         std::function<bool()> canPlayClip;            // a board is ready to play
         std::function<void(const CFilm&)> playClip;   // plays one clip
-        std::function<void(CFilm&)> clipProperties;   // the clip's property dialog
         std::function<void()> titleTrackSettings;     // the title track settings dialog
     };
 

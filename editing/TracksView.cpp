@@ -236,6 +236,12 @@ void CTracksView::AbandonDrag()
     m_bTrimmed = false;
 }
 
+ClipRoom::FreeRange CTracksView::GetFreeRangeAroundClip(const CFilm& clip) const
+{
+    const CStrovanderDoc* doc = m_pDoc ? m_pDoc : GetActiveDoc();
+    return ClipRoom::GetFreeRangeAroundClip(clip, doc ? doc->m_dProjectSize : 0.0);
+}
+
 // ---- ITracksWindow, IRepaintable
 
 TimeLineWindow CTracksView::GetTimeLineWindow() const

@@ -7,8 +7,8 @@
 // The rules live beside it (HitZones, CClickSelection, CClipMover, CClipTrimmer, CRubberBand,
 // AutoScroll) and the drawing in CTrackPainter; the view turns events into their calls and paints.
 // Its context menu and commands are CTracksContextMenu, placing new clips and drops of sources
-// CTracksDrops: the view owns both, forwards to them, and they reach back to it for its document,
-// lane layout and pixels.
+// CTracksDrops, the clips' property dialogs CTracksClipProperties: the view owns them, forwards to
+// them, and they reach back to it for its document, lane layout and pixels.
 //
 // Pointers into the project (the hot clip, the dragged clips) never outlive what they point to:
 // every replacement of the project state (undo, redo, a new or opened project) drops them and ends
@@ -27,6 +27,7 @@
 #include "editing/BoardPreview.h"
 #include "editing/ThumbnailSource.h"
 #include "editing/TrackPainter.h"
+#include "editing/TracksClipProperties.h"
 #include "editing/TracksContextMenu.h"
 #include "editing/TracksDrops.h"
 #include "editing/rules/AutoScrollRules.h"
@@ -127,6 +128,19 @@ public:
     using ClipCommandHooks = CTracksContextMenu::ClipCommandHooks;
     void SetClipCommandHooks(ClipCommandHooks hooks) { m_menu.SetClipCommandHooks(std::move(hooks)); }
 
+    // ---- "Properties..." of a clip (CTracksClipProperties): the dialog of the clip's kind, run
+    // modally over the view; true when it closed with OK and was written back. None for a clip of a
+    // live source or one that is not in the project.
+    bool OnClipProperties(CFilm& clip) { return m_properties.OnClipProperties(clip); }
+    bool OnClipPropertiesAudio(CFilm& clip) { return m_properties.OnClipPropertiesAudio(clip); }
+    bool OnClipPropertiesVideo(CFilm& clip) { return m_properties.OnClipPropertiesVideo(clip); }
+    bool OnClipPropertiesImage(CFilm& clip) { return m_properties.OnClipPropertiesImage(clip); }
+    bool OnClipPropertiesMovableTitle(CFilm& clip) { return m_properties.OnClipPropertiesMovableTitle(clip); }
+    bool OnClipPropertiesSlideShow(CFilm& clip) { return m_properties.OnClipPropertiesSlideShow(clip); }
+    // The clips around a clip of the project (ClipRoom), as the dialogs are bounded by them.
+    static ClipRoom::NeighbourClips FindNeighbourClips(const CFilm& clip) { return ClipRoom::FindNeighbourClips(clip); }
+    ClipRoom::FreeRange GetFreeRangeAroundClip(const CFilm& clip) const;
+
     // ---- IThumbnailSource: the cache's frame, or a null image
     QImage FindFrame(const CSrc& source, double timeMs, bool exact) override;
 
@@ -213,6 +227,7 @@ protected:
 
 private:
     // The parts split off by concern share the view's document, status line and last pointer.
+    friend class CTracksClipProperties;
     friend class CTracksContextMenu;
     friend class CTracksDrops;
 
@@ -272,6 +287,7 @@ private:
 
     CTracksDrops m_drops{*this};
     CTracksContextMenu m_menu{*this};
+    CTracksClipProperties m_properties{*this};
 
     CPlaybackCommands* m_pPlayback = nullptr;
     QTimer m_previewTimer;

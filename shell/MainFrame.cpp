@@ -354,6 +354,27 @@ void CMainFrame::RegisterCommands()
     hooks.titleTrackSettings = [this]() { m_router->Execute(Cmd::TitleTrackSettings); };
     tracks->SetClipCommandHooks(std::move(hooks));
 
+    // The track headers' commands (their context menu and the keys of their scope) wait, like every
+    // edit, while a drag in the tracks view holds clips. The registrations go with the pane.
+    CTrackStatusView* headers = m_trackStatusView;
+    router.SetRangeHandler(
+        ScopeTrackHeaders, Cmd::TrackCommandFirst, Cmd::TrackCommandLast,
+        [headers](Cmd::Id id) { headers->OnTrackCommand(id); },
+        [headers, modelCommandsAllowed](Cmd::Id id) {
+            return headers->IsTrackCommandEnabled(id) && modelCommandsAllowed(id);
+        },
+        {}, headers);
+    CTrackStatusView::Hooks headerHooks;
+    headerHooks.runCommand = [this](Cmd::Id id) { return m_router->Execute(id, ScopeTrackHeaders); };
+    // Title Track Settings by the same road as the tracks view's "Title track settings..."; the
+    // index is for the dialog's own entry point, which opens it at that track.
+    headerHooks.openTitleTrackSettings = [this](int titleTrackIndex) {
+        Q_UNUSED(titleTrackIndex);
+        m_router->Execute(Cmd::TitleTrackSettings);
+    };
+    // "Name..." has no dialog to open yet (editTrackName unset: the item does nothing).
+    headers->SetHooks(std::move(headerHooks));
+
     router.BuildMenuBar(menuBar());
 
     m_toolBarImages = std::make_unique<CToolBarImages>(palette().color(QPalette::Button));
@@ -452,6 +473,7 @@ void CMainFrame::OnDocumentChanged(const QString& documentTitle)
     m_projectViewerBar->SetDocument(m_doc);
     m_navigationView->OnInitialUpdate(m_doc);
     m_tracksView->OnInitialUpdate(m_doc);
+    m_trackStatusView->OnInitialUpdate(m_doc);
     if (!m_initialUpdateDone) {
         m_initialUpdateDone = true;
         m_projectViewerBar->SetBarHeight(3 * (m_doc->m_state.GetTrackCount() + 8));

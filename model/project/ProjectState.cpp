@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -354,6 +355,15 @@ bool CProjectState::DeleteTrack(CTrack* track)
     DropClipboardTrack(track);
     std::unique_ptr<CTrack> removed = std::move(m_tracks[static_cast<std::size_t>(index)]);
     m_tracks.erase(m_tracks.begin() + index);
+    return true;
+}
+
+bool CProjectState::SwapTracks(int first, int second)
+{
+    const int count = GetTrackCount();
+    if (first < 0 || second < 0 || first >= count || second >= count)
+        return false;
+    std::swap(m_tracks[static_cast<std::size_t>(first)], m_tracks[static_cast<std::size_t>(second)]);
     return true;
 }
 

@@ -69,6 +69,9 @@ public:
     CTrack* AppendTrack(std::unique_ptr<CTrack> track);
     // Deletes one track with its clips; clipboard clips of that track lose their track.
     bool DeleteTrack(CTrack* track);
+    // Exchanges the places of two tracks in the array (their clips and every pointer to them stay);
+    // false, with nothing changed, for an index out of range.
+    bool SwapTracks(int first, int second);
     void DeleteAllTracks();
     void SetAllTrackHeights(int height);
     void SetTracksWindow(ITracksWindow* window);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -354,6 +355,25 @@ TEST_F(ProjectStateTest, DeletingTracksDetachesTheClipboard)
     EXPECT_EQ(kept->GetTrack(), video);
     state.CreateDefaultTracks();
     EXPECT_EQ(kept->GetTrack(), nullptr);
+}
+
+TEST_F(ProjectStateTest, SwappingTracksKeepsTheirClipsAndTheClipboard)
+{
+    EXPECT_TRUE(state.SwapTracks(0, 2));
+    EXPECT_EQ(state.GetTrack(0), title);
+    EXPECT_EQ(state.GetTrack(1), audio);
+    EXPECT_EQ(state.GetTrack(2), video);
+    EXPECT_EQ(t1->GetTrack(), title) << "a clip stays on its track wherever the track goes";
+    EXPECT_EQ(clipboardClip->GetTrack(), title);
+    EXPECT_TRUE(v1->IsLinkedWith(a1));
+    EXPECT_TRUE(state.SwapTracks(1, 1)) << "a track swapped with itself stays";
+    EXPECT_EQ(state.GetTrack(1), audio);
+    for (const auto& [a, b] : {std::pair{-1, 0}, std::pair{0, 3}, std::pair{3, 3}}) {
+        SCOPED_TRACE(testing::Message() << a << " and " << b);
+        EXPECT_FALSE(state.SwapTracks(a, b));
+        EXPECT_EQ(state.GetTrack(0), title) << "a refused swap changes nothing";
+        EXPECT_EQ(state.GetTrack(2), video);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,31 @@
+#include "editing/VideoClipPropertiesDlg.h"
+
+#include "editing/TimeCodeEdit.h"
+#include "editing/rules/ClipFieldRules.h"
+
+CVideoClipPropertiesDlg::CVideoClipPropertiesDlg(QWidget* parent)
+    : CClipPropertiesDlg(QStringLiteral("Video Clip Properties"), parent)
+{
+    AddAudioVideoTimes();
+    AddButtons();
+    connect(InEdit(), &QLineEdit::textChanged, this, &CVideoClipPropertiesDlg::OnChangeInPoint);
+    connect(OutEdit(), &QLineEdit::textChanged, this, &CVideoClipPropertiesDlg::OnChangeOutPoint);
+    connect(StartEdit(), &QLineEdit::textChanged, this, &CVideoClipPropertiesDlg::OnChangeProjectStart);
+}
+
+CVideoClipPropertiesDlg::~CVideoClipPropertiesDlg() = default;
+
+void CVideoClipPropertiesDlg::OnChangeInPoint()
+{
+    Change([this] { ClipFieldRules::InPointChanged(m_values.times, m_values.bounds, false); });
+}
+
+void CVideoClipPropertiesDlg::OnChangeOutPoint()
+{
+    Change([this] { ClipFieldRules::OutPointChanged(m_values.times, m_values.bounds, false); });
+}
+
+void CVideoClipPropertiesDlg::OnChangeProjectStart()
+{
+    Change([this] { ClipFieldRules::StartChanged(m_values.times, m_values.bounds); });
+}

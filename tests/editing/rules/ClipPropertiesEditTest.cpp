@@ -1,0 +1,436 @@
+// "Properties..." without the dialogs: which dialog a clip gets, what it opens with, and what its
+// OK writes back (positions through the track, partners held to their own room, no undo record).
+// Frames are 40 ms; the tracks view's scale is 10 ms a pixel (TracksFixture).
+#include "tests/editing/TracksFixture.h"
+
+#include "editing/rules/ClipFieldRules.h"
+#include "editing/rules/ClipPropertiesEdit.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr quint32 kMovieVideo = 0x10002;
+constexpr quint32 kMovieAudio = 0x10004;
+constexpr quint32 kStill = 0x2;
+
+class ClipPropertiesEditTest : public TracksFixture
+{
+protected:
+    ClipPropertyValues Fill(const CFilm& clip) { return ClipPropertiesEdit::Fill(*doc, clip, Window()); }
+    ClipPropertiesEdit::ApplyResult Apply(CFilm& clip, const ClipPropertyValues& values)
+    {
+        return ClipPropertiesEdit::Apply(*doc, clip, values, Window());
+    }
+    static QString T(double ms) { return FormatTimeText(ms); }
+
+    // A movie on a video track linked with its sound on an audio track, both [1000, 3000) from 0.
+    void MakePair()
+    {
+        video = AddTrack(CTrack::kVideo);
+        audio = AddTrack(CTrack::kAudio);
+        source = AddSource(QStringLiteral("/media/movie.avi"), 0x10006, 10000.0);
+        picture = AddClip(video, 1000, 2000, kMovieVideo, 0, 10000, source);
+        sound = AddClip(audio, 1000, 2000, kMovieAudio, 0, 10000, source);
+        picture->LinkWith(sound);
+    }
+
+    CTrack* video = nullptr;
+    CTrack* audio = nullptr;
+    CSrc* source = nullptr;
+    CFilm* picture = nullptr;
+    CFilm* sound = nullptr;
+};
+
+TEST_F(ClipPropertiesEditTest, EachClipGetsTheDialogOfItsKind)
+{
+    struct Case
+    {
+        const char* name;
+        quint32 trackKind;
+        quint32 flags;
+        ClipDialogKind kind;
+    } const cases[] = {
+        {"a live source opens none", CTrack::kVideo, kMovieVideo | 0x20000, ClipDialogKind::None},
+        {"the audio stream", CTrack::kAudio, kMovieAudio, ClipDialogKind::Audio},
+        {"the alpha stream", CTrack::kAlphaVideo, 0x10001, ClipDialogKind::Video},
+        {"a movie's video stream", CTrack::kVideo, kMovieVideo, ClipDialogKind::Video},
+        {"a still on a moving-title track", CTrack::kMovingTitle, kStill, ClipDialogKind::MovableTitle},
+        {"a still on a slide-show track", CTrack::kSlideTitle, kStill, ClipDialogKind::SlideShow},
+        {"a still on a video track", CTrack::kVideo, kStill, ClipDialogKind::Image},
+        {"a still on a B-video track", CTrack::kBVideo, kStill, ClipDialogKind::Image},
+        {"no stream at all", CTrack::kVideo, 0, ClipDialogKind::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        CTrack* track = AddTrack(c.trackKind);
+        const CFilm* clip = AddClip(track, 1000, 1000, c.flags);
+        EXPECT_EQ(ClipPropertiesEdit::ChooseDialog(*clip), c.kind);
+    }
+    CFilm loose;
+    loose.m_nFlags = kStill;
+    EXPECT_EQ(ClipPropertiesEdit::ChooseDialog(loose), ClipDialogKind::None) << "a still without a track";
+}
+
+TEST_F(ClipPropertiesEditTest, TheAudioDialogOpensWithTheClipAndItsNeighbours)
+{
+    MakePair();
+    AddClip(audio, 0, 500, kMovieAudio);
+    AddClip(audio, 6015, 1000, kMovieAudio);
+    sound->m_strName = QStringLiteral("voice");
+    sound->m_dLevel = 0.75;
+    sound->m_dInPoint = 250;
+    sound->m_dFadeIn = 120;
+    sound->m_dFadeOut = 80;
+    sound->m_bFadeOutFromTrack = true;
+    sound->m_bSelected = true;
+    const ClipPropertyValues v = Fill(*sound);
+    EXPECT_EQ(v.kind, ClipDialogKind::Audio);
+    EXPECT_EQ(v.name, QStringLiteral("voice"));
+    EXPECT_EQ(v.file, QStringLiteral("/media/movie.avi"));
+    EXPECT_EQ(v.selectionNames, QStringList({QStringLiteral("None"), QStringLiteral("Selected")}));
+    EXPECT_EQ(v.selection, 1);
+    EXPECT_EQ(v.linkNames, QStringList({QStringLiteral("Unlinked"), QStringLiteral("Linked")}));
+    EXPECT_EQ(v.link, 1);
+    EXPECT_EQ(v.times.in, T(250));
+    EXPECT_EQ(v.times.out, T(2250));
+    EXPECT_EQ(v.times.start, T(1000));
+    EXPECT_EQ(v.times.stop, T(3000));
+    EXPECT_EQ(v.times.source, T(10000));
+    EXPECT_EQ(v.times.size, T(2000));
+    EXPECT_EQ(v.times.fadeIn, T(120));
+    EXPECT_EQ(v.times.fadeOut, T(80));
+    EXPECT_EQ(v.volume, 75) << "a level of 0.75 opens with volume 75";
+    EXPECT_FALSE(v.volumeEdited);
+    EXPECT_FALSE(v.useTrackFadeIn);
+    EXPECT_TRUE(v.useTrackFadeOut);
+    EXPECT_DOUBLE_EQ(v.bounds.minStart, 480) << "the previous clip's end, floored to a frame";
+    EXPECT_DOUBLE_EQ(v.bounds.maxStop, 6000) << "the next clip's start, floored to a frame";
+    EXPECT_DOUBLE_EQ(v.bounds.frame, 40);
+    EXPECT_EQ(v.bounds.window.clientWidth, kWidth);
+
+    picture->Unlink();
+    const ClipPropertyValues alone = Fill(*picture);
+    EXPECT_EQ(alone.kind, ClipDialogKind::Video);
+    EXPECT_EQ(alone.linkNames, QStringList({QStringLiteral("Unlinked")})) << "Linked only for a clip with partners";
+    EXPECT_EQ(alone.link, 0);
+}
+
+TEST_F(ClipPropertiesEditTest, TheTitleDialogsOpenWithTheFreeRangeAndTheTrackTexts)
+{
+    CTrack* titles = AddTrack(CTrack::kMovingTitle);
+    titles->m_dSpeed = 1.0;
+    titles->m_nDirection = 0;
+    titles->m_nPrecision = 3;
+    AddClip(titles, 0, 1000, kStill);
+    CFilm* clip = AddClip(titles, 2000, 2000, kStill);
+    AddClip(titles, 9000, 1000, kStill);
+    const ClipPropertyValues v = Fill(*clip);
+    EXPECT_EQ(v.kind, ClipDialogKind::MovableTitle);
+    EXPECT_EQ(v.speed, QStringLiteral("50.00 pixel / second"));
+    EXPECT_EQ(v.direction, QStringLiteral("To Left"));
+    EXPECT_EQ(v.precision, QStringLiteral("Highest  Precision")) << "two blanks, as the texts stand";
+    EXPECT_DOUBLE_EQ(v.bounds.lowestStart, 1000);
+    EXPECT_DOUBLE_EQ(v.bounds.endLimit, 9000) << "the highest start (7000) plus the duration";
+
+    struct TextCase
+    {
+        int value;
+        const char* direction;
+        const char* precision;
+    } const texts[] = {{0, "To Left", "Lowest Precision"},
+                       {1, "To Right", "Low Precision"},
+                       {2, "To Up", "High Precision"},
+                       {3, "To Down", "Highest  Precision"},
+                       {4, "", ""},
+                       {-1, "", ""}};
+    for (const TextCase& t : texts) {
+        SCOPED_TRACE(t.value);
+        EXPECT_EQ(ClipPropertiesEdit::DirectionText(t.value), QString::fromLatin1(t.direction));
+        EXPECT_EQ(ClipPropertiesEdit::PrecisionText(t.value), QString::fromLatin1(t.precision));
+    }
+}
+
+TEST_F(ClipPropertiesEditTest, DurationModeStopsAtTheNextClip)
+{
+    CTrack* track = AddTrack(CTrack::kVideo);
+    CFilm* still = AddClip(track, 2000, 2000, kStill);
+    AddClip(track, 6000, 1000, kStill);
+    doc->m_dProjectSize = 20000;
+    ClipPropertyValues v = Fill(*still);
+    ASSERT_EQ(v.kind, ClipDialogKind::Image);
+    v.times.stop = T(9000);
+    ClipFieldRules::TitleStopChanged(v.times, v.bounds, true);
+    EXPECT_EQ(v.times.stop, T(6000)) << "the stop may not pass the later clip, only the project's end";
+    EXPECT_EQ(v.times.size, T(4000));
+    ASSERT_TRUE(Apply(*still, v).applied);
+    EXPECT_DOUBLE_EQ(still->GetEnd(), 6000);
+    EXPECT_TRUE(TracksAreSound(doc->m_state));
+
+    // The last clip of the track: the project's end.
+    SetUp();
+    track = AddTrack(CTrack::kVideo);
+    still = AddClip(track, 2000, 2000, kStill);
+    v = Fill(*still);
+    v.times.stop = T(30000);
+    ClipFieldRules::TitleStopChanged(v.times, v.bounds, true);
+    EXPECT_EQ(v.times.stop, T(20000));
+}
+
+// What each dialog's OK writes back, and what it leaves.
+TEST_F(ClipPropertiesEditTest, EachDialogWritesBackItsFields)
+{
+    struct Case
+    {
+        const char* name;
+        quint32 trackKind;
+        quint32 flags;
+        std::function<void(ClipPropertyValues&)> edit;
+        std::function<void(const CFilm&)> check;
+    };
+    const Case cases[] = {
+        {"audio: times snapped to frames, fades as typed, the level from the volume", CTrack::kAudio, kMovieAudio,
+         [](ClipPropertyValues& v) {
+             v.times.start = T(1010);
+             v.times.size = T(1990);
+             v.times.in = T(130);
+             v.times.fadeIn = T(105);
+             v.times.fadeOut = T(77);
+             v.useTrackFadeIn = true;
+             v.volume = 40;
+             v.volumeEdited = true;
+             v.selection = 1;
+             v.name = QStringLiteral("renamed");
+         },
+         [](const CFilm& c) {
+             EXPECT_DOUBLE_EQ(c.m_dStart, 1000) << "a start of 00:00:01:010 is stored as 1,000";
+             EXPECT_DOUBLE_EQ(c.m_dDuration, 1960);
+             EXPECT_DOUBLE_EQ(c.m_dInPoint, 120);
+             EXPECT_DOUBLE_EQ(c.m_dFadeIn, 105) << "fades are not snapped";
+             EXPECT_DOUBLE_EQ(c.m_dFadeOut, 77);
+             EXPECT_TRUE(c.m_bFadeInFromTrack);
+             EXPECT_FALSE(c.m_bFadeOutFromTrack);
+             EXPECT_DOUBLE_EQ(c.m_dLevel, 0.4) << "volume 40 sets the level to 0.4";
+             EXPECT_TRUE(c.m_bSelected);
+             EXPECT_EQ(c.m_strName, QStringLiteral("renamed"));
+         }},
+        {"audio: a volume left alone keeps the level exactly", CTrack::kAudio, kMovieAudio,
+         [](ClipPropertyValues& v) { v.volume = 55; },
+         [](const CFilm& c) { EXPECT_DOUBLE_EQ(c.m_dLevel, 0.555); }},
+        {"audio: a level of 0 may be set", CTrack::kAudio, kMovieAudio,
+         [](ClipPropertyValues& v) {
+             v.volume = 0;
+             v.volumeEdited = true;
+         },
+         [](const CFilm& c) { EXPECT_DOUBLE_EQ(c.m_dLevel, 0.0); }},
+        {"video: times snapped, no level or fades", CTrack::kVideo, kMovieVideo,
+         [](ClipPropertyValues& v) {
+             v.times.start = T(1530);
+             v.times.size = T(1000);
+             v.times.in = T(90);
+             v.times.fadeIn = T(500);
+             v.volume = 10;
+             v.volumeEdited = true;
+             v.name = QStringLiteral("picture");
+         },
+         [](const CFilm& c) {
+             EXPECT_DOUBLE_EQ(c.m_dStart, 1520);
+             EXPECT_DOUBLE_EQ(c.m_dDuration, 1000);
+             EXPECT_DOUBLE_EQ(c.m_dInPoint, 80);
+             EXPECT_DOUBLE_EQ(c.m_dFadeIn, 0);
+             EXPECT_DOUBLE_EQ(c.m_dLevel, 0.555);
+             EXPECT_EQ(c.m_strName, QStringLiteral("picture"));
+         }},
+        {"single image: start and duration snapped, nothing else", CTrack::kVideo, kStill,
+         [](ClipPropertyValues& v) {
+             v.times.start = T(2075);
+             v.times.size = T(3010);
+             v.times.in = T(400);
+             v.selection = 1;
+         },
+         [](const CFilm& c) {
+             EXPECT_DOUBLE_EQ(c.m_dStart, 2040);
+             EXPECT_DOUBLE_EQ(c.m_dDuration, 3000);
+             EXPECT_DOUBLE_EQ(c.m_dInPoint, 0);
+             EXPECT_TRUE(c.m_bSelected);
+         }},
+        {"moving title: the start only", CTrack::kMovingTitle, kStill,
+         [](ClipPropertyValues& v) {
+             v.times.start = T(2075);
+             v.times.size = T(500);
+         },
+         [](const CFilm& c) {
+             EXPECT_DOUBLE_EQ(c.m_dStart, 2040);
+             EXPECT_DOUBLE_EQ(c.m_dDuration, 2000) << "the duration is fixed";
+         }},
+        {"slide show: start, duration, fades and their flags", CTrack::kSlideTitle, kStill,
+         [](ClipPropertyValues& v) {
+             v.times.start = T(1000);
+             v.times.size = T(1500);
+             v.times.fadeIn = T(333);
+             v.times.fadeOut = T(222);
+             v.useTrackFadeOut = true;
+         },
+         [](const CFilm& c) {
+             EXPECT_DOUBLE_EQ(c.m_dStart, 1000);
+             EXPECT_DOUBLE_EQ(c.m_dDuration, 1480);
+             EXPECT_DOUBLE_EQ(c.m_dFadeIn, 333);
+             EXPECT_DOUBLE_EQ(c.m_dFadeOut, 222);
+             EXPECT_TRUE(c.m_bFadeOutFromTrack);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        CTrack* track = AddTrack(c.trackKind);
+        CFilm* clip = AddClip(track, 1000, 2000, c.flags, 0, 10000);
+        clip->m_dLevel = 0.555;
+        ClipPropertyValues v = Fill(*clip);
+        c.edit(v);
+        const ClipPropertiesEdit::ApplyResult result = Apply(*clip, v);
+        EXPECT_TRUE(result.applied);
+        EXPECT_FALSE(result.positionKept);
+        c.check(*clip);
+        EXPECT_EQ(clip->GetTrack(), track);
+        EXPECT_TRUE(TracksAreSound(doc->m_state));
+        EXPECT_EQ(UndoCount(), 0) << "property edits push no undo record";
+        EXPECT_TRUE(doc->IsModified());
+    }
+}
+
+TEST_F(ClipPropertiesEditTest, OnlyTheAudioAndVideoDialogsLengthenTheProject)
+{
+    struct Case
+    {
+        const char* name;
+        quint32 trackKind;
+        quint32 flags;
+        bool lengthens;
+    } const cases[] = {
+        {"audio", CTrack::kAudio, kMovieAudio, true},
+        {"video", CTrack::kVideo, kMovieVideo, true},
+        {"single image", CTrack::kVideo, kStill, false},
+        {"slide show", CTrack::kSlideTitle, kStill, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        doc->m_dProjectSize = 5000;
+        CTrack* track = AddTrack(c.trackKind);
+        CFilm* clip = AddClip(track, 1000, 2000, c.flags, 0, 20000);
+        ClipPropertyValues v = Fill(*clip);
+        v.times.start = T(4000);
+        v.times.size = T(3000);
+        const ClipPropertiesEdit::ApplyResult result = Apply(*clip, v);
+        EXPECT_EQ(result.projectLengthened, c.lengthens);
+        EXPECT_DOUBLE_EQ(doc->m_dProjectSize, c.lengthens ? 7000.0 : 5000.0);
+    }
+}
+
+TEST_F(ClipPropertiesEditTest, LinkedPartnersFollowAndUnlinkedOnesStay)
+{
+    for (const bool keepLink : {true, false}) {
+        SCOPED_TRACE(keepLink ? "Linked" : "Unlinked");
+        SetUp();
+        MakePair();
+        ClipPropertyValues v = Fill(*picture);
+        v.times.start = T(4000);
+        v.times.size = T(1000);
+        v.times.in = T(200);
+        v.selection = 1;
+        v.link = keepLink ? 1 : 0;
+        ASSERT_TRUE(Apply(*picture, v).applied);
+        EXPECT_DOUBLE_EQ(picture->m_dStart, 4000);
+        EXPECT_EQ(picture->IsLinkedWith(sound), keepLink);
+        EXPECT_EQ(sound->IsLinkedWith(picture), keepLink) << "links stay two-way";
+        EXPECT_DOUBLE_EQ(sound->m_dStart, keepLink ? 4000 : 1000);
+        EXPECT_DOUBLE_EQ(sound->m_dDuration, keepLink ? 1000 : 2000);
+        EXPECT_DOUBLE_EQ(sound->m_dInPoint, keepLink ? 200 : 0);
+        EXPECT_EQ(sound->m_bSelected, keepLink);
+        EXPECT_TRUE(TracksAreSound(doc->m_state));
+    }
+}
+
+TEST_F(ClipPropertiesEditTest, TheVideoDialogLimitsThePartnersFades)
+{
+    MakePair();
+    sound->m_dFadeIn = 800;
+    sound->m_dFadeOut = 900;
+    ClipPropertyValues v = Fill(*picture);
+    v.times.size = T(1000);
+    ASSERT_TRUE(Apply(*picture, v).applied);
+    EXPECT_DOUBLE_EQ(sound->m_dDuration, 1000);
+    EXPECT_LE(sound->m_dFadeIn + sound->m_dFadeOut, sound->m_dDuration) << "the sound's fades fit its new length";
+    EXPECT_DOUBLE_EQ(sound->m_dFadeIn, 800);
+    EXPECT_DOUBLE_EQ(sound->m_dFadeOut, 200) << "the fade-out is limited first";
+}
+
+TEST_F(ClipPropertiesEditTest, PartnersAreHeldToTheRoomOnTheirOwnTracks)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<double, double>> audioNeighbours; // clips on the sound's track
+        double start, size, in;
+        bool kept;
+        double wantStart, wantDuration, wantIn;
+    } const cases[] = {
+        {"an end past the sound's neighbour is cut there", {{4500, 1000}}, 3000, 2000, 0, false, 3000, 1500, 0},
+        {"a start before the sound's neighbour moves up to its end, the frames stay in place", {{0, 800}}, 600, 2400,
+         120, false, 800, 2200, 320},
+        {"no room at all: the positions stay", {{3000, 4000}}, 3500, 1000, 0, true, 1000, 2000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        MakePair();
+        for (const auto& [start, duration] : c.audioNeighbours)
+            AddClip(audio, start, duration, kMovieAudio);
+        ClipPropertyValues v = Fill(*picture);
+        v.times.start = T(c.start);
+        v.times.size = T(c.size);
+        v.times.in = T(c.in);
+        v.name = QStringLiteral("still renamed");
+        const ClipPropertiesEdit::ApplyResult result = Apply(*picture, v);
+        EXPECT_TRUE(result.applied);
+        EXPECT_EQ(result.positionKept, c.kept);
+        for (const CFilm* clip : {picture, sound}) {
+            EXPECT_DOUBLE_EQ(clip->m_dStart, c.wantStart);
+            EXPECT_DOUBLE_EQ(clip->m_dDuration, c.wantDuration);
+            EXPECT_DOUBLE_EQ(clip->m_dInPoint, c.wantIn);
+        }
+        EXPECT_EQ(picture->m_strName, QStringLiteral("still renamed")) << "the other fields are written anyway";
+        EXPECT_TRUE(TracksAreSound(doc->m_state)) << "no partner lands on a clip of its own track";
+    }
+}
+
+TEST_F(ClipPropertiesEditTest, AFlooredBoundNeverLetsAClipOntoItsNeighbour)
+{
+    CTrack* track = AddTrack(CTrack::kAudio);
+    AddClip(track, 0, 1015, kMovieAudio);
+    CFilm* clip = AddClip(track, 2000, 1000, kMovieAudio, 0, 10000);
+    ClipPropertyValues v = Fill(*clip);
+    EXPECT_DOUBLE_EQ(v.bounds.minStart, 1000);
+    v.times.start = T(1000);
+    ASSERT_TRUE(Apply(*clip, v).applied);
+    EXPECT_DOUBLE_EQ(clip->m_dStart, 1015) << "the start stops at the previous clip's real end";
+    EXPECT_TRUE(TracksAreSound(doc->m_state));
+}
+
+TEST_F(ClipPropertiesEditTest, ClipsThatAreNotThereOrHaveChangedKindAreLeftAlone)
+{
+    MakePair();
+    ClipPropertyValues v = Fill(*picture);
+    v.name = QStringLiteral("never");
+    CFilm stray(*picture);
+    EXPECT_FALSE(Apply(stray, v).applied) << "a clip that is not in the project";
+    ClipPropertyValues wrong = v;
+    wrong.kind = ClipDialogKind::Audio;
+    EXPECT_FALSE(Apply(*picture, wrong).applied) << "values of another dialog";
+    EXPECT_NE(picture->m_strName, QStringLiteral("never"));
+    EXPECT_FALSE(doc->IsModified());
+}
+
+} // namespace
