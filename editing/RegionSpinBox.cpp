@@ -16,10 +16,9 @@ void CRegionSpinBox::ShowValue(int value, int minimum, int maximum, bool keepTyp
 {
     const QSignalBlocker blocker(this);
     const QString typing = lineEdit()->text();
-    const bool keep = keepTyping && hasFocus();
     setRange(minimum, maximum);
     setValue(value);
-    if (keep)
+    if (keepTyping)
         lineEdit()->setText(typing);
     else
         lineEdit()->setText(QString::number(value));

@@ -18,8 +18,7 @@ public:
     explicit CRegionSpinBox(QWidget* parent = nullptr);
     ~CRegionSpinBox() override;
 
-    // Shows the value within the range without a signal (the text being typed is left alone when
-    // keepTyping is set and the edit has the focus).
+    // Shows the value within the range without a signal; with keepTyping the text being typed stays.
     void ShowValue(int value, int minimum, int maximum, bool keepTyping = false);
 
     // The step the arrows take: value + steps x single step, unclamped.

@@ -212,7 +212,9 @@ void CTitleTrackListCtrl::mousePressEvent(QMouseEvent* event)
     }
     if (!item) {
         // Beside every row: the last row is taken.
-        NotifySelection(EnsureSelection());
+        const int last = topLevelItemCount() - 1;
+        SelectRow(last);
+        NotifySelection(last);
         return;
     }
     m_nDragRow = indexOfTopLevelItem(item);
