@@ -62,7 +62,7 @@ CAddTitleTrackDlg::CAddTitleTrackDlg(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &CAddTitleTrackDlg::reject);
     connect(m_pType, &QComboBox::currentIndexChanged, this, &CAddTitleTrackDlg::OnSelchangeType);
     connect(m_pMoveType, &QComboBox::currentIndexChanged, this, &CAddTitleTrackDlg::OnSelchangeMoveType);
-    connect(m_pSpeed, &QSpinBox::valueChanged, this, &CAddTitleTrackDlg::OnSpeedChanged);
+    connect(m_pSpeed, &QSpinBox::valueChanged, this, &CAddTitleTrackDlg::OnDeltaposSpeedSpin);
     connect(m_pSpeed, &QAbstractSpinBox::editingFinished, this, &CAddTitleTrackDlg::OnKillfocusSpeed);
     SetValues(m_values);
 }
@@ -159,7 +159,7 @@ void CAddTitleTrackDlg::OnSelchangeMoveType(int moveType)
     UpdateSecondsPerScreen();
 }
 
-void CAddTitleTrackDlg::OnSpeedChanged(int position)
+void CAddTitleTrackDlg::OnDeltaposSpeedSpin(int position)
 {
     (void)position;
     if (!m_pSpeed->IsEmpty())

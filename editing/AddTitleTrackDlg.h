@@ -40,7 +40,7 @@ public:
     void OnSelchangeType(int type);
     void OnSelchangeMoveType(int moveType);
     // The speed position changed (a spin step or taken text).
-    void OnSpeedChanged(int position);
+    void OnDeltaposSpeedSpin(int position);
     // The speed edit lost the focus.
     void OnKillfocusSpeed();
     // Seconds per screen of the speed in the edit and the chosen move type; a frame duration of 0

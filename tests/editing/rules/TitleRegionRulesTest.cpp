@@ -119,6 +119,17 @@ TEST_F(TitleRegionRulesTest, TheSelectedRegionWinsTheHitTestElseTheLastInOrder)
     EXPECT_EQ(none.HitTestRegion({10, 10}), nullptr) << "no records, no hit";
 }
 
+// The hit test used to raise a region under 16 pixels to 16 as it went, into its neighbour here.
+TEST_F(TitleRegionRulesTest, TheHitTestNeverChangesARegion)
+{
+    Make({{100, 100, 10, 10}, {110, 100, 80, 80}});
+    EXPECT_EQ(rules.HitTestRegion({52, 52}), records[1].get()) << "the later region wins where both are hit";
+    EXPECT_EQ(rules.HitTestRegion({48, 48}), First());
+    EXPECT_EQ(rules.HoverCursor({48, 48}), CTitleRegionRules::Cursor::Cross);
+    EXPECT_EQ(First()->GetRegion(), QRect(100, 100, 10, 10));
+    EXPECT_FALSE(AnyOverlap());
+}
+
 TEST_F(TitleRegionRulesTest, CursorsFollowTheZones)
 {
     using Cursor = CTitleRegionRules::Cursor;

@@ -97,8 +97,9 @@ TEST(TitleTrackListRulesTest, ADraggedRowMovesOnlyWhenItLandsElsewhereOnTheList)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TitleTrackListRules::IsMove(c.dragged, c.drop, c.count), c.move);
-        if (c.move)
+        if (c.move) {
             EXPECT_EQ(TitleTrackListRules::RowAfterMove(c.dragged, c.drop), c.endsAt);
+        }
     }
 }
 
