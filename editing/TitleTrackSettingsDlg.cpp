@@ -49,7 +49,13 @@ CTitleTrackSettingsDlg::CTitleTrackSettingsDlg(QWidget* parent) : QDialog(parent
     SetRecords({}, 0);
 }
 
-CTitleTrackSettingsDlg::~CTitleTrackSettingsDlg() = default;
+CTitleTrackSettingsDlg::~CTitleTrackSettingsDlg()
+{
+    // The records go with the dialog's members, before QWidget deletes the children that show them.
+    m_pRegion->SetSelected(nullptr);
+    m_pRegion->SetRecords(nullptr);
+    m_pList->Fill({}, QStringList());
+}
 
 QStringList CTitleTrackSettingsDlg::TypeNames() { return {QStringLiteral("Movable"), QStringLiteral("Slide")}; }
 
