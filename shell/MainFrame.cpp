@@ -10,6 +10,7 @@
 #include "editing/ProjectViewerBar.h"
 #include "editing/StrovanderView.h"
 #include "editing/TimeLine.h"
+#include "editing/TitleTrackSettingsDlg.h"
 #include "editing/TrackStatusView.h"
 #include "editing/TracksView.h"
 #include "model/commands/CommandIds.h"
@@ -278,6 +279,8 @@ void CMainFrame::RegisterCommands()
     router.SetHandler(TargetFrame, Cmd::AppExit, [this](Cmd::Id) { close(); });
     router.SetHandler(TargetFrame, Cmd::AppAbout, [this](Cmd::Id) { CStrovanderApp::OnAppAbout(this); });
     router.SetHandler(TargetFrame, Cmd::CustomizeKeyboard, [this](Cmd::Id) { OnCustomizeKeyboard(); });
+    router.SetHandler(TargetFrame, Cmd::TitleTrackSettings, [this](Cmd::Id) { EditTitleTrackSettings(0); },
+                      modelCommandsAllowed);
 
     router.SetHandler(TargetFrame, Cmd::ViewProjectViewer, [this](Cmd::Id) { OnViewProjectViewer(); });
     router.SetHandler(
@@ -826,6 +829,12 @@ void CMainFrame::ApplyDefaultFrameGeometry()
 int CMainFrame::TracksViewClientHeight() const
 {
     return m_tracksView ? m_tracksView->height() : 0;
+}
+
+void CMainFrame::EditTitleTrackSettings(int titleTrackIndex)
+{
+    if (m_doc)
+        CTitleTrackSettingsDlg::EditTitleTrackSettings(this, *m_doc, titleTrackIndex, m_playback.get());
 }
 
 void CMainFrame::RebuildTitleTasks(double timeMarkMs)

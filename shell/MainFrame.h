@@ -153,6 +153,9 @@ public:
     void ApplyDefaultFrameGeometry() override;
     int TracksViewClientHeight() const override;
     void RebuildTitleTasks(double timeMarkMs) override;
+    // "Title track settings...": the dialog on the active document with that title track selected,
+    // applied after OK (playback stops first when it runs).
+    void EditTitleTrackSettings(int titleTrackIndex) override;
     bool GetWindowLayout(FrameWindowLayout& layout) const override;
     void StoreProjectViewerPlacement(const ScreenRect& rect, int state) override;
     void MoveFrameWindow(const ScreenRect& rect) override;

@@ -161,6 +161,7 @@ public:
 
     // ---- settings members ("Document" section; defaults in SetDefaultSettings)
     int m_nLastSettingsPage = 0;         // the Settings sheet's page shown last; not stored
+    int m_nTitleTrackSettingsPage = 0;   // the Title Track Settings page at the last OK; not stored
     int m_nDirViewFilterIndex = 0;       // "Dir view file filter index"
     double m_dTimeMark = 0.0;            // "Time Mark": the current time
     int m_nTimeDisplayMode = kTimeMilliseconds; // "TimeLine Conception"

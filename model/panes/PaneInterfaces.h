@@ -117,6 +117,9 @@ public:
     virtual int TracksViewClientHeight() const { return 0; }
     // The playback controller rebuilds its title tasks for the tracks at the time mark.
     virtual void RebuildTitleTasks(double timeMarkMs) { (void)timeMarkMs; }
+    // The Title Track Settings dialog on the active document, that title track selected (its index
+    // among the title tracks); applied after OK.
+    virtual void EditTitleTrackSettings(int titleTrackIndex) { (void)titleTrackIndex; }
 
     // ---- the project file
     // The main window's rectangle and the Project Viewer bar's placement for a project being saved;

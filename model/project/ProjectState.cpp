@@ -367,6 +367,41 @@ bool CProjectState::SwapTracks(int first, int second)
     return true;
 }
 
+bool CProjectState::ArrangeTitleTracks(const std::vector<CTrack*>& order, std::vector<std::unique_ptr<CTrack>>& added)
+{
+    // Everything is checked before a track moves.
+    std::unordered_map<const CTrack*, int> listed;
+    for (CTrack* track : order) {
+        const bool own = IndexOfTrack(track) >= 0;
+        const bool isAdded = std::any_of(added.begin(), added.end(),
+                                         [track](const std::unique_ptr<CTrack>& t) { return t.get() == track; });
+        if (!track || !track->IsTitleGroup() || (!own && !isAdded) || ++listed[track] > 1)
+            return false;
+    }
+    for (const auto& track : added) {
+        if (!track || listed.find(track.get()) == listed.end())
+            return false;
+    }
+
+    std::vector<std::unique_ptr<CTrack>> others;
+    std::unordered_map<const CTrack*, std::unique_ptr<CTrack>> pool;
+    for (auto& track : m_tracks) {
+        if (!track->IsTitleGroup())
+            others.push_back(std::move(track));
+        else if (listed.count(track.get()))
+            pool.emplace(track.get(), std::move(track));
+        else
+            DropClipboardTrack(track.get()); // deleted below with the old array
+    }
+    for (auto& track : added)
+        pool.emplace(track.get(), std::move(track));
+    added.clear();
+    for (CTrack* track : order)
+        others.push_back(std::move(pool[track]));
+    m_tracks.swap(others);
+    return true;
+}
+
 void CProjectState::DeleteAllTracks()
 {
     DropClipboardTrack(nullptr);

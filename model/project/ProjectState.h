@@ -72,6 +72,12 @@ public:
     // Exchanges the places of two tracks in the array (their clips and every pointer to them stay);
     // false, with nothing changed, for an index out of range.
     bool SwapTracks(int first, int second);
+    // The title tracks become order, after every other track: each listed track is a title track of
+    // this state or one of added (which hands them all over), each listed once. Title tracks of this
+    // state that are not listed are deleted with their clips (clipboard clips of theirs lose their
+    // track). Refused, with nothing changed and added left as it was, when the list breaks a rule or
+    // leaves a track of added out.
+    bool ArrangeTitleTracks(const std::vector<CTrack*>& order, std::vector<std::unique_ptr<CTrack>>& added);
     void DeleteAllTracks();
     void SetAllTrackHeights(int height);
     void SetTracksWindow(ITracksWindow* window);

@@ -506,3 +506,101 @@ TEST_F(ProjectStateTest, ReplaceTracksKeepsTheClipboardOnTracksOfItsState)
     EXPECT_EQ(clipboardClip->GetTrack(), nullptr);
     EXPECT_TRUE(state.GetMarks().empty());
 }
+
+// ---- title tracks put in a new order after the other tracks
+
+namespace {
+
+std::vector<std::string> Names(const CProjectState& state)
+{
+    std::vector<std::string> names;
+    for (const auto& track : state.GetTracks())
+        names.push_back(track->m_strName.toStdString());
+    return names;
+}
+
+// video V, slide S1, audio A, moving M1, slide S2 (title tracks need not be at the end to begin with).
+void FillMixed(CProjectState& state)
+{
+    state.AppendTrack(MakeTrack(CTrack::kVideo, 24, "V"));
+    state.AppendTrack(MakeTrack(CTrack::kSlideTitle, 48, "S1"));
+    state.AppendTrack(MakeTrack(CTrack::kAudio, 48, "A"));
+    state.AppendTrack(MakeTrack(CTrack::kMovingTitle, 48, "M1"));
+    state.AppendTrack(MakeTrack(CTrack::kSlideTitle, 48, "S2"));
+}
+
+} // namespace
+
+TEST(ProjectStateTitleTracks, ArrangedAfterEveryOtherTrackInTheOrderGiven)
+{
+    CProjectState state;
+    FillMixed(state);
+    CTrack* s1 = state.GetTrack(1);
+    CTrack* m1 = state.GetTrack(3);
+    CTrack* s2 = state.GetTrack(4);
+    Put(*m1, 0, 1000);
+    std::vector<std::unique_ptr<CTrack>> added;
+    added.push_back(MakeTrack(CTrack::kMovingTitle, 48, "new"));
+    CTrack* made = added.back().get();
+
+    ASSERT_TRUE(state.ArrangeTitleTracks({s2, made, m1, s1}, added));
+    EXPECT_EQ(Names(state), (std::vector<std::string>{"V", "A", "S2", "new", "M1", "S1"}));
+    EXPECT_TRUE(added.empty()) << "the added tracks went to the state";
+    EXPECT_EQ(state.GetTrack(4), m1) << "kept tracks are the same objects";
+    EXPECT_EQ(m1->GetClipCount(), 1);
+}
+
+TEST(ProjectStateTitleTracks, TitleTracksLeftOutAreDeletedAndFreeTheClipboard)
+{
+    CProjectState state;
+    FillMixed(state);
+    CTrack* s1 = state.GetTrack(1);
+    CTrack* s2 = state.GetTrack(4);
+    auto copied = std::make_unique<CFilm>();
+    copied->SetTrack(s1);
+    CFilm* clipboardClip = state.AppendToClipboard(std::move(copied));
+    std::vector<std::unique_ptr<CTrack>> none;
+
+    ASSERT_TRUE(state.ArrangeTitleTracks({s2}, none));
+    EXPECT_EQ(Names(state), (std::vector<std::string>{"V", "A", "S2"}));
+    EXPECT_EQ(clipboardClip->GetTrack(), nullptr) << "the clipboard must not point at a deleted track";
+}
+
+TEST(ProjectStateTitleTracks, ABrokenOrderChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> order;  // indices into the state; -1 the added track, -2 none, -3 a foreign track
+        bool keepAddedOut;       // the added track is not listed
+    } const cases[] = {
+        {"a track listed twice", {1, 1, 3}, false},
+        {"a video track among the titles", {0, 1, -1}, false},
+        {"a track of another state", {1, -3, -1}, false},
+        {"a null track", {-2, -1}, false},
+        {"an added track left out", {1, 3, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProjectState state;
+        FillMixed(state);
+        CProjectState foreign;
+        foreign.AppendTrack(MakeTrack(CTrack::kSlideTitle, 48, "F"));
+        std::vector<std::unique_ptr<CTrack>> added;
+        added.push_back(MakeTrack(CTrack::kMovingTitle, 48, "new"));
+        std::vector<CTrack*> order;
+        for (int index : c.order) {
+            if (index == -1)
+                order.push_back(added.front().get());
+            else if (index == -2)
+                order.push_back(nullptr);
+            else if (index == -3)
+                order.push_back(foreign.GetTrack(0));
+            else
+                order.push_back(state.GetTrack(index));
+        }
+        EXPECT_FALSE(state.ArrangeTitleTracks(order, added));
+        EXPECT_EQ(Names(state), (std::vector<std::string>{"V", "S1", "A", "M1", "S2"}));
+        EXPECT_EQ(added.size(), 1u) << "a refused arrangement keeps the added track with the caller";
+    }
+}
