@@ -11,6 +11,7 @@
 #include "editing/StrovanderView.h"
 #include "editing/TimeLine.h"
 #include "editing/TitleTrackSettingsDlg.h"
+#include "editing/TrackNameDlg.h"
 #include "editing/TrackStatusView.h"
 #include "editing/TracksView.h"
 #include "model/commands/CommandIds.h"
@@ -369,13 +370,16 @@ void CMainFrame::RegisterCommands()
         {}, headers);
     CTrackStatusView::Hooks headerHooks;
     headerHooks.runCommand = [this](Cmd::Id id) { return m_router->Execute(id, ScopeTrackHeaders); };
-    // Title Track Settings by the same road as the tracks view's "Title track settings..."; the
-    // index is for the dialog's own entry point, which opens it at that track.
-    headerHooks.openTitleTrackSettings = [this](int titleTrackIndex) {
-        Q_UNUSED(titleTrackIndex);
-        m_router->Execute(Cmd::TitleTrackSettings);
+    // Title Track Settings opened at the header's track.
+    headerHooks.openTitleTrackSettings = [this](int titleTrackIndex) { EditTitleTrackSettings(titleTrackIndex); };
+    // The pane stores the name itself (and forgets the track if the project is replaced meanwhile).
+    headerHooks.editTrackName = [](QWidget* parent, QString& name) {
+        CTrackNameDlg dialog(name, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        name = dialog.GetName();
+        return true;
     };
-    // "Name..." has no dialog to open yet (editTrackName unset: the item does nothing).
     headers->SetHooks(std::move(headerHooks));
 
     router.BuildMenuBar(menuBar());

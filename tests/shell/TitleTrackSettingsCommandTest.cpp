@@ -5,15 +5,19 @@
 
 #include "editing/ProjectViewerBar.h"
 #include "editing/TitleTrackSettingsDlg.h"
+#include "editing/TrackNameDlg.h"
+#include "editing/TrackStatusView.h"
 #include "editing/TracksView.h"
 #include "model/commands/CommandIds.h"
 #include "model/document/StrovanderDoc.h"
+#include "model/commands/CommandPoint.h"
 #include "model/panes/OpenTitleTrackSettings.h"
 #include "model/project/Track.h"
 #include "platform/RecordingUiServices.h"
 #include "shell/CommandRouter.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <functional>
@@ -118,4 +122,38 @@ TEST_F(TitleTrackSettingsCommandTest, APaneOpensTheDialogOnItsOwnTitleTrack)
     CTrack stranger(CTrack::kSlideTitle, 48);
     EXPECT_FALSE(OpenTitleTrackSettings(&stranger));
     EXPECT_FALSE(OpenTitleTrackSettings(nullptr));
+}
+
+TEST_F(TitleTrackSettingsCommandTest, TheTrackHeadersOpenTheDialogAndTheNameDialogOfTheirTrack)
+{
+    CTrackStatusView* headers = run->Frame().TrackStatusView();
+    ASSERT_NE(headers, nullptr);
+    CTrack* moving = Doc().m_state.GetTrack(5);
+    ASSERT_TRUE(moving->IsMovingTitle());
+    const bool opened = WhileOpen([&] { headers->OpenTitleTrackSettings(*moving); },
+                                  [&](CTitleTrackSettingsDlg& dialog) {
+                                      EXPECT_EQ(dialog.Settings().Selected()->m_pTrack, moving)
+                                          << "the dialog opens at the header's track";
+                                      dialog.reject();
+                                  });
+    EXPECT_TRUE(opened);
+
+    // "Name...": the Track Name dialog with the track's name; OK renames the track.
+    CTrack* first = Doc().m_state.GetTrack(0);
+    bool named = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CTrackNameDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        named = true;
+        EXPECT_EQ(dialog->NameEdit()->text(), first->m_strName);
+        dialog->NameEdit()->setText(QStringLiteral("Interview"));
+        dialog->accept();
+    });
+    g_ptCommandPoint = headers->mapToGlobal(QPoint(5, first->m_nLaneTop + 2));
+    headers->OnTrackCommand(Cmd::TrackName);
+    QApplication::processEvents();
+    EXPECT_TRUE(named);
+    EXPECT_EQ(first->m_strName, QStringLiteral("Interview"));
+    EXPECT_TRUE(Doc().IsModified());
 }
