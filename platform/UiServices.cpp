@@ -1,5 +1,7 @@
 #include "platform/UiServices.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 
 namespace {
@@ -48,4 +50,10 @@ IUiServices& UiServices()
 IUiServices* InstallUiServices(IUiServices* services)
 {
     return g_installed.exchange(services);
+}
+
+QString ApplicationTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Strovander") : name;
 }

@@ -40,6 +40,10 @@ public:
 // Yes/No, else Cancel. The silent default gives it to every box.
 MsgAnswer DismissAnswer(MsgButtons buttons);
 
+// The caption of the system's own message boxes: the application's name ("Strovander" before the
+// application has one).
+QString ApplicationTitle();
+
 // The installed services; never null (a silent default answers Cancel/No and empty paths until one is installed).
 IUiServices& UiServices();
 // Installs services (not owned) and returns the previous ones (nullptr when the silent default was in

@@ -4,7 +4,6 @@
 #include "model/project/Src.h"
 #include "platform/UiServices.h"
 
-#include <QCoreApplication>
 
 CPlayMap::CPlayMap(CDescriptorBudget* budget)
     : m_openFiles(budget ? *budget : CDescriptorBudget::Shared(), kOpenMovies)
@@ -19,10 +18,8 @@ bool CPlayMap::AddSourceToPlayMap(const CSrc& source)
         return true;
     auto entry = std::make_unique<CPlayMapEntry>(source.m_strPath);
     if (!entry->Open(source, &m_openFiles)) {
-        const QString name = QCoreApplication::applicationName();
-        UiServices().MessageBox(QStringLiteral("Can't fill QelPlayMovie Maps"),
-                                name.isEmpty() ? QStringLiteral("Strovander") : name, MsgIcon::Exclamation,
-                                MsgButtons::Ok);
+        UiServices().MessageBox(QStringLiteral("Can't fill QelPlayMovie Maps"), ApplicationTitle(),
+                                MsgIcon::Exclamation, MsgButtons::Ok);
         return false;
     }
     // The board holds its own references to the players it was given, so the replaced entry can go.

@@ -12,7 +12,6 @@
 #include "model/project/TimeBase.h"
 #include "platform/UiServices.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -20,12 +19,6 @@
 #include <limits>
 
 namespace {
-
-QString ApplicationTitle()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Strovander") : name;
-}
 
 // Stream flags of the movie player that make a source.
 constexpr int kAnyUsableStream = 0x1 | 0x2 | 0x10 | 0x20 | 0x1000;

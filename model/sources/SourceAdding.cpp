@@ -13,7 +13,6 @@
 #include "model/sources/ImportedClipStaging.h"
 #include "platform/UiServices.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +27,6 @@ bool HasVideoStream(const CSrc& source)
 }
 
 } // namespace
-
-QString ApplicationTitle()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Strovander") : name;
-}
 
 std::unique_ptr<CSrc> CreateSourceFromFile(const QString& path, const QStringList& importExtensions)
 {

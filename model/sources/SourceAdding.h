@@ -46,8 +46,6 @@ CSrc* ChooseAndAddSourceFile(CStrovanderDoc& doc);
 bool IsSourceFrameSizeCompatible(const CSrc& source);
 // "Can't add clip. Incorrect video frame size!" with that caption (the application title when empty).
 void ShowFrameSizeRefusal(const QString& caption = QString());
-// The application's title for message boxes.
-QString ApplicationTitle();
 
 // One clip of a foreign project: a missing file gives "Can't find file: '<path>'"; otherwise a new
 // source goes to the staging, and an audio clip (flags 0x10004, with the fades and the level, at

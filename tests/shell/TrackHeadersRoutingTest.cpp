@@ -3,6 +3,7 @@
 // the pane scrolls the lanes beside it. The default track set: rows of 24, 96, 96, 48, 96, 48.
 #include "tests/shell/EditorRun.h"
 
+#include "editing/TitleTrackSettingsDlg.h"
 #include "editing/TrackStatusView.h"
 #include "editing/TracksView.h"
 #include "model/commands/CommandIds.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
 
@@ -81,13 +83,24 @@ TEST_F(TrackHeadersRoutingTest, TheMenuGoesThroughTheRouter)
     EXPECT_EQ(Track(0)->m_nState, CTrack::kStateSolo);
 }
 
-TEST_F(TrackHeadersRoutingTest, TitlePropertiesTakeTheTitleTrackSettingsRoad)
+TEST_F(TrackHeadersRoutingTest, TitlePropertiesOpenTitleTrackSettingsAtTheTrack)
 {
-    int opened = 0;
-    Router().SetHandler(TargetFrame, Cmd::TitleTrackSettings, [&opened](Cmd::Id) { ++opened; });
+    const CTrack* slides = Track(4);
+    ASSERT_TRUE(slides->IsTitleGroup());
+    const CTrack* selected = nullptr;
+    QTimer::singleShot(0, [&selected] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<CTitleTrackSettingsDlg*>(modal)) {
+            selected = dialog->Settings().Selected() ? dialog->Settings().Selected()->m_pTrack : nullptr;
+            dialog->reject();
+        } else if (modal) {
+            modal->close();
+        }
+    });
     PointAt(QPoint(5, 24 + 96 + 96 + 48 + 10)); // "Title track(slide) number 1"
     EXPECT_TRUE(Router().Execute(Cmd::TrackProperties, ScopeTrackHeaders));
-    EXPECT_EQ(opened, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(selected, slides) << "the dialog opens at the header's own title track";
 }
 
 TEST_F(TrackHeadersRoutingTest, TheHeadersWaitWhileADragHoldsClips)
