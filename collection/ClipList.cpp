@@ -430,13 +430,7 @@ QString CClipList::GetStatusPrompt(quint32 id) const
 
 void CClipList::AddCommand(QMenu& menu, quint32 id, const QString& text)
 {
-    QAction* action = menu.addAction(text);
-    action->setData(id);
-    action->setEnabled(IsCommandEnabled(id));
-    if (IsCommandChecked(id)) {
-        action->setCheckable(true);
-        action->setChecked(true);
-    }
+    QAction* action = AddCommandItem(menu, id, text, IsCommandEnabled(id), IsCommandChecked(id));
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
     connect(action, &QAction::hovered, this, [this, id] { emit statusTextChanged(GetStatusPrompt(id)); });
 }

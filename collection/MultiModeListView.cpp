@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStackedLayout>
 #include <QStandardItemModel>
@@ -332,4 +333,17 @@ bool CMultiModeListView::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+QAction* CMultiModeListView::AddCommandItem(QMenu& menu, quint32 commandId, const QString& text, bool enabled,
+                                            bool checked)
+{
+    QAction* action = menu.addAction(text);
+    action->setData(commandId);
+    action->setEnabled(enabled);
+    if (checked) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    return action;
 }

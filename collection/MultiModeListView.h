@@ -16,12 +16,14 @@
 #include <vector>
 
 class QAbstractItemView;
+class QAction;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QHeaderView;
 class QListView;
+class QMenu;
 class QStackedLayout;
 class QStandardItemModel;
 class QTreeView;
@@ -102,6 +104,10 @@ protected:
     virtual void ListDragMove(QDragMoveEvent* event);
     virtual void ListDragLeave(QDragLeaveEvent* event);
     virtual void ListDrop(QDropEvent* event);
+
+    // A command item of the lists' menus: enabled and checked as given, run when chosen, its
+    // hovered() telling the prompt.
+    static QAction* AddCommandItem(QMenu& menu, quint32 commandId, const QString& text, bool enabled, bool checked);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

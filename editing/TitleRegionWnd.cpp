@@ -1,5 +1,7 @@
 #include "editing/TitleRegionWnd.h"
 
+#include "editing/TitleTrackMenu.h"
+
 #include "model/project/DrawingResources.h"
 
 #include <QContextMenuEvent>
@@ -188,17 +190,7 @@ void CTitleRegionWnd::keyPressEvent(QKeyEvent* event)
 
 std::unique_ptr<QMenu> CTitleRegionWnd::MakeContextMenu()
 {
-    auto menu = std::make_unique<QMenu>(this);
-    const int records = RecordCount();
-    if (records > 1)
-        menu->addAction(QStringLiteral("Delete selected track"))->setData(kCommandDelete);
-    QAction* settings = menu->addAction(QStringLiteral("Selected track settings..."));
-    settings->setData(kCommandSettings);
-    settings->setEnabled(m_rules.Selected() != nullptr);
-    QAction* add = menu->addAction(QStringLiteral("Add new track"));
-    add->setData(kCommandAdd);
-    add->setEnabled(records < CTitleTrackInfo::kMaxTitleTracks);
-    return menu;
+    return TitleTrackMenu::Make(this, RecordCount(), m_rules.Selected() != nullptr);
 }
 
 void CTitleRegionWnd::OnCommand(int command)

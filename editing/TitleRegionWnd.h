@@ -7,6 +7,7 @@
 // It works on the dialog's records (observed) and changes only their regions, and only by a drag;
 // everything else goes to the dialog as a signal. The dialog decides which record is selected
 // (SetSelected) and refreshes its other controls when told.
+#include "editing/TitleTrackMenu.h"
 #include "editing/rules/TitleRegionRules.h"
 
 #include <QBrush>
@@ -23,9 +24,9 @@ class CTitleRegionWnd : public QFrame
 
 public:
     static constexpr int kControlId = 121;
-    static constexpr int kCommandDelete = 122;
-    static constexpr int kCommandAdd = 123;
-    static constexpr int kCommandSettings = 124;
+    static constexpr int kCommandDelete = TitleTrackMenu::kCommandDelete;
+    static constexpr int kCommandAdd = TitleTrackMenu::kCommandAdd;
+    static constexpr int kCommandSettings = TitleTrackMenu::kCommandSettings;
 
     explicit CTitleRegionWnd(QWidget* parent = nullptr);
     ~CTitleRegionWnd() override;

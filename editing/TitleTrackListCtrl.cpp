@@ -1,5 +1,7 @@
 #include "editing/TitleTrackListCtrl.h"
 
+#include "editing/TitleTrackMenu.h"
+
 #include "editing/rules/TitleTrackListRules.h"
 
 #include <QApplication>
@@ -314,17 +316,7 @@ void CTitleTrackListCtrl::paintEvent(QPaintEvent* event)
 
 std::unique_ptr<QMenu> CTitleTrackListCtrl::MakeContextMenu()
 {
-    auto menu = std::make_unique<QMenu>(this);
-    const int rows = topLevelItemCount();
-    if (rows > 1)
-        menu->addAction(QStringLiteral("Delete selected track"))->setData(kCommandDelete);
-    QAction* settings = menu->addAction(QStringLiteral("Selected track settings..."));
-    settings->setData(kCommandSettings);
-    settings->setEnabled(SelectedRow() >= 0);
-    QAction* add = menu->addAction(QStringLiteral("Add new track"));
-    add->setData(kCommandAdd);
-    add->setEnabled(rows < CTitleTrackInfo::kMaxTitleTracks);
-    return menu;
+    return TitleTrackMenu::Make(this, topLevelItemCount(), SelectedRow() >= 0);
 }
 
 void CTitleTrackListCtrl::OnCommand(int command)

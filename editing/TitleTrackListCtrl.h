@@ -7,6 +7,7 @@
 // changes). The list changes no record but the name it renames; everything else goes to the dialog
 // as a signal, which decides. A row drag reports its move only when the button is released over the
 // list; released anywhere else it moves nothing.
+#include "editing/TitleTrackMenu.h"
 #include "playback/TitleTrackInfo.h"
 
 #include <QPoint>
@@ -23,9 +24,9 @@ class CTitleTrackListCtrl : public QTreeWidget
 
 public:
     // Context menu commands.
-    static constexpr int kCommandDelete = 122;
-    static constexpr int kCommandAdd = 123;
-    static constexpr int kCommandSettings = 124;
+    static constexpr int kCommandDelete = TitleTrackMenu::kCommandDelete;
+    static constexpr int kCommandAdd = TitleTrackMenu::kCommandAdd;
+    static constexpr int kCommandSettings = TitleTrackMenu::kCommandSettings;
     // The drop row is looked up this far below the pointer.
     static constexpr int kDropLookAhead = 10;
 
