@@ -1,5 +1,6 @@
 #include "editing/TimeLine.h"
 
+#include "editing/CommandMenuItem.h"
 #include "editing/FrameStatusText.h"
 #include "editing/MarkInfoDlg.h"
 #include "editing/MarkPositionDlg.h"
@@ -37,20 +38,6 @@ constexpr int kCursorColumnHalf = 2;
 constexpr int kTallColumn = 1 << 20;
 // The range's pixels are held this close around the ruler; further out nothing is drawn anyway.
 constexpr int kRangeMargin = 2;
-
-QString MenuTextOf(Cmd::Id id, const char* fallback)
-{
-    const QString text = GetCommandMenuText(id);
-    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
-}
-
-QAction* AddItem(QMenu* menu, Cmd::Id id, const QString& text, bool enabled = true)
-{
-    QAction* action = menu->addAction(text);
-    action->setData(QVariant::fromValue(quint32(id)));
-    action->setEnabled(enabled);
-    return action;
-}
 
 int TimerIndex(int timerId) { return timerId - CTimeLine::kTimerRangeLeft; }
 
@@ -504,13 +491,13 @@ std::unique_ptr<QMenu> CTimeLine::CreateContextMenu(QPoint point)
             OnMenuSelect(action->data().toUInt());
     });
     QObject::connect(menu.get(), &QMenu::aboutToHide, this, [this] { SetStatus(QStringLiteral("Ready")); });
-    AddItem(menu.get(), Cmd::SetCurrentTime, MenuTextOf(Cmd::SetCurrentTime, "Set current time..."));
-    AddItem(menu.get(), Cmd::SetRange, MenuTextOf(Cmd::SetRange, "Set range..."));
+    AddCommandItem(menu.get(), Cmd::SetCurrentTime, MenuTextOf(Cmd::SetCurrentTime, "Set current time..."));
+    AddCommandItem(menu.get(), Cmd::SetRange, MenuTextOf(Cmd::SetRange, "Set range..."));
     menu->addSeparator();
-    AddItem(menu.get(), Cmd::MarkAdd, QStringLiteral("Add mark"));
-    AddItem(menu.get(), Cmd::MarkInfo, QStringLiteral("Mark info..."), picked);
-    AddItem(menu.get(), Cmd::MarkPosition, QStringLiteral("Mark position..."), picked);
-    AddItem(menu.get(), Cmd::MarkDelete, QStringLiteral("Delete mark"), picked);
+    AddCommandItem(menu.get(), Cmd::MarkAdd, QStringLiteral("Add mark"));
+    AddCommandItem(menu.get(), Cmd::MarkInfo, QStringLiteral("Mark info..."), picked);
+    AddCommandItem(menu.get(), Cmd::MarkPosition, QStringLiteral("Mark position..."), picked);
+    AddCommandItem(menu.get(), Cmd::MarkDelete, QStringLiteral("Delete mark"), picked);
     return menu;
 }
 

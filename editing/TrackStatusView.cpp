@@ -1,6 +1,7 @@
 #include "editing/TrackStatusView.h"
 
 #include "editing/AudioTrackPropertiesDlg.h"
+#include "editing/CommandMenuItem.h"
 #include "editing/rules/AudioTrackProperties.h"
 #include "editing/rules/TrackHeaderCommands.h"
 #include "editing/rules/TrackHeaderHits.h"
@@ -30,23 +31,9 @@
 
 namespace {
 
-// The catalogue's text with its keys; the item's own text while there is no catalogue.
-QString MenuTextOf(Cmd::Id id, const char* fallback)
-{
-    const QString text = GetCommandMenuText(id);
-    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
-}
-
-QAction* AddItem(QMenu* menu, Cmd::Id id, const QString& text)
-{
-    QAction* action = menu->addAction(text);
-    action->setData(QVariant::fromValue(quint32(id)));
-    return action;
-}
-
 QAction* AddHeightItem(QMenu* menu, Cmd::Id id, const char* text, bool checked)
 {
-    QAction* action = AddItem(menu, id, QString::fromLatin1(text));
+    QAction* action = AddCommandItem(menu, id, QString::fromLatin1(text));
     action->setCheckable(true);
     action->setChecked(checked);
     return action;
@@ -465,15 +452,15 @@ std::unique_ptr<QMenu> CTrackStatusView::CreateContextMenu(QPoint globalPoint)
         if (action->data().isValid())
             OnMenuSelect(action->data().toUInt());
     });
-    AddItem(menu.get(), Cmd::TrackName, MenuTextOf(Cmd::TrackName, "Name..."));
+    AddCommandItem(menu.get(), Cmd::TrackName, MenuTextOf(Cmd::TrackName, "Name..."));
     AppendMoveMenuItems(*menu, *track);
     menu->addSeparator();
     if (track->m_nState != CTrack::kStateSolo)
-        AddItem(menu.get(), Cmd::TrackSolo, MenuTextOf(Cmd::TrackSolo, "Solo"));
+        AddCommandItem(menu.get(), Cmd::TrackSolo, MenuTextOf(Cmd::TrackSolo, "Solo"));
     if (track->m_nState != CTrack::kStateMute)
-        AddItem(menu.get(), Cmd::TrackMute, MenuTextOf(Cmd::TrackMute, "Mute"));
+        AddCommandItem(menu.get(), Cmd::TrackMute, MenuTextOf(Cmd::TrackMute, "Mute"));
     if (state.AnyTrackNotNormal())
-        AddItem(menu.get(), Cmd::TrackEnableAll, MenuTextOf(Cmd::TrackEnableAll, "Enable all tracks"));
+        AddCommandItem(menu.get(), Cmd::TrackEnableAll, MenuTextOf(Cmd::TrackEnableAll, "Enable all tracks"));
     menu->addSeparator();
     QMenu* one = menu->addMenu(QStringLiteral("Set Track Height"));
     AddHeightItem(one, Cmd::TrackHeightLarge, "Large", track->GetHeight() == CTrack::kHeightLarge);
@@ -491,7 +478,7 @@ std::unique_ptr<QMenu> CTrackStatusView::CreateContextMenu(QPoint globalPoint)
     }
     if (track->IsAudio() || track->IsTitleGroup()) {
         menu->addSeparator();
-        AddItem(menu.get(), Cmd::TrackProperties, MenuTextOf(Cmd::TrackProperties, "Properties..."));
+        AddCommandItem(menu.get(), Cmd::TrackProperties, MenuTextOf(Cmd::TrackProperties, "Properties..."));
     }
     return menu;
 }
@@ -501,9 +488,9 @@ void CTrackStatusView::AppendMoveMenuItems(QMenu& menu, const CTrack& track) con
     if (!m_pDoc)
         return;
     if (TrackHeaderCommands::CanMoveDown(m_pDoc->m_state, track))
-        AddItem(&menu, Cmd::TrackMoveDown, MenuTextOf(Cmd::TrackMoveDown, "Move down"));
+        AddCommandItem(&menu, Cmd::TrackMoveDown, MenuTextOf(Cmd::TrackMoveDown, "Move down"));
     if (TrackHeaderCommands::CanMoveUp(m_pDoc->m_state, track))
-        AddItem(&menu, Cmd::TrackMoveUp, MenuTextOf(Cmd::TrackMoveUp, "Move up"));
+        AddCommandItem(&menu, Cmd::TrackMoveUp, MenuTextOf(Cmd::TrackMoveUp, "Move up"));
 }
 
 void CTrackStatusView::contextMenuEvent(QContextMenuEvent* event)

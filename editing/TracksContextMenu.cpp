@@ -1,5 +1,6 @@
 #include "editing/TracksContextMenu.h"
 
+#include "editing/CommandMenuItem.h"
 #include "editing/RepeatClipDlg.h"
 #include "editing/TracksView.h"
 #include "editing/rules/ClipOperations.h"
@@ -18,25 +19,6 @@
 #include <QPointer>
 
 #include <algorithm>
-
-namespace {
-
-// The item texts when the shortcut catalogue has none (no document's manager yet).
-QString MenuTextOf(Cmd::Id id, const char* fallback)
-{
-    const QString text = GetCommandMenuText(id);
-    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
-}
-
-QAction* AddItem(QMenu* menu, Cmd::Id id, const QString& text, bool enabled = true)
-{
-    QAction* action = menu->addAction(text);
-    action->setData(QVariant::fromValue(quint32(id)));
-    action->setEnabled(enabled);
-    return action;
-}
-
-} // namespace
 
 bool CTracksContextMenu::OnRightButtonDown(QMouseEvent* event)
 {
@@ -81,46 +63,46 @@ std::unique_ptr<QMenu> CTracksContextMenu::CreateContextMenu(QPoint point)
     });
 
     if (!clip) {
-        AddItem(menu.get(), Cmd::ContextAddSourceFile, QStringLiteral("Add source file..."));
+        AddCommandItem(menu.get(), Cmd::ContextAddSourceFile, QStringLiteral("Add source file..."));
         menu->addSeparator();
-        AddItem(menu.get(), Cmd::ContextDeleteSelected, QStringLiteral("Delete selected clip(s)"), anySelected);
-        AddItem(menu.get(), Cmd::ContextCutSelected, QStringLiteral("Cut selected clip(s)"), anySelected);
-        AddItem(menu.get(), Cmd::ContextCopySelected, QStringLiteral("Copy selected clip(s)"), anySelected);
-        AddItem(menu.get(), Cmd::ContextPaste, MenuTextOf(Cmd::ContextPaste, "Paste"), clipboard);
-        AddItem(menu.get(), Cmd::ContextInsert, MenuTextOf(Cmd::ContextInsert, "Insert"), clipboard);
+        AddCommandItem(menu.get(), Cmd::ContextDeleteSelected, QStringLiteral("Delete selected clip(s)"), anySelected);
+        AddCommandItem(menu.get(), Cmd::ContextCutSelected, QStringLiteral("Cut selected clip(s)"), anySelected);
+        AddCommandItem(menu.get(), Cmd::ContextCopySelected, QStringLiteral("Copy selected clip(s)"), anySelected);
+        AddCommandItem(menu.get(), Cmd::ContextPaste, MenuTextOf(Cmd::ContextPaste, "Paste"), clipboard);
+        AddCommandItem(menu.get(), Cmd::ContextInsert, MenuTextOf(Cmd::ContextInsert, "Insert"), clipboard);
         return menu;
     }
 
     QMenu* edit = menu->addMenu(QStringLiteral("Edit"));
-    AddItem(edit, Cmd::ClipDelete, MenuTextOf(Cmd::ClipDelete, "Delete clip"));
-    AddItem(edit, Cmd::ClipCut, MenuTextOf(Cmd::ClipCut, "Cut clip"));
-    AddItem(edit, Cmd::ClipCopy, MenuTextOf(Cmd::ClipCopy, "Copy clip"));
+    AddCommandItem(edit, Cmd::ClipDelete, MenuTextOf(Cmd::ClipDelete, "Delete clip"));
+    AddCommandItem(edit, Cmd::ClipCut, MenuTextOf(Cmd::ClipCut, "Cut clip"));
+    AddCommandItem(edit, Cmd::ClipCopy, MenuTextOf(Cmd::ClipCopy, "Copy clip"));
     edit->addSeparator();
-    AddItem(edit, Cmd::ContextInsert, MenuTextOf(Cmd::ContextInsert, "Insert"), clipboard);
+    AddCommandItem(edit, Cmd::ContextInsert, MenuTextOf(Cmd::ContextInsert, "Insert"), clipboard);
     edit->addSeparator();
-    AddItem(edit, Cmd::ContextDeleteSelected, QStringLiteral("Delete selected clip(s)"), anySelected);
-    AddItem(edit, Cmd::ContextCutSelected, QStringLiteral("Cut selected clip(s)"), anySelected);
-    AddItem(edit, Cmd::ContextCopySelected, QStringLiteral("Copy selected clip(s)"), anySelected);
+    AddCommandItem(edit, Cmd::ContextDeleteSelected, QStringLiteral("Delete selected clip(s)"), anySelected);
+    AddCommandItem(edit, Cmd::ContextCutSelected, QStringLiteral("Cut selected clip(s)"), anySelected);
+    AddCommandItem(edit, Cmd::ContextCopySelected, QStringLiteral("Copy selected clip(s)"), anySelected);
 
     if (ClipOperations::IsSplitOffered(*clip)) {
         m_dMenuTime = ClipOperations::MenuTimeAt(point.x(), m_view.GetTimeLineWindow());
-        AddItem(menu.get(), Cmd::ClipSplit, MenuTextOf(Cmd::ClipSplit, "Split clip"),
+        AddCommandItem(menu.get(), Cmd::ClipSplit, MenuTextOf(Cmd::ClipSplit, "Split clip"),
                 ClipOperations::CanSplitAtMenuTime(*clip, m_dMenuTime));
     }
     if (ClipOperations::ComputeRepeatLimit(*doc, clip).mostCopies >= 1)
-        AddItem(menu.get(), Cmd::ClipRepeat, MenuTextOf(Cmd::ClipRepeat, "Repeat clip..."));
-    AddItem(menu.get(), Cmd::ClipSelectSameSource,
+        AddCommandItem(menu.get(), Cmd::ClipRepeat, MenuTextOf(Cmd::ClipRepeat, "Repeat clip..."));
+    AddCommandItem(menu.get(), Cmd::ClipSelectSameSource,
             MenuTextOf(Cmd::ClipSelectSameSource, "Select source file in project"));
     QMenu* range = menu->addMenu(QStringLiteral("Range"));
-    AddItem(range, Cmd::ClipZoomTo, MenuTextOf(Cmd::ClipZoomTo, "Zoom to clip"));
-    AddItem(range, Cmd::ClipSetRange, MenuTextOf(Cmd::ClipSetRange, "Set range to clip"));
-    AddItem(range, Cmd::ClipExpandRange, MenuTextOf(Cmd::ClipExpandRange, "Expand range to clip"));
-    AddItem(menu.get(), Cmd::ClipPlay, MenuTextOf(Cmd::ClipPlay, "Play"), g_bBoardPresent);
+    AddCommandItem(range, Cmd::ClipZoomTo, MenuTextOf(Cmd::ClipZoomTo, "Zoom to clip"));
+    AddCommandItem(range, Cmd::ClipSetRange, MenuTextOf(Cmd::ClipSetRange, "Set range to clip"));
+    AddCommandItem(range, Cmd::ClipExpandRange, MenuTextOf(Cmd::ClipExpandRange, "Expand range to clip"));
+    AddCommandItem(menu.get(), Cmd::ClipPlay, MenuTextOf(Cmd::ClipPlay, "Play"), g_bBoardPresent);
     menu->addSeparator();
-    AddItem(menu.get(), Cmd::ClipProperties, MenuTextOf(Cmd::ClipProperties, "Properties..."));
+    AddCommandItem(menu.get(), Cmd::ClipProperties, MenuTextOf(Cmd::ClipProperties, "Properties..."));
     if (clip->GetTrack() && clip->GetTrack()->IsTitleGroup()) {
         menu->addSeparator();
-        AddItem(menu.get(), Cmd::ContextTitleTrackSettings, QStringLiteral("Title track settings..."));
+        AddCommandItem(menu.get(), Cmd::ContextTitleTrackSettings, QStringLiteral("Title track settings..."));
     }
     return menu;
 }

@@ -10,3 +10,9 @@ QString GetCommandMenuText(quint32 commandId)
     const CShortCutManager* manager = doc ? doc->GetShortCutManager() : nullptr;
     return manager ? manager->GetMenuText(commandId) : QString();
 }
+
+QString MenuTextOf(quint32 commandId, const char* fallback)
+{
+    const QString text = GetCommandMenuText(commandId);
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}

@@ -5,3 +5,5 @@
 
 // The menu text of a command from the active document's shortcut manager; "" without one.
 QString GetCommandMenuText(quint32 commandId);
+// The same, or the item's own text (Latin-1) while there is no catalogue to give one.
+QString MenuTextOf(quint32 commandId, const char* fallback);
