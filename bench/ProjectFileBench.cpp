@@ -167,7 +167,7 @@ void BM_WriteProjectBytes(benchmark::State& bench)
     CProjectIo io(doc);
     io.OpenProject(project.projectPath);
     for (auto _ : bench)
-        benchmark::DoNotOptimize(CProjectFile::Write(io.CollectContents()));
+        benchmark::DoNotOptimize(io.ProjectFileBytes());
     SetCounters(bench, project);
 }
 
@@ -194,10 +194,8 @@ void BM_ParseProjectFile(benchmark::State& bench)
 void BM_CheckProjectFile(benchmark::State& bench)
 {
     LargeProject& project = Project(int(bench.range(0)));
-    for (auto _ : bench) {
-        ProjectFileContents check;
-        benchmark::DoNotOptimize(CProjectFile::Read(project.bytes, check).Ok());
-    }
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(CProjectFile::Check(project.bytes).Ok());
     SetCounters(bench, project);
 }
 
