@@ -1,7 +1,9 @@
 #pragma once
 // The bytes of a project file (.svl): one writer and one reader over ProjectFileContents, field by
 // field in the same order, little-endian with counted strings. The file has no signature and no
-// checked version; it is a project file by its extension alone.
+// checked version; it is a project file by its extension alone. The bytes go through one buffer
+// (CProjectFileWriter), which the save also fills straight from the project; Check reads as Read
+// does but keeps nothing: the save's read-back check.
 //
 // The reader checks every field before anything uses it. Only what makes the file unreadable
 // refuses it as a whole, like a file cut short: a count that the bytes cannot hold, a text longer
