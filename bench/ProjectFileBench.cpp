@@ -1,9 +1,16 @@
-// Saving and opening a large project: 20 tracks, 100,000 clips (half of them linked in pairs) and
-// 1,000 sources whose files are on disk in a temporary directory.
+// Saving and opening projects of 1,000, 10,000 and 100,000 clips on 20 tracks (half of the clips
+// linked in pairs), with one source for every 100 clips, whose files are on disk in a temporary
+// directory.
+//
+// BM_SaveProject is the whole save: the bytes, the read-back check and the synced file put in
+// place. BM_WriteProjectBytes is the bytes alone, straight from the open project;
+// BM_WriteProjectContents the same from contents gathered beforehand. BM_ParseProjectFile reads
+// a file's bytes into contents, as an open does; BM_CheckProjectFile is the save's read-back check
+// of the same bytes.
 //
 // BM_OpenProject finds every source unchanged (its stored modified text matches the file), as an
 // open normally does, so no source is probed; BM_OpenProjectReprobingSources makes every file
-// newer than the project says, so each of the 1,000 sources is probed through the movie player.
+// newer than the project says, so each source is probed through the movie player.
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectFile.h"
 #include "model/file/ProjectIo.h"
@@ -11,6 +18,7 @@
 #include "model/project/Film.h"
 #include "model/project/Src.h"
 #include "model/project/Track.h"
+#include "platform/AtomicFileWrite.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,13 +30,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
 
 constexpr int kTracks = 20;
-constexpr int kClipsPerTrack = 5000;
-constexpr int kSources = 1000;
+constexpr int kClipsPerSource = 100;
 
 // A 0.1 s, 8 kHz, 16-bit mono PCM WAV file.
 QByteArray TinyWav()
@@ -60,14 +68,17 @@ struct LargeProject
 {
     QTemporaryDir dir;
     QString projectPath;
-    qint64 bytes = 0;
+    QByteArray bytes; // of the project file
+    int sources = 0;
 
-    LargeProject()
+    explicit LargeProject(int clips)
     {
+        sources = clips / kClipsPerSource;
+        const int clipsPerTrack = clips / kTracks;
         QDir().mkpath(dir.filePath(QStringLiteral("media")));
         const QByteArray wav = TinyWav();
         CStrovanderDoc doc;
-        for (int s = 0; s < kSources; ++s) {
+        for (int s = 0; s < sources; ++s) {
             const QString path = dir.filePath(QStringLiteral("media/source%1.wav").arg(s));
             QFile file(path);
             file.open(QIODevice::WriteOnly);
@@ -90,8 +101,8 @@ struct LargeProject
         }
         for (int t = 0; t < kTracks; ++t) {
             CTrack* track = doc.m_state.GetTrack(t);
-            for (int i = 0; i < kClipsPerTrack; ++i) {
-                CSrc* source = doc.m_sources[std::size_t((t * kClipsPerTrack + i) % kSources)].get();
+            for (int i = 0; i < clipsPerTrack; ++i) {
+                CSrc* source = doc.m_sources[std::size_t((t * clipsPerTrack + i) % sources)].get();
                 auto clip = std::make_unique<CFilm>(source);
                 clip->m_dStart = i * 200.0;
                 clip->m_dDuration = 100.0;
@@ -105,12 +116,14 @@ struct LargeProject
         projectPath = dir.filePath(QStringLiteral("large.svl"));
         CProjectIo io(doc);
         io.SaveProject(projectPath);
-        bytes = QFileInfo(projectPath).size();
+        QFile file(projectPath);
+        file.open(QIODevice::ReadOnly);
+        bytes = file.readAll();
     }
 
     void SetSourceTimes(const QDateTime& time) const
     {
-        for (int s = 0; s < kSources; ++s) {
+        for (int s = 0; s < sources; ++s) {
             QFile file(dir.filePath(QStringLiteral("media/source%1.wav").arg(s)));
             file.open(QIODevice::ReadWrite);
             file.setFileTime(time, QFileDevice::FileModificationTime);
@@ -118,63 +131,119 @@ struct LargeProject
     }
 };
 
-LargeProject& Project()
+LargeProject& Project(int clips)
 {
-    static LargeProject project;
-    return project;
+    static std::map<int, std::unique_ptr<LargeProject>> projects;
+    auto& project = projects[clips];
+    if (!project)
+        project = std::make_unique<LargeProject>(clips);
+    return *project;
+}
+
+void SetCounters(benchmark::State& bench, const LargeProject& project)
+{
+    bench.counters["file MB"] = double(project.bytes.size()) / 1e6;
+    bench.counters["clips"] = double(bench.range(0));
 }
 
 void BM_SaveProject(benchmark::State& bench)
 {
-    LargeProject& project = Project();
+    LargeProject& project = Project(int(bench.range(0)));
     CStrovanderDoc doc;
     CProjectIo io(doc);
     io.OpenProject(project.projectPath);
     const QString target = project.dir.filePath(QStringLiteral("saved.svl"));
-    for (auto _ : bench)
-        benchmark::DoNotOptimize(io.SaveProject(target));
-    bench.counters["file MB"] = double(project.bytes) / 1e6;
-    bench.counters["clips"] = double(doc.m_state.GetClipCount());
+    for (auto _ : bench) {
+        if (!io.SaveProject(target))
+            bench.SkipWithError("the save failed");
+    }
+    SetCounters(bench, project);
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 
-void BM_ReadProjectFileOnly(benchmark::State& bench)
+void BM_WriteProjectBytes(benchmark::State& bench)
 {
-    QFile file(Project().projectPath);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
+    LargeProject& project = Project(int(bench.range(0)));
+    CStrovanderDoc doc;
+    CProjectIo io(doc);
+    io.OpenProject(project.projectPath);
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(io.ProjectFileBytes());
+    SetCounters(bench, project);
+}
+
+void BM_WriteProjectContents(benchmark::State& bench)
+{
+    LargeProject& project = Project(int(bench.range(0)));
+    ProjectFileContents contents;
+    CProjectFile::Read(project.bytes, contents);
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(CProjectFile::Write(contents));
+    SetCounters(bench, project);
+}
+
+void BM_ParseProjectFile(benchmark::State& bench)
+{
+    LargeProject& project = Project(int(bench.range(0)));
     for (auto _ : bench) {
         ProjectFileContents contents;
-        benchmark::DoNotOptimize(CProjectFile::Read(bytes, contents).Ok());
+        benchmark::DoNotOptimize(CProjectFile::Read(project.bytes, contents).Ok());
     }
+    SetCounters(bench, project);
 }
-BENCHMARK(BM_ReadProjectFileOnly)->Unit(benchmark::kMillisecond);
+
+void BM_CheckProjectFile(benchmark::State& bench)
+{
+    LargeProject& project = Project(int(bench.range(0)));
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(CProjectFile::Check(project.bytes).Ok());
+    SetCounters(bench, project);
+}
+
+// The file put in place alone: the temporary file written, synced and renamed over the target.
+void BM_WriteFileAtomically(benchmark::State& bench)
+{
+    LargeProject& project = Project(int(bench.range(0)));
+    const QString target = project.dir.filePath(QStringLiteral("placed.svl"));
+    for (auto _ : bench) {
+        if (!WriteFileAtomically(target, project.bytes))
+            bench.SkipWithError("the write failed");
+    }
+    SetCounters(bench, project);
+}
 
 void BM_OpenProject(benchmark::State& bench)
 {
-    LargeProject& project = Project();
+    LargeProject& project = Project(int(bench.range(0)));
     CStrovanderDoc doc;
     CProjectIo io(doc);
     for (auto _ : bench)
         benchmark::DoNotOptimize(io.OpenProject(project.projectPath));
-    bench.counters["clips"] = double(doc.m_state.GetClipCount());
+    SetCounters(bench, project);
     bench.counters["sources"] = double(doc.m_sources.size());
 }
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProjectReprobingSources(benchmark::State& bench)
 {
-    LargeProject& project = Project();
+    LargeProject& project = Project(int(bench.range(0)));
     project.SetSourceTimes(kFileTime.addSecs(60)); // every source "was modified"
     CStrovanderDoc doc;
     CProjectIo io(doc);
     for (auto _ : bench)
         benchmark::DoNotOptimize(io.OpenProject(project.projectPath));
     project.SetSourceTimes(kFileTime);
-    bench.counters["clips"] = double(doc.m_state.GetClipCount());
+    SetCounters(bench, project);
     bench.counters["sources"] = double(doc.m_sources.size());
 }
-BENCHMARK(BM_OpenProjectReprobingSources)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#define PROJECT_SIZES ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_SaveProject) PROJECT_SIZES;
+BENCHMARK(BM_WriteProjectBytes) PROJECT_SIZES;
+BENCHMARK(BM_WriteProjectContents) PROJECT_SIZES;
+BENCHMARK(BM_ParseProjectFile) PROJECT_SIZES;
+BENCHMARK(BM_CheckProjectFile) PROJECT_SIZES;
+BENCHMARK(BM_WriteFileAtomically) PROJECT_SIZES;
+BENCHMARK(BM_OpenProject) PROJECT_SIZES;
+BENCHMARK(BM_OpenProjectReprobingSources)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

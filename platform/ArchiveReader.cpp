@@ -101,9 +101,9 @@ void CArchiveReader::Skip(qint64 count)
     Take(count);
 }
 
-QString CArchiveReader::ReadString()
+quint64 CArchiveReader::ReadStringLength(bool& wide)
 {
-    bool wide = false;
+    wide = false;
     quint64 length = ReadByte();
     if (length == 0xFF) {
         quint16 length16 = ReadUInt16();
@@ -120,9 +120,16 @@ QString CArchiveReader::ReadString()
         if (length == 0xFF)
             length = length16 < 0xFFFF ? length16 : ReadUInt32();
     }
+    CheckCount(length, wide ? 2 : 1);
+    return length;
+}
+
+QString CArchiveReader::ReadString()
+{
+    bool wide = false;
+    const quint64 length = ReadStringLength(wide);
 
     if (wide) {
-        CheckCount(length, 2);
         const char* bytes = Take(qint64(length) * 2);
         QString text(qsizetype(length), Qt::Uninitialized);
         for (quint64 i = 0; i < length; ++i)
@@ -130,11 +137,17 @@ QString CArchiveReader::ReadString()
         return text;
     }
 
-    CheckCount(length, 1);
     const QByteArrayView bytes(Take(qint64(length)), qsizetype(length));
     if (!bytes.isValidUtf8())
         return FromWindows1252(bytes);
     // Keep a leading byte-order mark: the text is exactly what was stored.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
+}
+
+void CArchiveReader::SkipString()
+{
+    bool wide = false;
+    const quint64 length = ReadStringLength(wide);
+    Take(qint64(length) * (wide ? 2 : 1));
 }

@@ -30,6 +30,8 @@ public:
     // 16-bit characters, then UTF-16LE text. Bytes that are not valid UTF-8 are taken as Windows-1252
     // (files made on Windows), its five undefined bytes as the code points of the same number.
     QString ReadString();
+    // Passes over a counted string, either form, with the checks of ReadString; builds no text.
+    void SkipString();
     // A count of string and number lists: uint16, or 0xFFFF and a uint32.
     quint32 ReadCount();
     QByteArray ReadBytes(qint64 count);
@@ -46,6 +48,9 @@ public:
 
 private:
     const char* Take(qint64 count);
+    // The length form of a counted string; wide for the 16-bit form. Throws unless that many
+    // characters can follow.
+    quint64 ReadStringLength(bool& wide);
 
     QByteArray m_owned;
     QByteArrayView m_data;

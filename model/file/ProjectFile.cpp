@@ -1,11 +1,11 @@
 #include "model/file/ProjectFile.h"
 
 #include "model/document/StrovanderDoc.h"
+#include "model/file/ProjectFileWriter.h"
 #include "model/project/ClipDurations.h"
 #include "model/project/Track.h"
 #include "model/project/UndoManager.h"
 #include "platform/ArchiveReader.h"
-#include "platform/ArchiveWriter.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -16,125 +16,6 @@
 #include <utility>
 
 namespace {
-
-// ---- writing
-
-void WriteRect(CArchiveWriter& ar, const ScreenRect& rect)
-{
-    ar.WriteInt32(rect.left);
-    ar.WriteInt32(rect.top);
-    ar.WriteInt32(rect.right);
-    ar.WriteInt32(rect.bottom);
-}
-
-void WriteSize(CArchiveWriter& ar, const QSize& size)
-{
-    ar.WriteInt32(size.width());
-    ar.WriteInt32(size.height());
-}
-
-void WriteCount(CArchiveWriter& ar, std::size_t count)
-{
-    if (count > std::size_t(std::numeric_limits<qint32>::max()))
-        throw CArchiveException(CArchiveException::Cause::BadCount, "too many records for a project file");
-    ar.WriteInt32(qint32(count));
-}
-
-void WriteHead(CArchiveWriter& ar, const ProjectFileHead& head, std::size_t trackCount)
-{
-    ar.WriteInt32(head.minorVersion);
-    ar.WriteUInt16(head.snapshotsType);
-    ar.WriteDouble(head.slideShowDuration);
-    ar.WriteDouble(head.stillImageDuration);
-    ar.WriteDouble(head.liveDuration);
-    ar.WriteDouble(head.workAreaStop);
-    ar.WriteDouble(head.workAreaStart);
-    ar.WriteDouble(head.projectSize);
-    ar.WriteDouble(head.timeMark);
-    ar.WriteBool(head.exclusiveSolo);
-    ar.WriteBool(head.pickRedLine);
-    ar.WriteInt32(head.timeDisplayMode);
-    ar.WriteDouble(head.rangeStart);
-    ar.WriteDouble(head.rangeStop);
-    ar.WriteInt32(head.playbackStartType);
-    ar.WriteInt32(head.loadClipFilterIndex);
-    ar.WriteInt32(head.loadSourceFilterIndex);
-    ar.WriteInt32(head.undoDepth);
-    ar.WriteInt32(head.repeatClipValue);
-    ar.WriteInt32(head.firstVisibleTrack);
-    ar.WriteInt32(head.dirViewFilterIndex);
-    WriteCount(ar, trackCount);
-}
-
-void WriteTrack(CArchiveWriter& ar, const ProjectFileTrack& track)
-{
-    ar.WriteUInt32(track.kind);
-    ar.WriteInt32(track.height);
-    ar.WriteInt32(track.state);
-    ar.WriteString(track.name);
-    ar.WriteBool(track.shown);
-    ar.WriteInt32(track.direction);
-    ar.WriteInt32(track.precision);
-    ar.WriteInt32(track.regionLeft);
-    ar.WriteInt32(track.regionTop);
-    ar.WriteInt32(track.regionHeight);
-    ar.WriteInt32(track.regionWidth);
-    ar.WriteDouble(track.speed);
-    ar.WriteInt32(track.number);
-    ar.WriteDouble(track.fadeIn);
-    ar.WriteDouble(track.fadeOut);
-    ar.WriteDouble(track.volume);
-}
-
-void WriteBar(CArchiveWriter& ar, const ClipCollectionBarLayout& bar)
-{
-    ar.WriteInt32(bar.dockState);
-    ar.WriteInt32(bar.position.x());
-    ar.WriteInt32(bar.position.y());
-    WriteSize(ar, bar.verticalSize);
-    WriteSize(ar, bar.horizontalSize);
-    WriteSize(ar, bar.floatingSize);
-    for (bool shown : bar.paneShown)
-        ar.WriteBool(shown);
-    for (int width : bar.paneWidth)
-        ar.WriteInt32(width);
-}
-
-void WriteSource(CArchiveWriter& ar, const ProjectFileSource& source)
-{
-    ar.WriteInt32(source.number);
-    ar.WriteString(source.fullPath);
-    ar.WriteString(source.relativePath);
-    ar.WriteString(source.name);
-    ar.WriteString(source.modified);
-    ar.WriteUInt32(source.kind);
-    ar.WriteDouble(source.duration);
-    ar.WriteUInt32(source.size);
-    ar.WriteInt32(source.height);
-    ar.WriteInt32(source.width);
-}
-
-void WriteClip(CArchiveWriter& ar, const ProjectFileClip& clip)
-{
-    ar.WriteInt32(clip.number);
-    ar.WriteInt32(clip.sourceNumber);
-    ar.WriteInt32(clip.trackNumber);
-    ar.WriteBool(clip.selected);
-    ar.WriteString(clip.name);
-    ar.WriteDouble(clip.sourceLength);
-    ar.WriteDouble(clip.start);
-    ar.WriteDouble(clip.duration);
-    ar.WriteDouble(clip.inPoint);
-    ar.WriteDouble(clip.fadeIn);
-    ar.WriteDouble(clip.fadeOut);
-    ar.WriteDouble(clip.level);
-    ar.WriteUInt32(clip.flags);
-    ar.WriteBool(clip.fadeInFromTrack);
-    ar.WriteBool(clip.fadeOutFromTrack);
-    WriteCount(ar, clip.links.size());
-    for (qint32 link : clip.links)
-        ar.WriteInt32(link);
-}
 
 // ---- reading
 
@@ -153,10 +34,18 @@ QString Shown(double value) { return QString::number(value); }
 class CFieldReader
 {
 public:
-    explicit CFieldReader(QByteArrayView bytes) : m_ar(bytes) {}
+    // keepTexts false: texts are checked and passed over, never built (the save's check).
+    CFieldReader(QByteArrayView bytes, bool keepTexts) : m_ar(bytes), m_keepTexts(keepTexts) {}
 
-    // The record the next fields belong to ("track 3"); empty for the head and the blocks.
-    void SetRecord(const QString& record) { m_record = record; }
+    // The record the next fields belong to ("track", 3 for "track 3"); named only when a refusal
+    // or a repair is told.
+    void SetRecord(const char* kind, qint64 number)
+    {
+        m_recordKind = kind;
+        m_recordNumber = number;
+    }
+    // The head and the blocks.
+    void ClearRecord() { m_recordKind = nullptr; }
     qint64 Position() const { return m_ar.Position(); }
     QStringList TakeRepairs() { return std::exchange(m_repairs, QStringList()); }
 
@@ -183,7 +72,10 @@ public:
     QString Text(const char* field)
     {
         Begin(field);
-        return m_ar.ReadString();
+        if (m_keepTexts)
+            return m_ar.ReadString();
+        m_ar.SkipString();
+        return QString();
     }
     double Double(const char* field)
     {
@@ -274,7 +166,9 @@ public:
     QString Describe(const QString& problem, qint64 position) const
     {
         const QString where = QStringLiteral(" (byte %1)").arg(Grouped(position));
-        return m_record.isEmpty() ? problem + where : m_record + QStringLiteral(": ") + problem + where;
+        if (!m_recordKind)
+            return problem + where;
+        return QStringLiteral("%1 %2: ").arg(QLatin1String(m_recordKind)).arg(m_recordNumber) + problem + where;
     }
     QString Describe(const CArchiveException& failure) const
     {
@@ -297,7 +191,9 @@ private:
     }
 
     CArchiveReader m_ar;
-    QString m_record;
+    bool m_keepTexts = true;
+    const char* m_recordKind = nullptr;
+    qint64 m_recordNumber = 0;
     const char* m_field = "the head";
     qint64 m_fieldStart = 0;
     QStringList m_repairs;
@@ -461,9 +357,8 @@ void ReadBar(CFieldReader& in, ClipCollectionBarLayout& bar)
         width = in.Clamped("pane width", -1, limit);
 }
 
-ProjectFileSource ReadSource(CFieldReader& in)
+void ReadSource(CFieldReader& in, ProjectFileSource& source)
 {
-    ProjectFileSource source;
     source.number = in.Int("source number");
     source.fullPath = in.Text("full path");
     source.relativePath = in.Text("relative path");
@@ -474,12 +369,11 @@ ProjectFileSource ReadSource(CFieldReader& in)
     source.size = in.UInt("file size");
     source.height = in.Clamped("frame height", 0, CProjectFile::kMaxFrameSide);
     source.width = in.Clamped("frame width", 0, CProjectFile::kMaxFrameSide);
-    return source;
 }
 
-ProjectFileClip ReadClip(CFieldReader& in)
+// Fills every field of clip, so that one clip can take record after record.
+void ReadClip(CFieldReader& in, ProjectFileClip& clip)
 {
-    ProjectFileClip clip;
     clip.number = in.Int("clip number");
     clip.sourceNumber = in.Int("source number");
     clip.trackNumber = in.Int("track number");
@@ -500,50 +394,71 @@ ProjectFileClip ReadClip(CFieldReader& in)
     clip.fadeInFromTrack = in.Bool("fade-in from track flag");
     clip.fadeOutFromTrack = in.Bool("fade-out from track flag");
     const qint32 linkCount = in.Count("link count", 4);
+    clip.links.clear();
     clip.links.reserve(std::size_t(linkCount));
     for (qint32 i = 0; i < linkCount; ++i)
         clip.links.push_back(in.Int("link"));
-    return clip;
 }
 
 } // namespace
 
-QByteArray CProjectFile::Write(const ProjectFileContents& contents)
+qsizetype CProjectFile::EstimatedBytes(const ProjectFileContents& contents)
 {
-    CArchiveWriter ar;
-    WriteHead(ar, contents.head, contents.tracks.size());
+    // The records at their smallest, each text at one byte for each of its UTF-16 units.
+    qsizetype bytes = kHeadBytes + kWindowAndBarBytes + 4 * 4;
     for (const ProjectFileTrack& track : contents.tracks)
-        WriteTrack(ar, track);
-
-    WriteRect(ar, contents.window.frameRect);
-    WriteRect(ar, contents.window.viewerRect);
-    ar.WriteInt32(contents.window.viewerState);
-    WriteBar(ar, contents.clipCollectionBar);
-
-    WriteCount(ar, contents.favourites.size());
-    for (const ProjectFileFavourite& favourite : contents.favourites) {
-        ar.WriteString(favourite.name);
-        ar.WriteString(favourite.path);
-        ar.WriteInt32(favourite.filterIndex);
-    }
-    WriteCount(ar, contents.treeDirs.size());
-    for (const ProjectFileTreeDir& dir : contents.treeDirs) {
-        ar.WriteString(dir.path);
-        ar.WriteBool(dir.expanded);
-    }
-    WriteCount(ar, contents.sources.size());
+        bytes += kMinTrackBytes + track.name.size();
+    for (const ProjectFileFavourite& favourite : contents.favourites)
+        bytes += kMinFavouriteBytes + favourite.name.size() + favourite.path.size();
+    for (const ProjectFileTreeDir& dir : contents.treeDirs)
+        bytes += kMinTreeDirBytes + dir.path.size();
     for (const ProjectFileSource& source : contents.sources)
-        WriteSource(ar, source);
-    WriteCount(ar, contents.clips.size());
+        bytes += kMinSourceBytes + source.fullPath.size() + source.relativePath.size() + source.name.size()
+                 + source.modified.size();
     for (const ProjectFileClip& clip : contents.clips)
-        WriteClip(ar, clip);
-    return ar.TakeBuffer();
+        bytes += kMinClipBytes + clip.name.size() + 4 * qsizetype(clip.links.size());
+    return bytes;
 }
 
-ProjectFileReadResult CProjectFile::Read(QByteArrayView bytes, ProjectFileContents& contents)
+void CProjectFile::WriteSettings(CProjectFileWriter& writer, const ProjectFileContents& contents)
 {
-    CFieldReader in(bytes);
+    writer.WriteHead(contents.head, contents.tracks.size());
+    for (const ProjectFileTrack& track : contents.tracks)
+        writer.WriteTrack(track);
+    writer.WriteWindow(contents.window);
+    writer.WriteClipCollectionBar(contents.clipCollectionBar);
+    writer.WriteCount(contents.favourites.size());
+    for (const ProjectFileFavourite& favourite : contents.favourites)
+        writer.WriteFavourite(favourite);
+    writer.WriteCount(contents.treeDirs.size());
+    for (const ProjectFileTreeDir& dir : contents.treeDirs)
+        writer.WriteTreeDir(dir);
+    writer.WriteCount(contents.sources.size());
+    for (const ProjectFileSource& source : contents.sources)
+        writer.WriteSource(source);
+}
+
+QByteArray CProjectFile::Write(const ProjectFileContents& contents)
+{
+    CProjectFileWriter writer(EstimatedBytes(contents));
+    WriteSettings(writer, contents);
+    writer.WriteCount(contents.clips.size());
+    for (const ProjectFileClip& clip : contents.clips)
+        writer.WriteClip(clip);
+    return writer.TakeBytes();
+}
+
+namespace {
+
+// Reads and checks the whole file. kept (when given) receives the contents when the result is Ok;
+// without it nothing is kept and no text is built, and the result is the same.
+ProjectFileReadResult ReadFile(QByteArrayView bytes, ProjectFileContents* kept)
+{
+    CFieldReader in(bytes, kept != nullptr);
     ProjectFileContents read;
+    // Records that are not kept are read into these, one after the other.
+    ProjectFileSource source;
+    ProjectFileClip clip;
     bool inClips = false;
     ProjectFileReadResult result;
     try {
@@ -555,54 +470,56 @@ ProjectFileReadResult CProjectFile::Read(QByteArrayView bytes, ProjectFileConten
             result.repairs = in.TakeRepairs();
             return result;
         }
-        if (quint64(trackCount) > quint64(bytes.size() - in.Position()) / quint64(kMinTrackBytes))
+        if (quint64(trackCount) > quint64(bytes.size() - in.Position()) / quint64(CProjectFile::kMinTrackBytes))
             in.Refuse(QStringLiteral("track count %1 is more than the rest of the file can hold")
                           .arg(Grouped(trackCount)));
         read.tracks.reserve(std::size_t(trackCount));
         for (qint32 i = 0; i < trackCount; ++i) {
-            in.SetRecord(QStringLiteral("track %1").arg(i + 1));
+            in.SetRecord("track", i + 1);
             read.tracks.push_back(ReadTrack(in));
         }
-        in.SetRecord(QString());
+        in.ClearRecord();
 
         ReadWindow(in, read.window);
         ReadBar(in, read.clipCollectionBar);
 
-        const qint32 favouriteCount = in.Count("favourite count", kMinFavouriteBytes);
+        const qint32 favouriteCount = in.Count("favourite count", CProjectFile::kMinFavouriteBytes);
         read.favourites.reserve(std::size_t(favouriteCount));
         for (qint32 i = 0; i < favouriteCount; ++i) {
-            in.SetRecord(QStringLiteral("favourite %1").arg(i + 1));
+            in.SetRecord("favourite", i + 1);
             ProjectFileFavourite favourite;
             favourite.name = in.Text("name");
             favourite.path = in.Text("path");
             favourite.filterIndex = in.Int("filter index");
             read.favourites.push_back(std::move(favourite));
         }
-        in.SetRecord(QString());
-        const qint32 dirCount = in.Count("tree directory count", kMinTreeDirBytes);
+        in.ClearRecord();
+        const qint32 dirCount = in.Count("tree directory count", CProjectFile::kMinTreeDirBytes);
         read.treeDirs.reserve(std::size_t(dirCount));
         for (qint32 i = 0; i < dirCount; ++i) {
-            in.SetRecord(QStringLiteral("tree directory %1").arg(i + 1));
+            in.SetRecord("tree directory", i + 1);
             ProjectFileTreeDir dir;
             dir.path = in.Text("path");
             dir.expanded = in.Bool("expanded flag");
             read.treeDirs.push_back(std::move(dir));
         }
-        in.SetRecord(QString());
-        const qint32 sourceCount = in.Count("source count", kMinSourceBytes);
-        read.sources.reserve(std::size_t(sourceCount));
+        in.ClearRecord();
+        const qint32 sourceCount = in.Count("source count", CProjectFile::kMinSourceBytes);
+        if (kept)
+            read.sources.reserve(std::size_t(sourceCount));
         for (qint32 i = 0; i < sourceCount; ++i) {
-            in.SetRecord(QStringLiteral("source %1").arg(i + 1));
-            read.sources.push_back(ReadSource(in));
+            in.SetRecord("source", i + 1);
+            ReadSource(in, kept ? read.sources.emplace_back() : source);
         }
-        in.SetRecord(QString());
+        in.ClearRecord();
 
         inClips = true;
-        const qint32 clipCount = in.Count("clip count", kMinClipBytes);
-        read.clips.reserve(std::size_t(clipCount));
+        const qint32 clipCount = in.Count("clip count", CProjectFile::kMinClipBytes);
+        if (kept)
+            read.clips.reserve(std::size_t(clipCount));
         for (qint32 i = 0; i < clipCount; ++i) {
-            in.SetRecord(QStringLiteral("clip %1").arg(i + 1));
-            read.clips.push_back(ReadClip(in));
+            in.SetRecord("clip", i + 1);
+            ReadClip(in, kept ? read.clips.emplace_back() : clip);
         }
     } catch (const CArchiveException& e) {
         result.reason = in.Describe(e);
@@ -615,6 +532,19 @@ ProjectFileReadResult CProjectFile::Read(QByteArrayView bytes, ProjectFileConten
         return result;
     }
     result.repairs = in.TakeRepairs();
-    contents = std::move(read);
+    if (kept)
+        *kept = std::move(read);
     return result;
+}
+
+} // namespace
+
+ProjectFileReadResult CProjectFile::Read(QByteArrayView bytes, ProjectFileContents& contents)
+{
+    return ReadFile(bytes, &contents);
+}
+
+ProjectFileReadResult CProjectFile::Check(QByteArrayView bytes)
+{
+    return ReadFile(bytes, nullptr);
 }

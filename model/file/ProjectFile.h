@@ -1,7 +1,9 @@
 #pragma once
 // The bytes of a project file (.svl): one writer and one reader over ProjectFileContents, field by
 // field in the same order, little-endian with counted strings. The file has no signature and no
-// checked version; it is a project file by its extension alone.
+// checked version; it is a project file by its extension alone. The bytes go through one buffer
+// (CProjectFileWriter), which the save also fills straight from the project; Check reads as Read
+// does but keeps nothing: the save's read-back check.
 //
 // The reader checks every field before anything uses it. Only what makes the file unreadable
 // refuses it as a whole, like a file cut short: a count that the bytes cannot hold, a text longer
@@ -23,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 
+class CProjectFileWriter;
+
 enum class ProjectFileError {
     None,
     Damaged,      // cut short, or a field out of its range, before the clip records
@@ -43,6 +47,9 @@ struct ProjectFileReadResult
 class CProjectFile
 {
 public:
+    // Bytes of the fixed head (with the track count) and of the window and bar blocks.
+    static constexpr qint64 kHeadBytes = 122;
+    static constexpr qint64 kWindowAndBarBytes = 96;
     // Minimal bytes of each record, for bounding counts.
     static constexpr qint64 kMinTrackBytes = 77;
     static constexpr qint64 kMinFavouriteBytes = 6;
@@ -59,6 +66,14 @@ public:
 
     // The file's bytes. Throws CArchiveException only for a string longer than 4 GiB.
     static QByteArray Write(const ProjectFileContents& contents);
+    // Everything before the clip count: the head, tracks, window and bar blocks, favourites, tree
+    // directories and sources of contents (its clips are left to the caller).
+    static void WriteSettings(CProjectFileWriter& writer, const ProjectFileContents& contents);
+    // The file's size at the least (each text at one byte a UTF-16 unit): the room to reserve.
+    static qsizetype EstimatedBytes(const ProjectFileContents& contents);
     // Reads and checks a whole file; contents is filled only when the result is Ok.
     static ProjectFileReadResult Read(QByteArrayView bytes, ProjectFileContents& contents);
+    // Checks a whole file as Read does, with the same result, and keeps nothing: texts are bounded
+    // and passed over, records read one over the other. The save's read-back check.
+    static ProjectFileReadResult Check(QByteArrayView bytes);
 };

@@ -2,6 +2,7 @@
 
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectFile.h"
+#include "model/file/ProjectFileWriter.h"
 #include "model/file/ProjectPaths.h"
 #include "model/file/RegularFiles.h"
 #include "model/file/SourceProbe.h"
@@ -27,6 +28,7 @@
 #include "platform/UiServices.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <unordered_map>
@@ -118,6 +120,62 @@ void ShowUnplacedClips(int count)
     UiServices().MessageBox(text, QStringLiteral("Open Project"), MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
+// The numbers the clip records refer to. Every clip is numbered before the first record, so that
+// links can name clips of later tracks; only the collection's sources and the tracks' clips have
+// numbers, and a reference to anything else would name a wrong one.
+struct SaveNumbers
+{
+    QHash<const CSrc*, qint32> sources;
+    QHash<const CFilm*, qint32> clips;
+};
+
+SaveNumbers NumberClips(const std::vector<std::unique_ptr<CSrc>>& sources,
+                        const std::vector<std::unique_ptr<CTrack>>& tracks)
+{
+    SaveNumbers numbers;
+    numbers.sources.reserve(qsizetype(sources.size()));
+    for (const auto& source : sources)
+        numbers.sources.insert(source.get(), source->m_nSaveNumber);
+    std::size_t clipCount = 0;
+    for (const auto& track : tracks)
+        clipCount += track->GetClips().size();
+    numbers.clips.reserve(qsizetype(clipCount));
+    qint32 next = 1;
+    for (const auto& track : tracks) {
+        for (const auto& clip : track->GetClips()) {
+            clip->m_nSaveNumber = next++;
+            numbers.clips.insert(clip.get(), clip->m_nSaveNumber);
+        }
+    }
+    return numbers;
+}
+
+// Every field of out from the clip (its links included), so that one record can take clip after clip.
+void FillClipRecord(const CFilm& clip, const CTrack& track, const SaveNumbers& numbers, ProjectFileClip& out)
+{
+    out.number = clip.m_nSaveNumber;
+    out.sourceNumber = numbers.sources.value(clip.m_pSrc, -1);
+    out.trackNumber = track.m_nNumber;
+    out.selected = clip.m_bSelected;
+    out.name = clip.m_strName;
+    out.sourceLength = clip.m_dSourceLength;
+    out.start = clip.m_dStart;
+    out.duration = clip.m_dDuration;
+    out.inPoint = clip.m_dInPoint;
+    out.fadeIn = clip.m_dFadeIn;
+    out.fadeOut = clip.m_dFadeOut;
+    out.level = clip.m_dLevel;
+    out.flags = clip.m_nFlags;
+    out.fadeInFromTrack = clip.m_bFadeInFromTrack;
+    out.fadeOutFromTrack = clip.m_bFadeOutFromTrack;
+    out.links.clear();
+    for (const CFilm* partner : clip.GetLinks()) {
+        const auto number = numbers.clips.constFind(partner);
+        if (number != numbers.clips.constEnd())
+            out.links.push_back(*number);
+    }
+}
+
 } // namespace
 
 CProjectIo::CProjectIo(CStrovanderDoc& doc) : m_doc(doc) {}
@@ -126,7 +184,7 @@ CProjectIo::~CProjectIo() = default;
 
 // ---- saving
 
-ProjectFileContents CProjectIo::CollectContents()
+ProjectFileContents CProjectIo::CollectSettings()
 {
     ProjectFileContents contents;
     ProjectFileHead& head = contents.head;
@@ -195,12 +253,10 @@ ProjectFileContents CProjectIo::CollectContents()
         contents.treeDirs.push_back(dir ? ProjectFileTreeDir{dir->m_strPath, dir->m_nExpanded != 0} : ProjectFileTreeDir{});
     }
 
-    std::unordered_map<const CSrc*, qint32> sourceNumbers;
     contents.sources.reserve(m_doc.m_sources.size());
     for (std::size_t i = 0; i < m_doc.m_sources.size(); ++i) {
         CSrc& source = *m_doc.m_sources[i];
         source.m_nSaveNumber = int(i);
-        sourceNumbers.emplace(&source, source.m_nSaveNumber);
         ProjectFileSource& out = contents.sources.emplace_back();
         out.number = source.m_nSaveNumber;
         out.fullPath = source.m_strPath;
@@ -213,46 +269,50 @@ ProjectFileContents CProjectIo::CollectContents()
         out.height = source.m_nHeight;
         out.width = source.m_nWidth;
     }
+    return contents;
+}
 
-    // Every clip is numbered before the first record, so links can name clips of later tracks.
-    std::unordered_map<const CFilm*, qint32> clipNumbers;
-    qint32 next = 1;
+ProjectFileContents CProjectIo::CollectContents()
+{
+    ProjectFileContents contents = CollectSettings();
+    const auto& tracks = m_doc.m_state.GetTracks();
+    const SaveNumbers numbers = NumberClips(m_doc.m_sources, tracks);
+    contents.clips.reserve(std::size_t(numbers.clips.size()));
     for (const auto& track : tracks) {
-        for (const auto& clip : track->GetClips()) {
-            clip->m_nSaveNumber = next++;
-            clipNumbers.emplace(clip.get(), clip->m_nSaveNumber);
-        }
-    }
-    contents.clips.reserve(clipNumbers.size());
-    for (const auto& track : tracks) {
-        for (const auto& clip : track->GetClips()) {
-            ProjectFileClip& out = contents.clips.emplace_back();
-            out.number = clip->m_nSaveNumber;
-            const auto source = sourceNumbers.find(clip->m_pSrc);
-            out.sourceNumber = source != sourceNumbers.end() ? source->second : -1;
-            out.trackNumber = track->m_nNumber;
-            out.selected = clip->m_bSelected;
-            out.name = clip->m_strName;
-            out.sourceLength = clip->m_dSourceLength;
-            out.start = clip->m_dStart;
-            out.duration = clip->m_dDuration;
-            out.inPoint = clip->m_dInPoint;
-            out.fadeIn = clip->m_dFadeIn;
-            out.fadeOut = clip->m_dFadeOut;
-            out.level = clip->m_dLevel;
-            out.flags = clip->m_nFlags;
-            out.fadeInFromTrack = clip->m_bFadeInFromTrack;
-            out.fadeOutFromTrack = clip->m_bFadeOutFromTrack;
-            out.links.reserve(clip->GetLinks().size());
-            for (const CFilm* partner : clip->GetLinks()) {
-                // Only clips of the project have numbers; anything else would name a wrong clip.
-                const auto number = clipNumbers.find(partner);
-                if (number != clipNumbers.end())
-                    out.links.push_back(number->second);
-            }
-        }
+        for (const auto& clip : track->GetClips())
+            FillClipRecord(*clip, *track, numbers, contents.clips.emplace_back());
     }
     return contents;
+}
+
+QByteArray CProjectIo::ProjectFileBytes()
+{
+    return WriteProjectFile(CollectSettings());
+}
+
+QByteArray CProjectIo::WriteProjectFile(const ProjectFileContents& settings)
+{
+    const auto& tracks = m_doc.m_state.GetTracks();
+    const SaveNumbers numbers = NumberClips(m_doc.m_sources, tracks);
+    qsizetype expected = CProjectFile::EstimatedBytes(settings);
+    std::size_t clipCount = 0;
+    for (const auto& track : tracks) {
+        clipCount += track->GetClips().size();
+        for (const auto& clip : track->GetClips())
+            expected += CProjectFile::kMinClipBytes + clip->m_strName.size() + 4 * qsizetype(clip->GetLinks().size());
+    }
+
+    CProjectFileWriter writer(expected);
+    CProjectFile::WriteSettings(writer, settings);
+    writer.WriteCount(clipCount);
+    ProjectFileClip record; // each clip in turn, so that no clip costs an allocation of its own
+    for (const auto& track : tracks) {
+        for (const auto& clip : track->GetClips()) {
+            FillClipRecord(*clip, *track, numbers, record);
+            writer.WriteClip(record);
+        }
+    }
+    return writer.TakeBytes();
 }
 
 bool CProjectIo::SaveProject(const QString& path)
@@ -263,16 +323,15 @@ bool CProjectIo::SaveProject(const QString& path)
     m_doc.SetProjectPath(target);
     bool saved = false;
     QString reason;
-    ProjectFileContents contents;
+    ProjectFileContents contents; // all but the clips
     try {
-        contents = CollectContents();
+        contents = CollectSettings();
         if (contents.tracks.empty()) {
             reason = QStringLiteral("the project has no track");
         } else {
-            const QByteArray bytes = CProjectFile::Write(contents);
+            const QByteArray bytes = WriteProjectFile(contents);
             // Never put in place a file that this program would not open again exactly as it is.
-            ProjectFileContents check;
-            const ProjectFileReadResult read = CProjectFile::Read(bytes, check);
+            const ProjectFileReadResult read = CProjectFile::Check(bytes);
             if (!read.Ok())
                 reason = read.reason;
             else if (!read.repairs.isEmpty())

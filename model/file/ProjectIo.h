@@ -2,11 +2,12 @@
 // Saving and opening project files (.svl) for the document: the document's side of the New, Open,
 // Save and Save As commands.
 //
-// Saving writes the whole file in memory, reads it back as a check (nothing that the reader would
-// refuse or put right is written), and puts it in place through a temporary file that is flushed,
-// synced and renamed over the target only when every byte is on the disk: a failed save (a full
-// disk included) leaves the previous file exactly as it was, tells the user why, and the document
-// keeps its path and its modified flag, so that closing still asks to save.
+// Saving writes the whole file into one buffer, the clips straight from their tracks, checks those
+// bytes with the reader (nothing that the reader would refuse or put right is written), and puts
+// them in place through a temporary file that is flushed, synced and renamed over the target only
+// when every byte is on the disk: a failed save (a full disk included) leaves the previous file
+// exactly as it was, tells the user why, and the document keeps its path and its modified flag, so
+// that closing still asks to save.
 //
 // Opening reads and checks the whole file before the open project changes. Then the project is
 // emptied and rebuilt from it: settings, tracks, window and bar layout, favourites, tree
@@ -68,6 +69,10 @@ public:
     // The project as the file will hold it, against the document's project directory. Numbers the
     // tracks, sources and clips (the numbers stay in them afterwards).
     ProjectFileContents CollectContents();
+    // The file's bytes of the project: CProjectFile::Write(CollectContents()), byte for byte, with
+    // the clips written straight from their tracks into the file's one buffer. Numbers as
+    // CollectContents does.
+    QByteArray ProjectFileBytes();
     // Empties the project and rebuilds it from checked contents, resolving sources against the
     // document's project directory. False leaves a project that the caller must replace.
     bool LoadProject(const ProjectFileContents& contents);
@@ -104,6 +109,10 @@ protected:
     virtual bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason);
 
 private:
+    // CollectContents without the clips.
+    ProjectFileContents CollectSettings();
+    // The file of settings (CollectSettings) followed by the project's clips.
+    QByteArray WriteProjectFile(const ProjectFileContents& settings);
     void FailOpen(const QString& reason);
     void ApplyHead(const ProjectFileHead& head);
     void ApplyTracks(const std::vector<ProjectFileTrack>& tracks);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -167,6 +168,40 @@ TEST(ArchiveTest, ReadingPastTheEndThrowsAndLeavesThePositionBounded)
     for (const char* hex : truncatedStrings) {
         CArchiveReader reader(Hex(hex));
         EXPECT_THROW(reader.ReadString(), CArchiveException) << hex;
+    }
+}
+
+// Passing over a text must end where reading it ends, and fail where reading it fails.
+TEST(ArchiveTest, SkippingAStringEndsAndFailsWhereReadingIt)
+{
+    const char* encoded[] = {
+        "00", "05" "4142434445", "fe" "", "ff" "ff00" "41", "ff" "fffe", "ff" "ffff" "03000000" "414243",
+        "fffe" "03" "410042004300", "fffe" "ff" "0200" "41004200", "fffe" "ff" "ffff" "01000000" "4100",
+        "fffe" "ff" "fffe", "ff" "ffff" "ffffffff" "41", "fffe" "ff" "ffff" "ffffff7f" "4100", "05" "4142", "ff",
+        "fffe", "fffe" "02" "41",
+    };
+    for (const char* hex : encoded) {
+        SCOPED_TRACE(hex);
+        const QByteArray bytes = Hex(hex) + Hex("99");
+        const QByteArrayView text(bytes.constData(), bytes.size() - 1); // the marker byte outside it
+        CArchiveReader reading(text);
+        CArchiveReader skipping(text);
+        std::optional<CArchiveException::Cause> readFailure;
+        std::optional<CArchiveException::Cause> skipFailure;
+        try {
+            reading.ReadString();
+        } catch (const CArchiveException& e) {
+            readFailure = e.GetCause();
+        }
+        try {
+            skipping.SkipString();
+        } catch (const CArchiveException& e) {
+            skipFailure = e.GetCause();
+        }
+        EXPECT_EQ(skipFailure, readFailure);
+        if (!readFailure) {
+            EXPECT_EQ(skipping.Position(), reading.Position());
+        }
     }
 }
 

@@ -546,6 +546,43 @@ TEST_F(ProjectFileTest, AFileCutAnywhereIsRefused)
     }
 }
 
+// ---- the save's check
+
+// The check keeps nothing and builds no text, yet must judge every file as the reader does: the
+// same verdict, the same byte, the same reason and the same repairs.
+TEST_F(ProjectFileTest, TheSavesCheckJudgesEveryFileAsTheReaderDoes)
+{
+    ProjectFileContents rich = RichContents();
+    rich.tracks[1].name = QString(300, QChar(0xE9)); // the 16-bit length form
+    rich.sources[0].modified = QStringLiteral("geändert");
+    const QByteArray valid = BuildProjectBytes(rich);
+    const auto judge = [](const QByteArray& bytes, const std::string& what) {
+        ProjectFileContents read;
+        const ProjectFileReadResult byReader = CProjectFile::Read(bytes, read);
+        const ProjectFileReadResult byCheck = CProjectFile::Check(bytes);
+        ASSERT_EQ(byCheck.error, byReader.error) << what;
+        ASSERT_EQ(byCheck.position, byReader.position) << what;
+        ASSERT_EQ(byCheck.reason, byReader.reason) << what;
+        ASSERT_EQ(byCheck.repairs, byReader.repairs) << what;
+    };
+    judge(valid, "the valid file");
+    const std::pair<const char*, std::function<void(QByteArray&, qsizetype)>> damages[] = {
+        {"cut at", [](QByteArray& b, qsizetype at) { b.truncate(at); }},
+        {"0xFF at", [](QByteArray& b, qsizetype at) { b[at] = char(0xFF); }},
+        {"0xFE at", [](QByteArray& b, qsizetype at) { b[at] = char(0xFE); }},
+        {"-1 at", [](QByteArray& b, qsizetype at) { qToLittleEndian(qint32(-1), b.data() + std::min(at, b.size() - 4)); }},
+        {"0x7FFFFFFF at", [](QByteArray& b, qsizetype at) { qToLittleEndian(qint32(0x7FFFFFFF), b.data() + std::min(at, b.size() - 4)); }},
+        {"a 16-bit text mark at", [](QByteArray& b, qsizetype at) { b.insert(at, QByteArray::fromHex("fffeff")); }},
+    };
+    for (const auto& [what, damage] : damages) {
+        for (qsizetype at = 0; at < valid.size(); ++at) {
+            QByteArray bytes = valid;
+            damage(bytes, at);
+            judge(bytes, what + (" " + std::to_string(at)));
+        }
+    }
+}
+
 // ---- damaged files in bulk
 
 TEST_F(ProjectFileTest, SurvivesThousandsOfDamagedFiles)
