@@ -259,12 +259,13 @@ void DenseRepaint(benchmark::State& run, double start, double stop, const QRect&
     CTrackPainter painter(SharedGdiResources());
     // The ruler's major step: about one every 100 pixels.
     const double step = (stop - start) / 19.2;
-    const TracksPaintContext context = painter.MakeContext(doc.m_state.GetTimeLineWindow(kWidth), kHeight, step,
-                                                           CStrovanderDoc::kDefaultSnapshotsType, &frames);
+    TracksPaintContext context = painter.MakeContext(doc.m_state.GetTimeLineWindow(kWidth), kHeight, step,
+                                                     CStrovanderDoc::kDefaultSnapshotsType, &frames);
+    context.exposed = exposed;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : run) {
         QPainter p(&image);
-        p.setClipRect(exposed);
+        p.setClipRect(exposed); // as the widget's painter comes, clipped to what its paint event exposes
         benchmark::DoNotOptimize(painter.PaintTracksView(p, doc.m_state, 0, context, doc.m_dTimeMark, nullptr));
     }
     run.counters["clips"] = static_cast<double>(run.range(0));

@@ -43,9 +43,14 @@ void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
         painter.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
         return;
     }
+    const QColor color = pen.color();
+    // Two pixels or less across: the outline is all there is, and one fill draws it.
+    if ((right - left <= 2 || bottom - top <= 2) && color.alpha() == 255) {
+        painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+        return;
+    }
     if (brush.style() != Qt::NoBrush && right - left > 2 && bottom - top > 2)
         painter.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
-    const QColor color = pen.color();
     painter.fillRect(QRect(left, top, right - left, 1), color);
     painter.fillRect(QRect(left, bottom - 1, right - left, 1), color);
     painter.fillRect(QRect(left, top, 1, bottom - top), color);
@@ -70,6 +75,21 @@ QImage FindFrame(IThumbnailSource* source, const CFilm& clip, double time, bool 
 
 } // namespace
 
+CTrackPainter::ExposedArea CTrackPainter::ExposedAreaOf(const TracksPaintContext& context)
+{
+    const int width = context.window.clientWidth;
+    ExposedArea area;
+    area.right = width - 1;
+    if (context.exposed.isEmpty())
+        return area;
+    area.left = std::max(0, context.exposed.left());
+    area.right = std::min(width - 1, context.exposed.right());
+    area.top = context.exposed.top();
+    area.bottom = context.exposed.bottom();
+    area.wholeWidth = area.left == 0 && area.right == width - 1;
+    return area;
+}
+
 CTrackPainter::CTrackPainter(const CDrawingResources& resources)
     : m_res(resources), m_blackLine(Cosmetic(resources.blackPen)), m_nFontAscent(QFontMetrics(resources.font).ascent())
 {
@@ -91,6 +111,7 @@ TracksPaintContext CTrackPainter::MakeContext(const TimeLineWindow& window, int 
     context.thumbnails = thumbnails;
     context.stripeA = m_res.menuBrush;
     context.stripeB = m_res.lightMenuBrush;
+    context.exposed = QRect(0, 0, window.clientWidth, clientHeight);
     return context;
 }
 
@@ -98,6 +119,11 @@ int CTrackPainter::PaintTracksView(QPainter& painter, CProjectState& state, int 
                                    const TracksPaintContext& context, double currentTime, const QRect* band) const
 {
     const int width = context.window.clientWidth;
+    // Whatever reaches past the exposed rectangle is cut at its edge, so that repaints of parts of
+    // the pane compose into the whole one.
+    painter.save();
+    if (!context.exposed.isEmpty())
+        painter.setClipRect(context.exposed, Qt::IntersectClip);
     const int lanesBottom = DrawTrackLanes(painter, state, firstVisible, context);
     if (lanesBottom < context.clientHeight) {
         const QRect rest(-1, lanesBottom, width + 1, context.clientHeight - lanesBottom);
@@ -113,6 +139,7 @@ int CTrackPainter::PaintTracksView(QPainter& painter, CProjectState& state, int 
     }
     DrawTimeMarkLine(painter, currentTime, context.window.visibleStart, context.window.visibleStop, lanesBottom,
                      context.window);
+    painter.restore();
     return lanesBottom;
 }
 
@@ -144,8 +171,14 @@ void CTrackPainter::DrawStripes(QPainter& painter, int top, int bottom, const Tr
         painter.fillRect(QRect(-1, top, window.clientWidth + 1, bottom - top), context.stripeA);
         return;
     }
-    const qint64 first = static_cast<qint64>(std::trunc(window.visibleStart / step));
-    const qint64 last = static_cast<qint64>(std::trunc(window.visibleStop / step)) + 1;
+    qint64 first = static_cast<qint64>(std::trunc(window.visibleStart / step));
+    qint64 last = static_cast<qint64>(std::trunc(window.visibleStop / step)) + 1;
+    const ExposedArea area = ExposedAreaOf(context);
+    if (!area.wholeWidth) {
+        // Only the stripes that reach into the exposed columns (one more each side for rounding).
+        first = std::max(first, static_cast<qint64>(std::floor(PixelToTime(area.left, window) / step)) - 1);
+        last = std::min(last, static_cast<qint64>(std::floor(PixelToTime(area.right + 1, window) / step)) + 1);
+    }
     for (qint64 k = first; k <= last; ++k) {
         const int x0 = TimeToPixel(static_cast<double>(k) * step, window);
         const int x1 = TimeToPixel(static_cast<double>(k + 1) * step, window);
@@ -165,30 +198,129 @@ void CTrackPainter::DrawLane(QPainter& painter, CTrack& track, int laneTop, cons
     const int top = track.m_nLaneTop;
     const int bottom = track.m_nLaneBottom;
     const TimeLineWindow& window = context.window;
+    const ExposedArea area = ExposedAreaOf(context);
 
-    DrawStripes(painter, top, bottom, context);
-    painter.setPen(m_res.blackPen);
-    painter.setBrush(Qt::NoBrush);
-    DrawRectangle(painter, -1, top - 1, window.clientWidth, bottom);
-
-    // A clip reaching a few pixels into the pane still shows its edge.
-    const double margin = window.clientWidth > 1
-        ? 3.0 * (window.visibleStop - window.visibleStart) / (window.clientWidth - 1)
-        : 0.0;
-    const double lead = track.GetLeadTimeOrZero();
-    for (int i = track.FindFirstClipEndingAfter(window.visibleStart - margin); i < track.GetClipCount(); ++i) {
-        const CFilm& clip = *track.GetClip(i);
-        if (clip.m_dStart - lead > window.visibleStop + margin)
-            break;
-        DrawClip(painter, track, clip, context);
+    // Everything of a lane lies from its frame's top row to its bottom row.
+    if (bottom - 1 >= area.top && top - 1 <= area.bottom && area.right >= area.left) {
+        DrawStripes(painter, top, bottom, context);
+        painter.setPen(m_res.blackPen);
+        painter.setBrush(Qt::NoBrush);
+        DrawRectangle(painter, -1, top - 1, window.clientWidth, bottom);
+        DrawClips(painter, track, context, area);
     }
-    FlushFadeLines(painter);
 
     if (track.m_bOutlineShown) {
         painter.setPen(Cosmetic(m_res.redPen));
         painter.setBrush(m_res.blackBrush);
         painter.drawPolygon(track.m_outline, 4);
     }
+}
+
+void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
+                              const ExposedArea& area) const
+{
+    const TimeLineWindow& window = context.window;
+    const double msPerPixel = window.clientWidth > 1
+        ? (window.visibleStop - window.visibleStart) / (window.clientWidth - 1)
+        : 0.0;
+    // A clip reaching a few pixels into the exposed columns still shows its edge.
+    const double margin = 3.0 * msPerPixel;
+    const double from = (area.left == 0 ? window.visibleStart : PixelToTime(area.left, window)) - margin;
+    const double to = (area.right == window.clientWidth - 1 ? window.visibleStop : PixelToTime(area.right, window))
+        + margin;
+    const double lead = track.GetLeadTimeOrZero();
+    // The shape of a moving title reaches from its start less the lead to its end.
+    const double reachLeft = std::min(0.0, -lead);
+    const double reachRight = std::max(0.0, -lead);
+
+    StartColumnMarks(area.left, area.right);
+    // The column of the last marked clip's end, and times known to lie in it: a clip from at least
+    // columnFrom to before columnUntil lies in that column alone (pixels grow with time), so a run
+    // of many clips a column costs two pixel conversions a column, not two a clip.
+    int column = 0;
+    double columnFrom = std::numeric_limits<double>::infinity();
+    double columnUntil = -std::numeric_limits<double>::infinity();
+    const auto& clips = track.GetClips();
+    const std::size_t count = clips.size();
+    for (std::size_t i = static_cast<std::size_t>(track.FindFirstClipEndingAfter(from)); i < count; ++i) {
+        const CFilm& clip = *clips[i];
+        if (clip.m_dStart + reachLeft > to)
+            break;
+        const double spanStart = clip.m_dStart + reachLeft;
+        const double spanEnd = clip.GetEnd() + reachRight;
+        if (spanEnd - spanStart < msPerPixel) {
+            if (spanStart >= columnFrom && spanEnd < columnUntil) {
+                MarkColumns(column, column, clip.m_bSelected);
+                continue;
+            }
+            const int x0 = TimeToPixel(spanStart, window);
+            column = TimeToPixel(spanEnd, window);
+            MarkColumns(x0, column, clip.m_bSelected);
+            columnFrom = spanEnd;
+            // Just short of where the next column starts; checked, as rounding far from zero may
+            // move it.
+            columnUntil = PixelToTime(column, window) + 0.5 * msPerPixel;
+            if (!(columnUntil > columnFrom) || TimeToPixel(columnUntil, window) != column)
+                columnUntil = -std::numeric_limits<double>::infinity();
+            continue;
+        }
+        FlushColumnMarks(painter, track);
+        DrawClip(painter, track, clip, context);
+    }
+    FlushColumnMarks(painter, track);
+    FlushFadeLines(painter);
+}
+
+void CTrackPainter::StartColumnMarks(int left, int right) const
+{
+    ColumnMarks& marks = m_marks;
+    marks.left = left;
+    const std::size_t size = right >= left ? static_cast<std::size_t>(right - left + 1) : 0;
+    if (marks.columns.size() < size)
+        marks.columns.resize(size, kNoMark);
+    marks.right = right;
+    marks.first = right + 1;
+    marks.last = left - 1;
+}
+
+void CTrackPainter::MarkColumns(int x0, int x1, bool selected) const
+{
+    ColumnMarks& marks = m_marks;
+    const int from = std::max(x0, marks.left);
+    const int to = std::min(x1, marks.right);
+    if (from > to)
+        return;
+    const quint8 mark = selected ? kSelectedMark : kClipMark;
+    for (int x = from; x <= to; ++x) {
+        quint8& column = marks.columns[static_cast<std::size_t>(x - marks.left)];
+        column = std::max(column, mark);
+    }
+    marks.first = std::min(marks.first, from);
+    marks.last = std::max(marks.last, to);
+}
+
+void CTrackPainter::FlushColumnMarks(QPainter& painter, const CTrack& track) const
+{
+    ColumnMarks& marks = m_marks;
+    if (marks.first > marks.last)
+        return;
+    // One row of the marks, clear where there is none, stretched over the rows of a clip's box (from
+    // the lane frame's top row to the lane's last row): one picture for the lane, not a fill a run.
+    const int width = marks.last - marks.first + 1;
+    if (marks.row.width() < marks.right - marks.left + 1)
+        marks.row = QImage(marks.right - marks.left + 1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QRgb colors[] = {0, m_res.blackPen.color().rgb() | 0xFF000000u, track.GetPenColor().rgb() | 0xFF000000u};
+    auto* pixels = reinterpret_cast<QRgb*>(marks.row.scanLine(0));
+    quint8* columns = marks.columns.data() + (marks.first - marks.left);
+    for (int i = 0; i < width; ++i) {
+        pixels[i] = colors[columns[i]];
+        columns[i] = kNoMark;
+    }
+    const int top = track.m_nLaneTop - 1;
+    const int height = track.m_nLaneBottom - track.m_nLaneTop + 1;
+    painter.drawImage(QRect(marks.first, top, width, height), marks.row, QRect(0, 0, width, 1));
+    marks.first = marks.right + 1;
+    marks.last = marks.left - 1;
 }
 
 void CTrackPainter::DrawClip(QPainter& painter, const CTrack& track, const CFilm& clip,
@@ -240,7 +372,8 @@ void CTrackPainter::DrawThumbnail(QPainter& painter, const QImage& image, qint64
     if (shown <= 0)
         return;
     const int left = static_cast<int>(x);
-    if (image.isNull()) {
+    // Two pixels or less across, the frame covers the whole thumbnail.
+    if (image.isNull() || shown <= 2) {
         painter.setPen(m_res.blackPen);
         painter.setBrush(m_res.whiteBrush);
         DrawRectangle(painter, left, top - 1, left + shown, bottom);
