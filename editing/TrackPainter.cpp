@@ -234,12 +234,8 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
     const double reachRight = std::max(0.0, -lead);
 
     StartColumnMarks(area.left, area.right);
-    // The column of the last marked clip's end, and times known to lie in it: a clip from at least
-    // columnFrom to before columnUntil lies in that column alone (pixels grow with time), so a run
-    // of many clips a column costs two pixel conversions a column, not two a clip.
-    int column = 0;
-    double columnFrom = std::numeric_limits<double>::infinity();
-    double columnUntil = -std::numeric_limits<double>::infinity();
+    const ColumnTimes& times = ColumnTimesOf(window, area.left, area.right);
+    int cursor = area.left;
     const auto& clips = track.GetClips();
     const std::size_t count = clips.size();
     for (std::size_t i = static_cast<std::size_t>(track.FindFirstClipEndingAfter(from)); i < count; ++i) {
@@ -249,19 +245,8 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
         const double spanStart = clip.m_dStart + reachLeft;
         const double spanEnd = clip.GetEnd() + reachRight;
         if (spanEnd - spanStart < msPerPixel) {
-            if (spanStart >= columnFrom && spanEnd < columnUntil) {
-                MarkColumns(column, column, clip.m_bSelected);
-                continue;
-            }
-            const int x0 = TimeToPixel(spanStart, window);
-            column = TimeToPixel(spanEnd, window);
-            MarkColumns(x0, column, clip.m_bSelected);
-            columnFrom = spanEnd;
-            // Just short of where the next column starts; checked, as rounding far from zero may
-            // move it.
-            columnUntil = PixelToTime(column, window) + 0.5 * msPerPixel;
-            if (!(columnUntil > columnFrom) || TimeToPixel(columnUntil, window) != column)
-                columnUntil = -std::numeric_limits<double>::infinity();
+            const int x0 = times.ColumnOf(spanStart, cursor, window);
+            MarkColumns(x0, times.ColumnOf(spanEnd, cursor, window), clip.m_bSelected);
             continue;
         }
         FlushColumnMarks(painter, track);
@@ -269,6 +254,49 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
     }
     FlushColumnMarks(painter, track);
     FlushFadeLines(painter);
+}
+
+int CTrackPainter::ColumnTimes::ColumnOf(double ms, int& cursor, const TimeLineWindow& pane) const
+{
+    if (cursor < left || cursor > right)
+        return TimeToPixel(ms, pane);
+    while (cursor < right && ms > until[static_cast<std::size_t>(cursor - left)])
+        ++cursor;
+    const std::size_t i = static_cast<std::size_t>(cursor - left);
+    if (ms >= from[i] && ms <= until[i])
+        return cursor;
+    return TimeToPixel(ms, pane);
+}
+
+const CTrackPainter::ColumnTimes& CTrackPainter::ColumnTimesOf(const TimeLineWindow& window, int left, int right) const
+{
+    ColumnTimes& times = m_columnTimes;
+    if (times.window.clientWidth == window.clientWidth && times.window.visibleStart == window.visibleStart
+        && times.window.visibleStop == window.visibleStop && times.left == left && times.right == right)
+        return times;
+    times.window = window;
+    times.left = left;
+    times.right = right;
+    const std::size_t size = right >= left ? static_cast<std::size_t>(right - left + 1) : 0;
+    times.from.resize(size);
+    times.until.resize(size);
+    const double msPerPixel = window.clientWidth > 1
+        ? (window.visibleStop - window.visibleStart) / (window.clientWidth - 1)
+        : 0.0;
+    for (int x = left; x <= right; ++x) {
+        // A column's pixels reach from half a pixel before its time to half a pixel after; these
+        // stop just short of either end, and are checked, as rounding far from zero may move them.
+        const double centre = PixelToTime(x, window);
+        double from = centre - 0.49 * msPerPixel;
+        double until = centre + 0.5 * msPerPixel;
+        if (!(from <= until) || TimeToPixel(from, window) != x || TimeToPixel(until, window) != x) {
+            from = std::numeric_limits<double>::infinity();
+            until = -std::numeric_limits<double>::infinity();
+        }
+        times.from[static_cast<std::size_t>(x - left)] = from;
+        times.until[static_cast<std::size_t>(x - left)] = until;
+    }
+    return times;
 }
 
 void CTrackPainter::StartColumnMarks(int left, int right) const
@@ -304,8 +332,8 @@ void CTrackPainter::FlushColumnMarks(QPainter& painter, const CTrack& track) con
     ColumnMarks& marks = m_marks;
     if (marks.first > marks.last)
         return;
-    // One row of the marks, clear where there is none, stretched over the rows of a clip's box (from
-    // the lane frame's top row to the lane's last row): one picture for the lane, not a fill a run.
+    // One row of the marks, clear where there is none, over the rows of a clip's box (from the lane
+    // frame's top row to the lane's last row): one picture for the lane, not a fill a run.
     const int width = marks.last - marks.first + 1;
     if (marks.row.width() < marks.right - marks.left + 1)
         marks.row = QImage(marks.right - marks.left + 1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -316,9 +344,10 @@ void CTrackPainter::FlushColumnMarks(QPainter& painter, const CTrack& track) con
         pixels[i] = colors[columns[i]];
         columns[i] = kNoMark;
     }
-    const int top = track.m_nLaneTop - 1;
-    const int height = track.m_nLaneBottom - track.m_nLaneTop + 1;
-    painter.drawImage(QRect(marks.first, top, width, height), marks.row, QRect(0, 0, width, 1));
+    // Row by row: an unscaled picture is blended many times faster than a stretched one.
+    const QRect source(0, 0, width, 1);
+    for (int y = track.m_nLaneTop - 1; y < track.m_nLaneBottom; ++y)
+        painter.drawImage(QPoint(marks.first, y), marks.row, source);
     marks.first = marks.right + 1;
     marks.last = marks.left - 1;
 }

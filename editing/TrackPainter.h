@@ -11,7 +11,7 @@
 // Clips narrower than a pixel (from the left of their shape to its right, in time) are not drawn
 // one by one: each lane gathers them into column marks, drawn as one row of pixels stretched over
 // the lane's height, so a zoomed-out project of many short clips costs a read of each clip's times
-// and selection and two pixel conversions a column, not a drawing of each clip. A column mark covers the columns from x(start) to x(end) of
+// and selection, not a drawing of each clip. A column mark covers the columns from x(start) to x(end) of
 // each clip in it, as the clip's own box would, so runs of neighbouring clips give continuous marks.
 // It is black (the colour of clip edges, which is all a box that narrow shows), or the track's
 // selection colour when any clip in the column is selected: a selection is never hidden by an
@@ -142,6 +142,20 @@ private:
         int last = -1;
         QImage row;                  // the marks as they are drawn, from first
     };
+    // Per exposed column, times known to lie in it, so that a mark's column is found without a
+    // division (the times rise from clip to clip, and a cursor follows them). Kept between repaints
+    // of the same window and columns.
+    struct ColumnTimes
+    {
+        TimeLineWindow window;
+        int left = 0;
+        int right = -1;
+        std::vector<double> from;  // a column holds every time from .. until (both included)
+        std::vector<double> until;
+        // The pixel of ms (TimeToPixel's), moving the cursor on to its column.
+        int ColumnOf(double ms, int& cursor, const TimeLineWindow& pane) const;
+    };
+    const ColumnTimes& ColumnTimesOf(const TimeLineWindow& window, int left, int right) const;
     void StartColumnMarks(int left, int right) const;
     void MarkColumns(int x0, int x1, bool selected) const;
     void FlushColumnMarks(QPainter& painter, const CTrack& track) const;
@@ -151,4 +165,5 @@ private:
     int m_nFontAscent;  // names are placed by their top
     mutable FadeLines m_fadeLines;
     mutable ColumnMarks m_marks;
+    mutable ColumnTimes m_columnTimes;
 };
