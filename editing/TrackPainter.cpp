@@ -6,10 +6,10 @@
 #include "model/project/ThumbnailSteps.h"
 #include "model/project/Track.h"
 
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,9 @@ constexpr quint32 kLiveFlag = 0x20000;
 constexpr int kFarX = 1 << 22;
 
 int ClampX(qint64 x) { return static_cast<int>(std::clamp<qint64>(x, -kFarX, kFarX)); }
+
+// Up to this width a filled box is drawn as two fills rather than five.
+constexpr int kNarrowBox = 16;
 
 // A rectangle as the platform's outline-and-fill call takes it: corners (left, top) and
 // (right, bottom) exclusive, the outline in the pen on the pixels just inside them, the inside in
@@ -47,6 +50,14 @@ void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
     // Two pixels or less across: the outline is all there is, and one fill draws it.
     if ((right - left <= 2 || bottom - top <= 2) && color.alpha() == 255) {
         painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+        return;
+    }
+    // A narrow filled box: the outline's colour over it all and the inside over that, two fills
+    // where the edges would take four more, at the price of painting a few inner pixels twice.
+    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 && color.alpha() == 255
+        && right - left <= kNarrowBox) {
+        painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+        painter.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush.color());
         return;
     }
     if (brush.style() != Qt::NoBrush && right - left > 2 && bottom - top > 2)
@@ -91,7 +102,7 @@ CTrackPainter::ExposedArea CTrackPainter::ExposedAreaOf(const TracksPaintContext
 }
 
 CTrackPainter::CTrackPainter(const CDrawingResources& resources)
-    : m_res(resources), m_blackLine(Cosmetic(resources.blackPen)), m_nFontAscent(QFontMetrics(resources.font).ascent())
+    : m_res(resources), m_blackLine(Cosmetic(resources.blackPen))
 {
 }
 
@@ -566,8 +577,22 @@ void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint fi
         painter.setClipRect(clipRect, Qt::IntersectClip);
     painter.setFont(m_res.font);
     painter.setPen(Qt::black);
-    painter.drawText(QPoint(x, y + m_nFontAscent), clip.m_strName);
+    painter.drawStaticText(QPoint(x, y), NameText(clip.m_strName));
     painter.restore();
+}
+
+const QStaticText& CTrackPainter::NameText(const QString& name) const
+{
+    auto found = m_names.find(name);
+    if (found != m_names.end())
+        return *found;
+    // Bounded: a project of more names than this lays some of them out again at each repaint.
+    if (m_names.size() >= kMaxNames)
+        m_names.clear();
+    QStaticText text(name);
+    text.setTextFormat(Qt::PlainText); // a name is never markup
+    text.prepare(QTransform(), m_res.font);
+    return *m_names.insert(name, text);
 }
 
 void CTrackPainter::DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip,

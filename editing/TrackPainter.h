@@ -20,12 +20,15 @@
 #include "model/project/TimeBase.h"
 
 #include <QBrush>
+#include <QHash>
 #include <QImage>
 #include <QLine>
 #include <QPen>
 #include <QPolygon>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
+#include <QString>
 #include <QtGlobal>
 
 #include <limits>
@@ -115,6 +118,10 @@ private:
     void DrawSelection(QPainter& painter, const CTrack& track, int xs, int xe, int top, int bottom) const;
     void DrawClipName(QPainter& painter, const CFilm& clip, QPoint first, const QRect& clipRect,
                       const QPolygon* shape) const;
+    // A clip name laid out once (shaping text costs far more than drawing it), kept between
+    // repaints for up to kMaxNames names.
+    const QStaticText& NameText(const QString& name) const;
+    static constexpr qsizetype kMaxNames = 8192;
     void DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context,
                       FadeForm form) const;
 
@@ -162,8 +169,8 @@ private:
 
     const CDrawingResources& m_res;
     QPen m_blackLine;   // the black pen as a cosmetic one, for lines
-    int m_nFontAscent;  // names are placed by their top
     mutable FadeLines m_fadeLines;
     mutable ColumnMarks m_marks;
     mutable ColumnTimes m_columnTimes;
+    mutable QHash<QString, QStaticText> m_names;
 };
