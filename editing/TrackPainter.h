@@ -9,10 +9,11 @@
 // binary search and drawing stops at its right edge; thumbnails are only looked up, never decoded.
 //
 // Clips narrower than a pixel (from the left of their shape to its right, in time) are not drawn
-// one by one: each lane gathers them into column marks, drawn as one row of pixels stretched over
-// the lane's height, so a zoomed-out project of many short clips costs a read of each clip's times
-// and selection, not a drawing of each clip. A column mark covers the columns from x(start) to x(end) of
-// each clip in it, as the clip's own box would, so runs of neighbouring clips give continuous marks.
+// one by one: each lane gathers them into column marks, drawn as one row of pixels repeated down the
+// lane, so a zoomed-out project of many short clips costs a read of each clip's times and
+// selection, not a drawing of each clip. A column mark covers the columns from x(start) to x(end)
+// of each clip in it, as the clip's own box would, so runs of neighbouring clips give continuous
+// marks.
 // It is black (the colour of clip edges, which is all a box that narrow shows), or the track's
 // selection colour when any clip in the column is selected: a selection is never hidden by an
 // unselected neighbour sharing its pixel. Clips of a pixel or more are drawn as they always were.
