@@ -14,9 +14,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -189,6 +191,109 @@ void BM_FirstMoveStepWithUndoSnapshot(benchmark::State& run)
     SelectDragged(doc, false);
 }
 BENCHMARK(BM_FirstMoveStepWithUndoSnapshot)->Unit(benchmark::kMillisecond);
+
+
+// ---- dense projects: 20 tracks of back-to-back work, from 1,000 to 100,000 clips
+
+constexpr double kDensePeriod = 3000.0;  // a clip of 2 s every 3 s on every track
+constexpr double kDenseDuration = 2000.0;
+constexpr double kZoomedIn = 60000.0;    // a minute in the pane
+// A small exposed rectangle: what a hover, a click or a thumbnail arriving repaints.
+const QRect kSmallExposed(900, 300, 120, 96);
+
+Project MakeDenseProject(int clips)
+{
+    Project project;
+    project.doc = std::make_unique<CStrovanderDoc>();
+    project.movie = std::make_unique<CSrc>(QStringLiteral("/media/long.avi"), QStringLiteral("long.avi"));
+    project.movie->m_nKind = CSrc::kVideo | CSrc::kAudio | CSrc::kMovie;
+    project.movie->m_dDuration = 60000.0;
+    CStrovanderDoc& doc = *project.doc;
+    doc.ChangeUndoDepth(1);
+    CProjectState& state = doc.m_state;
+    state.DeleteAllTracks();
+    const int perTrack = clips / kTracks;
+    for (int t = 0; t < kTracks; ++t) {
+        auto track = std::make_unique<CTrack>(t % 2 ? CTrack::kAudio : CTrack::kVideo, CTrack::kHeightMedium);
+        track->m_strName = QStringLiteral("Track %1").arg(t + 1);
+        track->UpdateColors();
+        CTrack* added = state.AppendTrack(std::move(track));
+        const bool audio = added->IsAudio();
+        for (int i = 0; i < perTrack; ++i) {
+            auto clip = std::make_unique<CFilm>(project.movie.get());
+            clip->m_dStart = i * kDensePeriod;
+            clip->m_dDuration = kDenseDuration;
+            clip->m_dInPoint = (i % 20) * 1000.0;
+            clip->m_nFlags = (audio ? CSrc::kAudio : CSrc::kVideo) | CSrc::kMovie;
+            clip->m_dFadeIn = audio ? 200.0 : 0.0;
+            clip->m_dFadeOut = audio ? 300.0 : 0.0;
+            clip->m_dLevel = 0.8;
+            clip->m_bSelected = i % 7 == 0;
+            clip->m_strName = QStringLiteral("Clip %1").arg(i);
+            added->InsertClipSorted(std::move(clip));
+        }
+    }
+    doc.m_dProjectSize = perTrack * kDensePeriod;
+    state.LayoutTracks(0, kHeight);
+    return project;
+}
+
+Project& DenseProject(int clips)
+{
+    static std::map<int, Project> projects;
+    auto found = projects.find(clips);
+    if (found == projects.end())
+        found = projects.emplace(clips, MakeDenseProject(clips)).first;
+    return found->second;
+}
+
+// One repaint of the 1,920 by 1,080 pane over [start, stop], limited to exposed as the widget's
+// paint event is.
+void DenseRepaint(benchmark::State& run, double start, double stop, const QRect& exposed)
+{
+    Project& project = DenseProject(static_cast<int>(run.range(0)));
+    CStrovanderDoc& doc = *project.doc;
+    doc.m_state.SetVisibleRange(start, stop);
+    doc.m_dTimeMark = 0.5 * (start + stop);
+    CEveryFrameAtHand frames;
+    CTrackPainter painter(SharedGdiResources());
+    // The ruler's major step: about one every 100 pixels.
+    const double step = (stop - start) / 19.2;
+    TracksPaintContext context = painter.MakeContext(doc.m_state.GetTimeLineWindow(kWidth), kHeight, step,
+                                                     CStrovanderDoc::kDefaultSnapshotsType, &frames);
+    context.exposed = exposed;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : run) {
+        QPainter p(&image);
+        p.setClipRect(exposed); // as the widget's painter comes, clipped to what its paint event exposes
+        benchmark::DoNotOptimize(painter.PaintTracksView(p, doc.m_state, 0, context, doc.m_dTimeMark, nullptr));
+    }
+    run.counters["clips"] = static_cast<double>(run.range(0));
+}
+
+double DenseLength(benchmark::State& run) { return run.range(0) / kTracks * kDensePeriod; }
+
+// The whole project in the pane: at 10,000 clips and more, several clips share each pixel column.
+void BM_RepaintDenseWholeProject(benchmark::State& run)
+{
+    DenseRepaint(run, 0.0, DenseLength(run), QRect(0, 0, kWidth, kHeight));
+}
+BENCHMARK(BM_RepaintDenseWholeProject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A minute in the middle of the project: every clip wider than a thumbnail.
+void BM_RepaintDenseZoomedIn(benchmark::State& run)
+{
+    const double middle = 0.5 * DenseLength(run);
+    DenseRepaint(run, middle - 0.5 * kZoomedIn, middle + 0.5 * kZoomedIn, QRect(0, 0, kWidth, kHeight));
+}
+BENCHMARK(BM_RepaintDenseZoomedIn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A small exposed rectangle, whole project in the pane.
+void BM_RepaintDenseSmallRect(benchmark::State& run)
+{
+    DenseRepaint(run, 0.0, DenseLength(run), kSmallExposed);
+}
+BENCHMARK(BM_RepaintDenseSmallRect)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,10 +6,10 @@
 #include "model/project/ThumbnailSteps.h"
 #include "model/project/Track.h"
 
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,9 @@ constexpr quint32 kLiveFlag = 0x20000;
 constexpr int kFarX = 1 << 22;
 
 int ClampX(qint64 x) { return static_cast<int>(std::clamp<qint64>(x, -kFarX, kFarX)); }
+
+// Up to this width a filled box is drawn as two fills rather than five.
+constexpr int kNarrowBox = 16;
 
 // A rectangle as the platform's outline-and-fill call takes it: corners (left, top) and
 // (right, bottom) exclusive, the outline in the pen on the pixels just inside them, the inside in
@@ -43,9 +46,22 @@ void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
         painter.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
         return;
     }
+    const QColor color = pen.color();
+    // Two pixels or less across: the outline is all there is, and one fill draws it.
+    if ((right - left <= 2 || bottom - top <= 2) && color.alpha() == 255) {
+        painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+        return;
+    }
+    // A narrow filled box: the outline's colour over it all and the inside over that, two fills
+    // where the edges would take four more, at the price of painting a few inner pixels twice.
+    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 && color.alpha() == 255
+        && right - left <= kNarrowBox) {
+        painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+        painter.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush.color());
+        return;
+    }
     if (brush.style() != Qt::NoBrush && right - left > 2 && bottom - top > 2)
         painter.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
-    const QColor color = pen.color();
     painter.fillRect(QRect(left, top, right - left, 1), color);
     painter.fillRect(QRect(left, bottom - 1, right - left, 1), color);
     painter.fillRect(QRect(left, top, 1, bottom - top), color);
@@ -70,8 +86,23 @@ QImage FindFrame(IThumbnailSource* source, const CFilm& clip, double time, bool 
 
 } // namespace
 
+CTrackPainter::ExposedArea CTrackPainter::ExposedAreaOf(const TracksPaintContext& context)
+{
+    const int width = context.window.clientWidth;
+    ExposedArea area;
+    area.right = width - 1;
+    if (context.exposed.isEmpty())
+        return area;
+    area.left = std::max(0, context.exposed.left());
+    area.right = std::min(width - 1, context.exposed.right());
+    area.top = context.exposed.top();
+    area.bottom = context.exposed.bottom();
+    area.wholeWidth = area.left == 0 && area.right == width - 1;
+    return area;
+}
+
 CTrackPainter::CTrackPainter(const CDrawingResources& resources)
-    : m_res(resources), m_blackLine(Cosmetic(resources.blackPen)), m_nFontAscent(QFontMetrics(resources.font).ascent())
+    : m_res(resources), m_blackLine(Cosmetic(resources.blackPen))
 {
 }
 
@@ -91,6 +122,7 @@ TracksPaintContext CTrackPainter::MakeContext(const TimeLineWindow& window, int 
     context.thumbnails = thumbnails;
     context.stripeA = m_res.menuBrush;
     context.stripeB = m_res.lightMenuBrush;
+    context.exposed = QRect(0, 0, window.clientWidth, clientHeight);
     return context;
 }
 
@@ -98,6 +130,11 @@ int CTrackPainter::PaintTracksView(QPainter& painter, CProjectState& state, int 
                                    const TracksPaintContext& context, double currentTime, const QRect* band) const
 {
     const int width = context.window.clientWidth;
+    // Whatever reaches past the exposed rectangle is cut at its edge, so that repaints of parts of
+    // the pane compose into the whole one.
+    painter.save();
+    if (!context.exposed.isEmpty())
+        painter.setClipRect(context.exposed, Qt::IntersectClip);
     const int lanesBottom = DrawTrackLanes(painter, state, firstVisible, context);
     if (lanesBottom < context.clientHeight) {
         const QRect rest(-1, lanesBottom, width + 1, context.clientHeight - lanesBottom);
@@ -113,6 +150,7 @@ int CTrackPainter::PaintTracksView(QPainter& painter, CProjectState& state, int 
     }
     DrawTimeMarkLine(painter, currentTime, context.window.visibleStart, context.window.visibleStop, lanesBottom,
                      context.window);
+    painter.restore();
     return lanesBottom;
 }
 
@@ -144,8 +182,14 @@ void CTrackPainter::DrawStripes(QPainter& painter, int top, int bottom, const Tr
         painter.fillRect(QRect(-1, top, window.clientWidth + 1, bottom - top), context.stripeA);
         return;
     }
-    const qint64 first = static_cast<qint64>(std::trunc(window.visibleStart / step));
-    const qint64 last = static_cast<qint64>(std::trunc(window.visibleStop / step)) + 1;
+    qint64 first = static_cast<qint64>(std::trunc(window.visibleStart / step));
+    qint64 last = static_cast<qint64>(std::trunc(window.visibleStop / step)) + 1;
+    const ExposedArea area = ExposedAreaOf(context);
+    if (!area.wholeWidth) {
+        // Only the stripes that reach into the exposed columns (one more each side for rounding).
+        first = std::max(first, static_cast<qint64>(std::floor(PixelToTime(area.left, window) / step)) - 1);
+        last = std::min(last, static_cast<qint64>(std::floor(PixelToTime(area.right + 1, window) / step)) + 1);
+    }
     for (qint64 k = first; k <= last; ++k) {
         const int x0 = TimeToPixel(static_cast<double>(k) * step, window);
         const int x1 = TimeToPixel(static_cast<double>(k + 1) * step, window);
@@ -165,30 +209,158 @@ void CTrackPainter::DrawLane(QPainter& painter, CTrack& track, int laneTop, cons
     const int top = track.m_nLaneTop;
     const int bottom = track.m_nLaneBottom;
     const TimeLineWindow& window = context.window;
+    const ExposedArea area = ExposedAreaOf(context);
 
-    DrawStripes(painter, top, bottom, context);
-    painter.setPen(m_res.blackPen);
-    painter.setBrush(Qt::NoBrush);
-    DrawRectangle(painter, -1, top - 1, window.clientWidth, bottom);
-
-    // A clip reaching a few pixels into the pane still shows its edge.
-    const double margin = window.clientWidth > 1
-        ? 3.0 * (window.visibleStop - window.visibleStart) / (window.clientWidth - 1)
-        : 0.0;
-    const double lead = track.GetLeadTimeOrZero();
-    for (int i = track.FindFirstClipEndingAfter(window.visibleStart - margin); i < track.GetClipCount(); ++i) {
-        const CFilm& clip = *track.GetClip(i);
-        if (clip.m_dStart - lead > window.visibleStop + margin)
-            break;
-        DrawClip(painter, track, clip, context);
+    // Everything of a lane lies from its frame's top row to its bottom row.
+    if (bottom - 1 >= area.top && top - 1 <= area.bottom && area.right >= area.left) {
+        DrawStripes(painter, top, bottom, context);
+        painter.setPen(m_res.blackPen);
+        painter.setBrush(Qt::NoBrush);
+        DrawRectangle(painter, -1, top - 1, window.clientWidth, bottom);
+        DrawClips(painter, track, context, area);
     }
-    FlushFadeLines(painter);
 
     if (track.m_bOutlineShown) {
         painter.setPen(Cosmetic(m_res.redPen));
         painter.setBrush(m_res.blackBrush);
         painter.drawPolygon(track.m_outline, 4);
     }
+}
+
+void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
+                              const ExposedArea& area) const
+{
+    const TimeLineWindow& window = context.window;
+    const double msPerPixel = window.clientWidth > 1
+        ? (window.visibleStop - window.visibleStart) / (window.clientWidth - 1)
+        : 0.0;
+    // A clip reaching a few pixels into the exposed columns still shows its edge.
+    const double margin = 3.0 * msPerPixel;
+    const double from = (area.left == 0 ? window.visibleStart : PixelToTime(area.left, window)) - margin;
+    const double to = (area.right == window.clientWidth - 1 ? window.visibleStop : PixelToTime(area.right, window))
+        + margin;
+    const double lead = track.GetLeadTimeOrZero();
+    // The shape of a moving title reaches from its start less the lead to its end.
+    const double reachLeft = std::min(0.0, -lead);
+    const double reachRight = std::max(0.0, -lead);
+
+    StartColumnMarks(area.left, area.right);
+    const ColumnTimes& times = ColumnTimesOf(window, area.left, area.right);
+    int cursor = area.left;
+    const auto& clips = track.GetClips();
+    const std::size_t count = clips.size();
+    for (std::size_t i = static_cast<std::size_t>(track.FindFirstClipEndingAfter(from)); i < count; ++i) {
+        const CFilm& clip = *clips[i];
+        if (clip.m_dStart + reachLeft > to)
+            break;
+        const double spanStart = clip.m_dStart + reachLeft;
+        const double spanEnd = clip.GetEnd() + reachRight;
+        if (spanEnd - spanStart < msPerPixel) {
+            const int x0 = times.ColumnOf(spanStart, cursor, window);
+            MarkColumns(x0, times.ColumnOf(spanEnd, cursor, window), clip.m_bSelected);
+            continue;
+        }
+        FlushColumnMarks(painter, track);
+        DrawClip(painter, track, clip, context);
+    }
+    FlushColumnMarks(painter, track);
+    FlushFadeLines(painter);
+}
+
+int CTrackPainter::ColumnTimes::ColumnOf(double ms, int& cursor, const TimeLineWindow& pane) const
+{
+    if (cursor < left || cursor > right)
+        return TimeToPixel(ms, pane);
+    while (cursor < right && ms > until[static_cast<std::size_t>(cursor - left)])
+        ++cursor;
+    const std::size_t i = static_cast<std::size_t>(cursor - left);
+    if (ms >= from[i] && ms <= until[i])
+        return cursor;
+    return TimeToPixel(ms, pane);
+}
+
+const CTrackPainter::ColumnTimes& CTrackPainter::ColumnTimesOf(const TimeLineWindow& window, int left, int right) const
+{
+    ColumnTimes& times = m_columnTimes;
+    if (times.window.clientWidth == window.clientWidth && times.window.visibleStart == window.visibleStart
+        && times.window.visibleStop == window.visibleStop && times.left == left && times.right == right)
+        return times;
+    times.window = window;
+    times.left = left;
+    times.right = right;
+    const std::size_t size = right >= left ? static_cast<std::size_t>(right - left + 1) : 0;
+    times.from.resize(size);
+    times.until.resize(size);
+    const double msPerPixel = window.clientWidth > 1
+        ? (window.visibleStop - window.visibleStart) / (window.clientWidth - 1)
+        : 0.0;
+    for (int x = left; x <= right; ++x) {
+        // A column's pixels reach from half a pixel before its time to half a pixel after; these
+        // stop just short of either end, and are checked, as rounding far from zero may move them.
+        const double centre = PixelToTime(x, window);
+        double from = centre - 0.49 * msPerPixel;
+        double until = centre + 0.5 * msPerPixel;
+        if (!(from <= until) || TimeToPixel(from, window) != x || TimeToPixel(until, window) != x) {
+            from = std::numeric_limits<double>::infinity();
+            until = -std::numeric_limits<double>::infinity();
+        }
+        times.from[static_cast<std::size_t>(x - left)] = from;
+        times.until[static_cast<std::size_t>(x - left)] = until;
+    }
+    return times;
+}
+
+void CTrackPainter::StartColumnMarks(int left, int right) const
+{
+    ColumnMarks& marks = m_marks;
+    marks.left = left;
+    const std::size_t size = right >= left ? static_cast<std::size_t>(right - left + 1) : 0;
+    if (marks.columns.size() < size)
+        marks.columns.resize(size, kNoMark);
+    marks.right = right;
+    marks.first = right + 1;
+    marks.last = left - 1;
+}
+
+void CTrackPainter::MarkColumns(int x0, int x1, bool selected) const
+{
+    ColumnMarks& marks = m_marks;
+    const int from = std::max(x0, marks.left);
+    const int to = std::min(x1, marks.right);
+    if (from > to)
+        return;
+    const quint8 mark = selected ? kSelectedMark : kClipMark;
+    for (int x = from; x <= to; ++x) {
+        quint8& column = marks.columns[static_cast<std::size_t>(x - marks.left)];
+        column = std::max(column, mark);
+    }
+    marks.first = std::min(marks.first, from);
+    marks.last = std::max(marks.last, to);
+}
+
+void CTrackPainter::FlushColumnMarks(QPainter& painter, const CTrack& track) const
+{
+    ColumnMarks& marks = m_marks;
+    if (marks.first > marks.last)
+        return;
+    // One row of the marks, clear where there is none, over the rows of a clip's box (from the lane
+    // frame's top row to the lane's last row): one picture for the lane, not a fill a run.
+    const int width = marks.last - marks.first + 1;
+    if (marks.row.width() < marks.right - marks.left + 1)
+        marks.row = QImage(marks.right - marks.left + 1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QRgb colors[] = {0, m_res.blackPen.color().rgb() | 0xFF000000u, track.GetPenColor().rgb() | 0xFF000000u};
+    auto* pixels = reinterpret_cast<QRgb*>(marks.row.scanLine(0));
+    quint8* columns = marks.columns.data() + (marks.first - marks.left);
+    for (int i = 0; i < width; ++i) {
+        pixels[i] = colors[columns[i]];
+        columns[i] = kNoMark;
+    }
+    // Row by row: an unscaled picture is blended many times faster than a stretched one.
+    const QRect source(0, 0, width, 1);
+    for (int y = track.m_nLaneTop - 1; y < track.m_nLaneBottom; ++y)
+        painter.drawImage(QPoint(marks.first, y), marks.row, source);
+    marks.first = marks.right + 1;
+    marks.last = marks.left - 1;
 }
 
 void CTrackPainter::DrawClip(QPainter& painter, const CTrack& track, const CFilm& clip,
@@ -240,7 +412,8 @@ void CTrackPainter::DrawThumbnail(QPainter& painter, const QImage& image, qint64
     if (shown <= 0)
         return;
     const int left = static_cast<int>(x);
-    if (image.isNull()) {
+    // Two pixels or less across, the frame covers the whole thumbnail.
+    if (image.isNull() || shown <= 2) {
         painter.setPen(m_res.blackPen);
         painter.setBrush(m_res.whiteBrush);
         DrawRectangle(painter, left, top - 1, left + shown, bottom);
@@ -404,8 +577,22 @@ void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint fi
         painter.setClipRect(clipRect, Qt::IntersectClip);
     painter.setFont(m_res.font);
     painter.setPen(Qt::black);
-    painter.drawText(QPoint(x, y + m_nFontAscent), clip.m_strName);
+    painter.drawStaticText(QPoint(x, y), NameText(clip.m_strName));
     painter.restore();
+}
+
+const QStaticText& CTrackPainter::NameText(const QString& name) const
+{
+    auto found = m_names.find(name);
+    if (found != m_names.end())
+        return *found;
+    // Bounded: a project of more names than this lays some of them out again at each repaint.
+    if (m_names.size() >= kMaxNames)
+        m_names.clear();
+    QStaticText text(name);
+    text.setTextFormat(Qt::PlainText); // a name is never markup
+    text.prepare(QTransform(), m_res.font);
+    return *m_names.insert(name, text);
 }
 
 void CTrackPainter::DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip,

@@ -4,26 +4,41 @@
 // lines and the outline of clips being placed; and the rest of the pane around them. It draws with
 // any QPainter (the widget, or a QImage in tests and benchmarks).
 //
-// Only what is seen costs anything: on each track the first visible clip is found by binary search
-// and drawing stops at the right edge; thumbnails are only looked up, never decoded.
+// Only what is seen costs anything: a repaint draws only into its exposed rectangle (lanes above or
+// below it are laid out but not drawn); on each lane the first clip reaching into it is found by
+// binary search and drawing stops at its right edge; thumbnails are only looked up, never decoded.
+//
+// Clips narrower than a pixel (from the left of their shape to its right, in time) are not drawn
+// one by one: each lane gathers them into column marks, drawn as one row of pixels repeated down the
+// lane, so a zoomed-out project of many short clips costs a read of each clip's times and
+// selection, not a drawing of each clip. A column mark covers the columns from x(start) to x(end)
+// of each clip in it, as the clip's own box would, so runs of neighbouring clips give continuous
+// marks.
+// It is black (the colour of clip edges, which is all a box that narrow shows), or the track's
+// selection colour when any clip in the column is selected: a selection is never hidden by an
+// unselected neighbour sharing its pixel. Clips of a pixel or more are drawn as they always were.
 #include "model/project/DrawingResources.h"
 #include "model/project/TimeBase.h"
 
 #include <QBrush>
+#include <QHash>
+#include <QImage>
 #include <QLine>
 #include <QPen>
 #include <QPolygon>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
+#include <QString>
 #include <QtGlobal>
 
+#include <limits>
 #include <vector>
 
 class CFilm;
 class CProjectState;
 class CTrack;
 class IThumbnailSource;
-class QImage;
 class QPainter;
 
 // What one repaint needs besides the project.
@@ -36,6 +51,7 @@ struct TracksPaintContext
     IThumbnailSource* thumbnails = nullptr; // none: every thumbnail is an empty box
     QBrush stripeA;              // even stripes (the menu colour)
     QBrush stripeB;              // odd stripes (that colour lightened)
+    QRect exposed;               // what to draw (the paint event's rectangle); empty: the whole pane
 };
 
 class CTrackPainter
@@ -50,12 +66,13 @@ public:
 
     explicit CTrackPainter(const CDrawingResources& resources);
 
-    // A context with the shared stripe brushes.
+    // A context with the shared stripe brushes, exposing the whole pane.
     TracksPaintContext MakeContext(const TimeLineWindow& window, int clientHeight, double stripeStep,
                                    quint16 snapshotsType, IThumbnailSource* thumbnails) const;
 
-    // The whole pane: the lanes from the first visible track, the pattern below them, the band (when
-    // one is given) and the current-time line. Returns the lanes bottom.
+    // The pane's exposed rectangle (nothing is drawn outside it): the lanes from the first visible
+    // track, the pattern below them, the band (when one is given) and the current-time line. Returns
+    // the lanes bottom, which does not depend on the exposed rectangle.
     int PaintTracksView(QPainter& painter, CProjectState& state, int firstVisible, const TracksPaintContext& context,
                         double currentTime, const QRect* band) const;
     // The shown tracks from the first visible one, stacked from y 0 until a lane reaches past the
@@ -63,7 +80,7 @@ public:
     int DrawTrackLanes(QPainter& painter, CProjectState& state, int firstVisible,
                        const TracksPaintContext& context) const;
     // One lane whose top is laneTop (sets the track's lane top and bottom; nothing is drawn for a
-    // hidden track).
+    // hidden track, nor for a lane outside the exposed rectangle).
     void DrawLane(QPainter& painter, CTrack& track, int laneTop, const TracksPaintContext& context) const;
 
     // Thumbnail size in a lane: the lane height by trunc(height x 4 / 3).
@@ -72,7 +89,22 @@ public:
 private:
     enum class FadeForm { Plain, Still };
 
+    // The part of the pane a repaint draws: the exposed columns within the pane, and the exposed
+    // rows (every row when the context gives no rectangle).
+    struct ExposedArea
+    {
+        int left = 0;
+        int right = -1; // inclusive
+        int top = std::numeric_limits<int>::min();
+        int bottom = std::numeric_limits<int>::max(); // inclusive
+        bool wholeWidth = true;
+    };
+    static ExposedArea ExposedAreaOf(const TracksPaintContext& context);
+
     void DrawStripes(QPainter& painter, int top, int bottom, const TracksPaintContext& context) const;
+    // The lane's clips that reach into the exposed columns, those narrower than a pixel as marks.
+    void DrawClips(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
+                   const ExposedArea& area) const;
     void DrawClip(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const;
     void DrawPlainClip(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const;
     void DrawStillClip(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const;
@@ -87,6 +119,10 @@ private:
     void DrawSelection(QPainter& painter, const CTrack& track, int xs, int xe, int top, int bottom) const;
     void DrawClipName(QPainter& painter, const CFilm& clip, QPoint first, const QRect& clipRect,
                       const QPolygon* shape) const;
+    // A clip name laid out once (shaping text costs far more than drawing it), kept between
+    // repaints for up to kMaxNames names.
+    const QStaticText& NameText(const QString& name) const;
+    static constexpr qsizetype kMaxNames = 8192;
     void DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context,
                       FadeForm form) const;
 
@@ -101,8 +137,41 @@ private:
     };
     void FlushFadeLines(QPainter& painter) const;
 
+    // The column marks of one lane's clips narrower than a pixel: per column of the exposed
+    // rectangle, none, a clip, or a selected clip. Flushed in clip order, before the next clip of
+    // a pixel or more is drawn over them. Scratch kept between repaints.
+    enum ColumnMark : quint8 { kNoMark = 0, kClipMark = 1, kSelectedMark = 2 };
+    struct ColumnMarks
+    {
+        std::vector<quint8> columns; // index: x - left
+        int left = 0;                // the exposed columns, inclusive
+        int right = -1;
+        int first = 0;               // marked x range, empty when first > last
+        int last = -1;
+        QImage row;                  // the marks as they are drawn, from first
+    };
+    // Per exposed column, times known to lie in it, so that a mark's column is found without a
+    // division (the times rise from clip to clip, and a cursor follows them). Kept between repaints
+    // of the same window and columns.
+    struct ColumnTimes
+    {
+        TimeLineWindow window;
+        int left = 0;
+        int right = -1;
+        std::vector<double> from;  // a column holds every time from .. until (both included)
+        std::vector<double> until;
+        // The pixel of ms (TimeToPixel's), moving the cursor on to its column.
+        int ColumnOf(double ms, int& cursor, const TimeLineWindow& pane) const;
+    };
+    const ColumnTimes& ColumnTimesOf(const TimeLineWindow& window, int left, int right) const;
+    void StartColumnMarks(int left, int right) const;
+    void MarkColumns(int x0, int x1, bool selected) const;
+    void FlushColumnMarks(QPainter& painter, const CTrack& track) const;
+
     const CDrawingResources& m_res;
     QPen m_blackLine;   // the black pen as a cosmetic one, for lines
-    int m_nFontAscent;  // names are placed by their top
     mutable FadeLines m_fadeLines;
+    mutable ColumnMarks m_marks;
+    mutable ColumnTimes m_columnTimes;
+    mutable QHash<QString, QStaticText> m_names;
 };

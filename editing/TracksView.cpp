@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
@@ -304,7 +305,6 @@ void CTracksView::LayoutLanes()
 
 void CTracksView::paintEvent(QPaintEvent* event)
 {
-    Q_UNUSED(event);
     QPainter painter(this);
     CStrovanderDoc* doc = Doc();
     if (!doc) {
@@ -316,8 +316,9 @@ void CTracksView::paintEvent(QPaintEvent* event)
     // The thumbnail spacing follows the scale the lanes are drawn at.
     m_frameImages.UpdateInterval(GetTimeLineWindow());
     IThumbnailSource* thumbnails = m_pThumbnails ? m_pThumbnails : static_cast<IThumbnailSource*>(this);
-    const TracksPaintContext context = m_painter.MakeContext(GetTimeLineWindow(), height(), doc->m_dRulerMajorStep,
-                                                             doc->m_nSnapshotsType, thumbnails);
+    TracksPaintContext context = m_painter.MakeContext(GetTimeLineWindow(), height(), doc->m_dRulerMajorStep,
+                                                       doc->m_nSnapshotsType, thumbnails);
+    context.exposed = event->rect();
     const QRect* band = m_band.IsActive() ? &m_band.GetRect() : nullptr;
     m_nLanesBottom = m_painter.PaintTracksView(painter, doc->m_state, doc->m_nFirstVisibleTrack, context,
                                                doc->m_dTimeMark, band);

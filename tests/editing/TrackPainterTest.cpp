@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kHeight = 200;
@@ -187,6 +190,233 @@ TEST_F(TrackPainterTest, MovingTitlePicturesAreClippedToTheSlantedShape)
     EXPECT_EQ(At(image, 250, 42), kRed);
     EXPECT_EQ(At(image, 300, 5), kStripeB) << "outside the shape";
     EXPECT_EQ(At(image, 500, 42), kStripeB) << "outside the shape";
+}
+
+// Where two pictures differ: the first pixel and how many.
+::testing::AssertionResult SamePixels(const QImage& expected, const QImage& actual)
+{
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (expected.pixel(x, y) != actual.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << first.x() << ","
+                                         << first.y() << ": " << qPrintable(expected.pixelColor(first).name())
+                                         << " expected, " << qPrintable(actual.pixelColor(first).name());
+}
+
+// Clips of every kind and width, some selected, named, faded or cut by the pane's edges, over lanes
+// of three heights: rows [0, 48) video, [48, 96) audio, [96, 144) moving titles, [144, 168) slide
+// titles, [168, 192) pictures, then the pattern.
+class TrackPainterRepaintTest : public TrackPainterTest
+{
+protected:
+    void SetUp() override
+    {
+        TrackPainterTest::SetUp();
+        CTrack* video = AddTrack(CTrack::kVideo);
+        CTrack* audio = AddTrack(CTrack::kAudio);
+        CTrack* moving = AddTrack(CTrack::kMovingTitle);
+        moving->m_dSpeed = 1.0;
+        moving->m_nTitleWidth = 100; // lead 2000 ms
+        CTrack* slides = AddTrack(CTrack::kSlideTitle, CTrack::kHeightSmall);
+        AddTrack(CTrack::kVideo, CTrack::kHeightLarge, false); // hidden: no lane
+        CTrack* pictures = AddTrack(CTrack::kVideo, CTrack::kHeightSmall);
+        const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
+        const quint32 movieAudio = CSrc::kAudio | CSrc::kMovie;
+        CSrc* movie = AddSource(QStringLiteral("/media/red.avi"), movieVideo | CSrc::kAudio, 60000);
+        CSrc* picture = AddSource(QStringLiteral("/media/red.avi"), CSrc::kVideo, 0);
+        CSrc* missing = AddSource(QStringLiteral("/media/missing.png"), CSrc::kVideo, 0);
+
+        AddClip(video, -700, 1200, movieVideo, 0, 60000, movie);             // cut by the left edge
+        AddClip(video, 600, 3000, movieVideo, 1000, 60000, movie)->m_bSelected = true;
+        AddClip(audio, 3700, 296, movieAudio, 0, 60000, movie); // its end rounds up to x 400
+        AddClip(video, 4000, 25, movieVideo, 0, 60000, movie);               // 2.5 pixels
+        AddClip(video, 4100, 10, movieVideo, 0, 60000, movie);               // exactly a pixel
+        AddDenseRun(video, 4500, 5100, 3, 4, movie, movieVideo);
+        AddClip(video, 8000, 4000, movieVideo, 0, 60000, movie);             // cut by the right edge
+        CFilm* sound = AddClip(audio, 1000, 2000, movieAudio, 0, 60000, movie);
+        sound->m_dFadeIn = 300;
+        sound->m_dFadeOut = 450;
+        sound->m_dLevel = 0.5;
+        sound->m_bSelected = true;
+        AddClip(audio, 3500, 20, movieAudio, 0, 60000, movie); // too narrow for a fade line
+        AddDenseRun(audio, 6000, 6200, 2, 7, movie, movieAudio);
+        AddClip(audio, 9500, 3000, movieAudio, 0, 60000, movie)->m_dFadeIn = 1000;
+        AddClip(moving, 4000, 2000, 0, 0, 0, picture);
+        AddClip(moving, 7000, 800, 0, 0, 0, picture)->m_bSelected = true;
+        CFilm* slide = AddClip(slides, 1000, 1000, 0, 0, 0, picture);
+        slide->m_dFadeIn = 200;
+        slide->m_dFadeOut = 200;
+        AddClip(slides, 3000, 200, 0, 0, 0, missing);
+        AddClip(pictures, 1000, 700, 0, 0, 0, picture);
+        AddClip(pictures, 5000, 500, 0, 0, 0, missing)->m_bSelected = true;
+        doc->m_state.LayoutTracks(0, kHeight);
+    }
+    // Clips of the given length every step ms over [from, to), every fifth selected.
+    void AddDenseRun(CTrack* track, double from, double to, double length, double step, CSrc* source, quint32 flags)
+    {
+        int n = 0;
+        for (double t = from; t < to; t += step) {
+            CFilm* clip = AddClip(track, t, length, flags, 0, 60000, source);
+            clip->m_bSelected = n++ % 5 == 0;
+            clip->m_strName.clear();
+        }
+    }
+    // The pane painted as a repaint of each rectangle in turn, on a picture of the unpainted colour.
+    QImage PaintInParts(const std::vector<QRect>& parts, const QRect* band)
+    {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(kUnpainted);
+        QPainter p(&image);
+        for (const QRect& part : parts) {
+            TracksPaintContext context = Context(CTrackPainter::kMoviesEveryFrame | CTrackPainter::kPicturesWithThumbnails);
+            context.exposed = part;
+            const int bottom = painter.PaintTracksView(p, doc->m_state, 0, context, kCurrentTime, band);
+            EXPECT_EQ(bottom, 192) << "the lanes bottom does not depend on what is exposed";
+        }
+        return image;
+    }
+    static std::vector<QRect> Grid(const std::vector<int>& xs, const std::vector<int>& ys)
+    {
+        std::vector<QRect> parts;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+                parts.push_back(QRect(QPoint(xs[i], ys[j]), QPoint(xs[i + 1] - 1, ys[j + 1] - 1)));
+        return parts;
+    }
+    static constexpr double kCurrentTime = 4321.0;
+};
+
+TEST_F(TrackPainterRepaintTest, RepaintsOfExposedPartsComposeIntoTheWholePane)
+{
+    const QRect band(300, 30, 200, 100);
+    const QImage whole = PaintInParts({QRect(0, 0, kWidth, kHeight)}, &band);
+    std::vector<int> everyThirtySeventhRow;
+    for (int y = 0; y < kHeight; y += 37)
+        everyThirtySeventhRow.push_back(y);
+    everyThirtySeventhRow.push_back(kHeight);
+    std::vector<int> everyNinetySeventhColumn;
+    for (int x = 0; x < kWidth; x += 97)
+        everyNinetySeventhColumn.push_back(x);
+    everyNinetySeventhColumn.push_back(kWidth);
+    std::vector<int> columnsAroundTheRun; // one-pixel columns over the dense run's start and end
+    for (int x : {0, 445, 446, 447, 448, 449, 450, 451, 452, 453, 508, 509, 510, 511, 512, kWidth})
+        columnsAroundTheRun.push_back(x);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<QRect> parts;
+    };
+    const Case cases[] = {
+        {"strips of uneven widths, cut at clip edges and inside clips",
+         Grid({0, 1, 49, 50, 51, 60, 203, 350, 351, 400, 430, 499, 640, 703, 1000, kWidth}, {0, kHeight})},
+        {"bands cut through lanes, frames and names", Grid({0, kWidth}, {0, 1, 5, 47, 48, 49, 100, 143, 145, 167, 190, kHeight})},
+        {"a grid of tiles", Grid(everyNinetySeventhColumn, everyThirtySeventhRow)},
+        {"one-pixel columns across the column marks", Grid(columnsAroundTheRun, {0, 60, kHeight})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(SamePixels(whole, PaintInParts(c.parts, &band)));
+    }
+}
+
+TEST_F(TrackPainterRepaintTest, NothingIsDrawnOutsideTheExposedRectangle)
+{
+    const QRect exposed(420, 30, 130, 80);
+    const QImage image = PaintInParts({exposed}, nullptr);
+    int outside = 0;
+    int inside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool painted = image.pixelColor(x, y) != kUnpainted;
+            (exposed.contains(x, y) ? inside : outside) += painted;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "pixels painted outside the exposed rectangle";
+    EXPECT_EQ(inside, exposed.width() * exposed.height()) << "every exposed pixel is painted";
+}
+
+// A pane of 10 ms a pixel. Clips shorter than that are column marks from x(start) to x(end); clips
+// of a pixel or more keep their own drawing.
+TEST_F(TrackPainterTest, ClipsNarrowerThanAPixelAreColumnMarks)
+{
+    CTrack* video = AddTrack(CTrack::kVideo); // rows [0, 48)
+    CTrack* audio = AddTrack(CTrack::kAudio); // rows [48, 96)
+    CSrc* red = AddSource(QStringLiteral("/media/red.avi"), CSrc::kVideo | CSrc::kAudio | CSrc::kMovie, 60000);
+    const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
+    const auto addTo = [&](CTrack* track, double start, double length, bool selected) {
+        CFilm* clip = AddClip(track, start, length, track == audio ? CSrc::kAudio | CSrc::kMovie : movieVideo, 0,
+                              60000, red);
+        clip->m_bSelected = selected;
+        return clip;
+    };
+    // A dense run of 3 ms clips every 4 ms over [2000, 3000): x 200 to 300 on both lanes; the clip at
+    // 2500 (x 250, shared with unselected neighbours) is selected.
+    for (CTrack* track : {video, audio})
+        for (double t = 2000; t < 3000; t += 4)
+            addTo(track, t, 3, t == 2500);
+    addTo(video, 5000, 5, false); // x 500
+    addTo(video, 5200, 5, false); // x 520
+    addTo(video, 5400, 5, true);  // x 540
+    addTo(video, 7000, 10, false); // a pixel: a movie clip of a thumbnail frame one column wide
+    addTo(video, 7500, 9.99, true); // just under: x 750 to 751
+
+    const QImage image = Paint(Context(CStrovanderDoc::kDefaultSnapshotsType));
+    const QColor black(Qt::black);
+    const QColor selected = video->GetPenColor();
+    struct Case
+    {
+        const char* what;
+        CTrack* track;
+        int x;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"before the run", video, 199, kStripeB},
+        {"the run's first column", video, 200, black},
+        {"a column of unselected clips", video, 249, black},
+        {"a column with a selected clip among unselected ones shows the selection", video, 250, selected},
+        {"the next column holds only the unselected neighbour", video, 251, black},
+        {"the run's last column", video, 300, black},
+        {"after the run", video, 301, kStripeB},
+        {"a plain (audio) run is marked the same", audio, 200, black},
+        {"its selected column", audio, 250, audio->GetPenColor()},
+        {"its last column", audio, 300, black},
+        {"a lone short clip", video, 500, black},
+        {"between lone clips", video, 510, kStripeB},
+        {"the next lone clip", video, 520, black},
+        {"a lone selected clip", video, 540, selected},
+        {"after it", video, 541, kStripeB},
+        {"a clip of a pixel keeps its thumbnail frame", video, 700, black},
+        {"which ends at its end", video, 701, kStripeB},
+        {"a selected clip just under a pixel", video, 750, selected},
+        {"reaching to its end", video, 751, selected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // From the frame's top row to the lane's last row (the first lane's frame row is off the pane,
+        // its last row is the next lane's frame row).
+        const int top = c.track->m_nLaneTop;
+        const int last = c.track->m_nLaneBottom - (c.track == audio ? 1 : 2);
+        for (int y : {std::max(0, top - 1), top + 20, last})
+            EXPECT_EQ(At(image, c.x, y), c.expected) << "x " << c.x << ", y " << y;
+    }
+    // Nothing lost between columns: every column of the dense run is marked on both lanes.
+    for (CTrack* track : {video, audio}) {
+        for (int x = 200; x <= 300; ++x) {
+            const QColor c = At(image, x, track->m_nLaneTop + 20);
+            EXPECT_TRUE(c == black || c == track->GetPenColor()) << "column " << x << " of lane " << track->m_nLaneTop;
+        }
+    }
 }
 
 TEST(TrackHeaderPainter, ButtonsLampsAndTitleRegion)

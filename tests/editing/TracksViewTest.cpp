@@ -308,6 +308,23 @@ TEST_F(TracksViewTest, RenderedLanesAndCurrentTimeLine)
     EXPECT_DOUBLE_EQ(doc->m_dTimeMark, 6120);
 }
 
+// The view draws only what its paint event exposes, and what it draws there is what a whole repaint
+// shows: the exposed rectangle reaches the lane painter in the view's own coordinates.
+TEST_F(TracksViewTest, APartialRepaintShowsWhatTheWholeOneShows)
+{
+    doc->m_dTimeMark = 2500;
+    doc->m_dRulerMajorStep = 1000;
+    AddClip(video, 1000, 3000)->m_bSelected = true; // x 100 - 400
+    AddClip(audio, 2000, 2500);
+    for (double t = 6000; t < 7000; t += 4) // a run of clips narrower than a pixel: x 600 - 700
+        AddClip(video, t, 3)->m_strName.clear();
+    const QImage whole = view->grab().toImage();
+    for (const QRect part : {QRect(240, 10, 70, 60), QRect(395, 0, 11, 200), QRect(590, 40, 30, 20)}) {
+        SCOPED_TRACE(part.x());
+        EXPECT_EQ(view->grab(part).toImage(), whole.copy(part));
+    }
+}
+
 // A project file may hold clips at any finite time. Painting them (with their thumbnails and
 // fades), hovering over them and previewing the board's frame must neither overflow nor hang.
 TEST_F(TracksViewTest, ClipsAtTheFarEndsOfTimeArePaintedHitAndPreviewed)
