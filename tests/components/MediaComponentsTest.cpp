@@ -1,6 +1,7 @@
 // The media components over FFmpeg and Qt's image readers, on files the tests write themselves.
 #include "components/ComponentFactory.h"
 #include "components/ImageRGBData.h"
+#include "components/MediaLimits.h"
 #include "components/Pictavel.h"
 #include "components/PictavelRGBData.h"
 #include "components/PlayStillImage.h"
@@ -15,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 #include <cmath>
 #include <sys/stat.h>
@@ -312,6 +317,40 @@ TEST(MediaMovie, AWavLastsAsLongAsTheSamplesThatAreThere)
         EXPECT_EQ(flags, kMovieStreamAudio);
         EXPECT_NEAR(audioSeconds, c.seconds, 1e-6) << "the length of the samples the file holds";
     }
+}
+
+// A RIFF INFO entry that declares far more text than the file holds: FFmpeg allocates (and clears)
+// what an entry declares, so a file of a few kilobytes took gigabytes and seconds to open. Once the
+// media components are registered no single block may be larger than the largest frame.
+TEST(MediaMovie, AnInfoEntryLargerThanTheFileAllocatesNoMoreThanTheLargestFrame)
+{
+    auto movie = NewMovie();
+    ASSERT_TRUE(movie);
+    void* beyond = av_malloc(MediaLimits::kMaxLibraryBlockBytes + 1);
+    EXPECT_EQ(beyond, nullptr) << "a block beyond the bound is refused";
+    av_free(beyond);
+    void* frame = av_malloc(std::size_t(MediaLimits::kMaxSide) * MediaLimits::kMaxSide * 4);
+    EXPECT_NE(frame, nullptr) << "the largest frame the limits let through still fits";
+    av_free(frame);
+
+    QByteArray wav = HandMadeWav(44'100, 22'050);
+    QByteArray list("LIST");
+    const auto u32 = [](QByteArray& to, quint32 v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        to.append(c, 4);
+    };
+    u32(list, 0x70000000);
+    list.append("INFOISFT");
+    u32(list, 0x6FFFFF00);
+    list.append("Lavf");
+    wav.insert(36, list); // after the format chunk, before the data
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("info.wav"));
+    QString error;
+    ASSERT_TRUE(WriteBytes(path, wav, &error)) << error.toStdString();
+    movie->OpenFile(path); // refused or read; either way without the declared gigabytes
 }
 
 TEST(MediaMovie, OpeningAgainReplacesTheMovieAndAFailedOpenLeavesNone)
