@@ -611,6 +611,60 @@ TEST(MediaPicture, TooLargeIsToldApartWithTheStatedSize)
     EXPECT_EQ(width, 37);
 }
 
+// Bitmaps whose reader tells no size before decoding (a top-down bitmap, its height negative) were
+// decoded whole to learn it: a 55-byte file claiming seven million rows took seconds and a quarter
+// of a gigabyte, and one claiming more than the pixel memory allows was called a bad format. Their
+// header's sides are checked first.
+TEST(MediaPicture, ABitmapTallerThanTheLimitIsRefusedBeforeItIsDecoded)
+{
+    const struct
+    {
+        const char* what;
+        std::uint16_t bits;
+        std::uint32_t compression;
+        std::int32_t rows;
+    } cases[] = {
+        {"uncompressed, cut short", 24, 0, 7'208'954},
+        {"run-length coded", 8, 1, 7'208'954},
+        // Beyond what the picture reader may allocate: decoded, it failed as a bad format.
+        {"more rows than the pixel memory allows", 24, 0, 9'000'000},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bmp("BM");
+        const auto u32 = [&](std::uint32_t v) {
+            char b[4];
+            qToLittleEndian(v, b);
+            bmp.append(b, 4);
+        };
+        const auto u16 = [&](std::uint16_t v) {
+            char b[2];
+            qToLittleEndian(v, b);
+            bmp.append(b, 2);
+        };
+        u32(8400); // file size as stated
+        u32(0);
+        u32(54);  // pixels start
+        u32(40);  // info header
+        u32(8);   // width
+        u32(std::uint32_t(-c.rows)); // top-down
+        u16(1);
+        u16(c.bits);
+        u32(c.compression);
+        bmp.append(QByteArray(16, '\0'));
+        bmp.append(QByteArray(8, '\x28'));
+        const QString path = dir.filePath(QStringLiteral("tall.bmp"));
+        ASSERT_TRUE(WriteBytes(path, bmp, nullptr));
+        auto loader = NewLoader();
+        EXPECT_EQ(loader->LoadFromFile(path, 0), E_TOOLARGE);
+        int width = 0, height = 0;
+        EXPECT_EQ(loader->GetImageInfo(&width, &height), E_TOOLARGE);
+        EXPECT_EQ(width, 8);
+        EXPECT_EQ(height, c.rows) << "the size the header states";
+    }
+}
+
 TEST(MediaStillImage, OpensPicturesOnly)
 {
     REQUIRE_FIXTURES();
