@@ -3,12 +3,19 @@
 
 #include "components/FfmpegMovie.h"
 #include "components/JpegFrameImage.h"
+#include "components/MediaLimits.h"
 #include "components/QtPictureLoader.h"
 #include "components/QtStillImage.h"
 #include "components/RgbFrameImage.h"
 
+extern "C" {
+#include <libavutil/mem.h>
+}
+
 void RegisterMediaComponents(CComponentFactory& factory)
 {
+    // Before any movie is opened: FFmpeg refuses a larger block instead of allocating it.
+    av_max_alloc(MediaLimits::kMaxLibraryBlockBytes);
     factory.Register(ClassId::QelPlayMovie, [](std::shared_ptr<IComponent>& out) {
         out = std::static_pointer_cast<IQelPlayMovie>(std::make_shared<CFfmpegMovie>());
         return S_OK;

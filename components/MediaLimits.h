@@ -1,6 +1,7 @@
 #pragma once
 // Bounds on what the media components accept from a file, so that a damaged or hostile file can
 // neither overflow a buffer size nor make us allocate without limit.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -10,6 +11,12 @@ namespace MediaLimits {
 inline constexpr int kMaxSide = 8192;
 // Largest picture the picture reader may allocate, in megabytes.
 inline constexpr int kMaxPictureMegabytes = 256;
+
+// Largest block FFmpeg may allocate at once: the largest frame the sides allow, four bytes a pixel,
+// and room for the library's padding. FFmpeg sizes some blocks from what a file declares (the text
+// of a RIFF INFO entry, for one), so without a bound a damaged file of a few kilobytes makes a probe
+// allocate, and clear, up to two gigabytes.
+inline constexpr std::size_t kMaxLibraryBlockBytes = std::size_t(kMaxSide) * kMaxSide * 4 + (std::size_t(1) << 20);
 
 // width x height x bytesPerPixel when both sides are in 1..kMaxSide and the product fits an int
 // buffer size; otherwise -1.

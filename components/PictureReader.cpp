@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -61,18 +62,20 @@ HRESULT CPictureReader::Open(const QString& path)
 }
 
 // Qt's BMP reader takes a file cut short, reports success and leaves the missing rows black; an
-// uncompressed bitmap must hold all its rows.
-bool CPictureReader::DataComplete()
+// uncompressed bitmap must hold all its rows. Its header is checked before anything is decoded: a
+// bitmap whose reader tells no size beforehand would otherwise be decoded whole, however tall its
+// header says it is.
+HRESULT CPictureReader::CheckBitmapHeader()
 {
     if (m_format != "bmp")
-        return true;
+        return S_OK;
     const qint64 position = m_device.pos();
     if (!m_device.seek(0))
-        return false;
+        return E_BADFORMAT;
     const QByteArray h = m_device.read(54);
     const bool restored = m_device.seek(position);
     if (h.size() < 26 || !restored)
-        return false;
+        return E_BADFORMAT;
     const auto u16 = [&](int at) { return std::uint32_t(std::uint8_t(h[at])) | std::uint32_t(std::uint8_t(h[at + 1])) << 8; };
     const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
     const std::int64_t dataOffset = u32(10);
@@ -84,20 +87,27 @@ bool CPictureReader::DataComplete()
         compression = 0;
     } else {
         if (h.size() < 34)
-            return false;
+            return E_BADFORMAT;
         width = std::abs(std::int64_t(std::int32_t(u32(18))));
         height = std::abs(std::int64_t(std::int32_t(u32(22))));
         bits = u16(28);
         compression = u32(30);
     }
+    if (width > MediaLimits::kMaxSide || height > MediaLimits::kMaxSide) {
+        constexpr std::int64_t kLargest = std::numeric_limits<int>::max();
+        m_size = QSize(int(std::min(width, kLargest)), int(std::min(height, kLargest)));
+        return E_TOOLARGE;
+    }
     if (compression != 0 && compression != 3) // run-length data has no fixed size
-        return true;
+        return S_OK;
     const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
-    return dataOffset + rowBytes * height <= m_file.Size();
+    return dataOffset + rowBytes * height <= m_file.Size() ? S_OK : E_BADFORMAT;
 }
 
 HRESULT CPictureReader::Decode(QImage& out)
 {
+    if (const HRESULT header = CheckBitmapHeader(); header != S_OK)
+        return header;
     QImage image;
     if (!m_reader.read(&image) || image.isNull())
         return E_BADFORMAT;
@@ -105,8 +115,6 @@ HRESULT CPictureReader::Decode(QImage& out)
         m_size = image.size();
         return E_TOOLARGE;
     }
-    if (!DataComplete())
-        return E_BADFORMAT;
     image = image.convertToFormat(QImage::Format_RGBX8888);
     if (image.isNull())
         return E_OUTOFMEMORY;
@@ -122,7 +130,7 @@ HRESULT CPictureReader::Probe(const QString& path, QSize& size, QImage* decoded)
     HRESULT hr = Open(path);
     if (hr == S_OK && m_size.isValid()) {
         // What a bitmap's header promises can be checked against the file without decoding it.
-        hr = DataComplete() ? S_OK : E_BADFORMAT;
+        hr = CheckBitmapHeader();
     } else if (hr == S_OK) {
         QImage image;
         hr = Decode(image);

@@ -40,7 +40,9 @@ private:
     HRESULT Open(const QString& path);
     bool StartReader(const QByteArray& format);
     HRESULT Decode(QImage& out);
-    bool DataComplete();
+    // S_OK, or for a bitmap whose header promises sides beyond the limits E_TOOLARGE (its size in
+    // m_size), or rows the file does not hold E_BADFORMAT; nothing is decoded.
+    HRESULT CheckBitmapHeader();
 
     CLocalMediaFile m_file;
     QFile m_device;

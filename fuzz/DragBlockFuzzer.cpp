@@ -1,7 +1,10 @@
 // The drag block of dragged sources on arbitrary bytes: it must parse or refuse, never read past
 // the data; a parsed block's paths must build the same kind of block again.
+// The body is FuzzEntries::DragBlock, which the regression test of the kept inputs calls too.
+#include "fuzz/FuzzEntries.h"
 #include "fuzz/FuzzSupport.h"
-#include "model/sources/DragBlock.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -11,9 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CDragBlock block;
-    // A copy, so that a read past the data is a read past a heap block the sanitizer watches.
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    CDragBlock::Parse(bytes, block);
+    if (!FuzzEntries::DragBlock(data, size))
+        std::abort();
     return 0;
 }

@@ -1,7 +1,8 @@
 // The settings store's file form on arbitrary text: it must parse or refuse, never crash; a tree
 // it accepted must write out and parse back to the same text.
+// The body is FuzzEntries::SettingsTree, which the regression test of the kept inputs calls too.
+#include "fuzz/FuzzEntries.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/SettingsTree.h"
 
 #include <cstdlib>
 
@@ -13,12 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CSettingsTree tree;
-    if (!CSettingsTree::FromText(Fuzz::Bytes(data, size), tree))
-        return 0;
-    const QByteArray text = tree.ToText();
-    CSettingsTree again;
-    if (!CSettingsTree::FromText(text, again) || again.ToText() != text)
+    if (!FuzzEntries::SettingsTree(data, size))
         std::abort();
     return 0;
 }

@@ -45,18 +45,25 @@ void RemoveStaleSaveFiles(const QString& path)
 
 } // namespace
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* reason)
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* reason, AtomicWriteFailure* failure)
 {
     QSaveFile file(path);
+    AtomicWriteFailure stage = AtomicWriteFailure::Write;
+    if (failure)
+        *failure = AtomicWriteFailure::None;
     const auto fail = [&](const QString& why) {
         if (reason)
             *reason = why;
+        if (failure)
+            *failure = stage;
         file.cancelWriting(); // the destructor removes the temporary file
         return false;
     };
     // Unbuffered, so that every write reaches the file at once and a failure is its own.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        stage = AtomicWriteFailure::Create;
         return fail(ErrorText(file, QStringLiteral("the file cannot be created")));
+    }
     // A short write is tried again for the rest: the second attempt gives the reason.
     qint64 written = 0;
     while (written < bytes.size()) {

@@ -11,6 +11,15 @@
 #include <QByteArray>
 #include <QString>
 
+// Where a write that failed stopped, for callers whose messages tell the two apart.
+enum class AtomicWriteFailure
+{
+    None,
+    Create, // the temporary file could not be made (a read-only or missing folder)
+    Write,  // writing, syncing or renaming it over the target failed (a full disk, an I/O error)
+};
+
 // True when the file at path now holds exactly bytes. Otherwise false, and reason (when given) says
-// why in the system's words ("No space left on device").
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+// why in the system's words ("No space left on device"), failure (when given) where it stopped.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* reason = nullptr,
+                         AtomicWriteFailure* failure = nullptr);

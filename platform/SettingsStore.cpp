@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QtDebug>
 
+#include <cerrno>
 #include <ctime>
 
 #include <sys/stat.h>
@@ -128,10 +129,25 @@ SettingsResult CSettingsStore::Reload()
     return result;
 }
 
-QStringList CSettingsStore::TakeSetAsideNotices()
+QStringList CSettingsStore::TakeNotices()
 {
     std::lock_guard guard(m_mutex);
-    return std::exchange(m_setAsideNotices, QStringList());
+    QStringList notices = std::exchange(m_setAsideNotices, QStringList());
+    if (!m_writeFailureNotice.isEmpty()) {
+        notices.append(std::exchange(m_writeFailureNotice, QString()));
+        m_writeFailureTold = true;
+    }
+    return notices;
+}
+
+void CSettingsStore::NoteWriteFailure(const QString& reason)
+{
+    if (m_writeFailureTold || !m_writeFailureNotice.isEmpty())
+        return;
+    m_writeFailureNotice = QStringLiteral("The settings file %1 could not be written (%2).\n"
+                                          "It is kept as it was; the settings changed since it was last written are "
+                                          "not saved.")
+                               .arg(m_filePath, reason);
 }
 
 CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
@@ -303,6 +319,7 @@ SettingsResult CSettingsStore::FlushLocked()
     if (!QDir().mkpath(info.absolutePath())) {
         qWarning().noquote() << QStringLiteral("Strovander: cannot create the settings directory %1.")
                                     .arg(info.absolutePath());
+        NoteWriteFailure(QStringLiteral("its folder %1 cannot be created").arg(info.absolutePath()));
         return SettingsResult::WriteFailed;
     }
     QLockFile lock(LockFilePath(m_filePath));
@@ -311,6 +328,10 @@ SettingsResult CSettingsStore::FlushLocked()
         qWarning().noquote() << QStringLiteral("Strovander: cannot lock the settings file %1 (%2); "
                                                "the changes are kept for a later attempt.")
                                     .arg(m_filePath, QString::fromLatin1(SettingsResultText(failure)));
+        NoteWriteFailure(failure == SettingsResult::LockFailed ? QStringLiteral("another program holds its lock")
+                         : lock.error() == QLockFile::PermissionError
+                             ? QStringLiteral("its lock file %1 cannot be made: %2").arg(LockFilePath(m_filePath), qt_error_string(EACCES))
+                             : QStringLiteral("its lock file %1 cannot be made").arg(LockFilePath(m_filePath)));
         return failure;
     }
 
@@ -319,8 +340,10 @@ SettingsResult CSettingsStore::FlushLocked()
     bool merged = false;
     if (read.state == DiskState::Damaged) {
         // What this program holds is the best that is left; the damaged file is kept aside.
-        if (!SetAside(read, SetAsideMoment::Writing))
+        if (!SetAside(read, SetAsideMoment::Writing)) {
+            NoteWriteFailure(QStringLiteral("it cannot be read and cannot be moved aside: %1").arg(read.reason));
             return SettingsResult::WriteFailed;
+        }
         text = m_tree.ToText();
     } else if (read.state == DiskState::Unchanged) {
         // Nobody wrote since: the tree in memory is the file with the pending changes.
@@ -337,8 +360,12 @@ SettingsResult CSettingsStore::FlushLocked()
         qWarning().noquote() << QStringLiteral("Strovander: cannot write the settings file %1 (%2); "
                                                "the previous file is unchanged.")
                                     .arg(m_filePath, reason);
+        NoteWriteFailure(reason);
         return SettingsResult::WriteFailed;
     }
+    // Nothing the user was not yet told of is lost any more.
+    m_writeFailureNotice.clear();
+    m_writeFailureTold = false;
     if (merged)
         m_tree = std::move(read.tree);
     m_diskText = std::move(text);

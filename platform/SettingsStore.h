@@ -18,13 +18,16 @@
 //   programs wrote.
 // - A file that cannot be read as settings is renamed aside (settings.damaged-<time>), never
 //   overwritten; the store then starts empty and says so on stderr, and keeps a notice for the user
-//   (TakeSetAsideNotices) that names the file kept aside.
+//   (TakeNotices) that names the file kept aside.
 // - Reading and writing cost what the file holds, once: the bytes last read or written are kept, and
 //   while the file still holds them it is neither parsed again nor merged, however many batches the
 //   program runs (a start or an exit runs dozens). A file last written seconds before it was read is
 //   not even read again while stat gives it the same stamp.
 // - A write is flushed and synced before it replaces the file (WriteFileAtomically): a full disk
-//   or a file-size limit leaves the previous file and keeps the changes pending.
+//   or a file-size limit leaves the previous file and keeps the changes pending. A write that fails
+//   (the file, its folder or its lock cannot be written) also keeps a notice for the user, once: a
+//   run of failures is told once, and a write that succeeds before the notice was taken withdraws it
+//   (nothing was lost).
 #include "platform/SettingsResult.h"
 #include "platform/SettingsTree.h"
 
@@ -63,9 +66,10 @@ public:
     SettingsResult Flush();
     // Reads the file again, after writing what is pending.
     SettingsResult Reload();
-    // What the user should be told of settings files that could not be read and were moved aside
-    // since the last call: one text each, naming the file kept aside. Each is handed out once.
-    QStringList TakeSetAsideNotices();
+    // What the user should be told since the last call: one text for each settings file that could
+    // not be read and was moved aside (naming the file kept aside), and one when the file could not
+    // be written since the last write that succeeded. Each is handed out once.
+    QStringList TakeNotices();
 
 private:
     friend class CSettingsKey;
@@ -124,6 +128,9 @@ private:
     // Unchanged (nothing parsed) when the file holds the bytes last read or written.
     DiskRead ReadDisk() const;
     bool SetAside(const DiskRead& read, SetAsideMoment moment);
+    // A write failed (the previous file stands): note it for the user unless this run of failures
+    // has been told already.
+    void NoteWriteFailure(const QString& reason);
     static void Replay(CSettingsTree& tree, const Change& change);
 
     const QString m_filePath;
@@ -140,4 +147,6 @@ private:
     FileStamp m_diskStamp;
     bool m_diskStampSettled = false;
     QStringList m_setAsideNotices;
+    QString m_writeFailureNotice; // not yet handed out
+    bool m_writeFailureTold = false; // handed out, and no write has succeeded since
 };

@@ -73,6 +73,9 @@ CStrovanderApp::~CStrovanderApp()
         CSettingsBatch batch;
         m_controller.reset();
     }
+    // A settings file that could not be written (at exit or earlier): said once, while a message
+    // box can still be shown.
+    TellSettingsNotices();
     if (m_options.installQtServices) {
         InstallMissingSourceResolver(m_previousResolver);
         InstallUiServices(m_previousUiServices);
@@ -190,9 +193,14 @@ bool CStrovanderApp::InitInstance(const QStringList& arguments)
     qApp->installEventFilter(this);
     frame->show();
     // A settings file that could not be read was kept aside while the editor started: say so once.
-    for (const QString& notice : CSettingsStore::Instance()->TakeSetAsideNotices())
-        UiServices().MessageBox(notice, QCoreApplication::applicationName(), MsgIcon::Exclamation, MsgButtons::Ok);
+    TellSettingsNotices();
     return true;
+}
+
+void CStrovanderApp::TellSettingsNotices()
+{
+    for (const QString& notice : CSettingsStore::Instance()->TakeNotices())
+        UiServices().MessageBox(notice, QCoreApplication::applicationName(), MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 void CStrovanderApp::OnTerminationSignal()

@@ -88,6 +88,8 @@ protected:
 private:
     bool ParseCommandLine(const QStringList& arguments, QString& project);
     void OnTerminationSignal();
+    // What the settings store has to tell the user (a file kept aside, a write that failed), each once.
+    void TellSettingsNotices();
 
     Options m_options;
     std::unique_ptr<CQtUiServices> m_uiServices;

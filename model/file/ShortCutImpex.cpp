@@ -3,8 +3,7 @@
 #include "model/file/RegularFiles.h"
 #include "platform/ArchiveReader.h"
 #include "platform/ArchiveWriter.h"
-
-#include <QSaveFile>
+#include "platform/AtomicFileWrite.h"
 
 #include <new>
 
@@ -88,16 +87,12 @@ CShortCutImpex::Result CShortCutImpex::SaveToFile(const QString& path) const
     // A directory, FIFO or device in the target's place is not replaced by a table.
     if (path.isEmpty() || (PathExists(path) && !IsRegularFile(path)))
         return Result::CannotOpen;
-    QSaveFile file(path);
-    // Unbuffered, so that a failed write shows here: commit() ignores a write that fails in the
-    // final flush and would put the cut-off file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Result::CannotOpen;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return Result::FileError;
-    }
-    return file.commit() ? Result::Done : Result::FileError;
+    // Synced before it replaces the file, so that a table that never reached the disk (a full one)
+    // is a failure and not a success that leaves a short file.
+    AtomicWriteFailure failure = AtomicWriteFailure::None;
+    if (WriteFileAtomically(path, bytes, nullptr, &failure))
+        return Result::Done;
+    return failure == AtomicWriteFailure::Create ? Result::CannotOpen : Result::FileError;
 }
 
 CShortCutImpex::Result CShortCutImpex::LoadFromFile(const QString& path)

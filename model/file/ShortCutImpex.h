@@ -14,8 +14,10 @@
 // never fire (scope outside 1 to 6, a Ctrl or Shift flag other than 0 or 1) are dropped; records of
 // commands the editor does not know are kept. Bytes after the last record are ignored.
 //
-// Files: Save writes through a temporary file renamed over the target only when every byte was
-// written, so a failed or interrupted save leaves the previous file as it was. Load opens the file
+// Files: Save writes through a temporary file that is synced to the disk and only then renamed over
+// the target (WriteFileAtomically), so a failed or interrupted save leaves the previous file as it
+// was and reports the failure: a file that cannot be made "Can't open ...", a write that fails on
+// the way (a full disk) "File error ...". Load opens the file
 // for reading only (a read-only table loads) and reads only a regular file of at most
 // kMaxFileBytes. Neither shows anything: the caller shows ErrorText of the result.
 #include "model/commands/ShortCut.h"

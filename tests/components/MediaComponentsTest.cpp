@@ -1,6 +1,7 @@
 // The media components over FFmpeg and Qt's image readers, on files the tests write themselves.
 #include "components/ComponentFactory.h"
 #include "components/ImageRGBData.h"
+#include "components/MediaLimits.h"
 #include "components/Pictavel.h"
 #include "components/PictavelRGBData.h"
 #include "components/PlayStillImage.h"
@@ -15,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 #include <cmath>
 #include <sys/stat.h>
@@ -314,6 +319,40 @@ TEST(MediaMovie, AWavLastsAsLongAsTheSamplesThatAreThere)
     }
 }
 
+// A RIFF INFO entry that declares far more text than the file holds: FFmpeg allocates (and clears)
+// what an entry declares, so a file of a few kilobytes took gigabytes and seconds to open. Once the
+// media components are registered no single block may be larger than the largest frame.
+TEST(MediaMovie, AnInfoEntryLargerThanTheFileAllocatesNoMoreThanTheLargestFrame)
+{
+    auto movie = NewMovie();
+    ASSERT_TRUE(movie);
+    void* beyond = av_malloc(MediaLimits::kMaxLibraryBlockBytes + 1);
+    EXPECT_EQ(beyond, nullptr) << "a block beyond the bound is refused";
+    av_free(beyond);
+    void* frame = av_malloc(std::size_t(MediaLimits::kMaxSide) * MediaLimits::kMaxSide * 4);
+    EXPECT_NE(frame, nullptr) << "the largest frame the limits let through still fits";
+    av_free(frame);
+
+    QByteArray wav = HandMadeWav(44'100, 22'050);
+    QByteArray list("LIST");
+    const auto u32 = [](QByteArray& to, quint32 v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        to.append(c, 4);
+    };
+    u32(list, 0x70000000);
+    list.append("INFOISFT");
+    u32(list, 0x6FFFFF00);
+    list.append("Lavf");
+    wav.insert(36, list); // after the format chunk, before the data
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("info.wav"));
+    QString error;
+    ASSERT_TRUE(WriteBytes(path, wav, &error)) << error.toStdString();
+    movie->OpenFile(path); // refused or read; either way without the declared gigabytes
+}
+
 TEST(MediaMovie, OpeningAgainReplacesTheMovieAndAFailedOpenLeavesNone)
 {
     REQUIRE_FIXTURES();
@@ -570,6 +609,60 @@ TEST(MediaPicture, TooLargeIsToldApartWithTheStatedSize)
     ASSERT_EQ(loader->LoadFromFile(Files().png, 0), S_OK);
     ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK) << "a later load forgets the refusal";
     EXPECT_EQ(width, 37);
+}
+
+// Bitmaps whose reader tells no size before decoding (a top-down bitmap, its height negative) were
+// decoded whole to learn it: a 55-byte file claiming seven million rows took seconds and a quarter
+// of a gigabyte, and one claiming more than the pixel memory allows was called a bad format. Their
+// header's sides are checked first.
+TEST(MediaPicture, ABitmapTallerThanTheLimitIsRefusedBeforeItIsDecoded)
+{
+    const struct
+    {
+        const char* what;
+        std::uint16_t bits;
+        std::uint32_t compression;
+        std::int32_t rows;
+    } cases[] = {
+        {"uncompressed, cut short", 24, 0, 7'208'954},
+        {"run-length coded", 8, 1, 7'208'954},
+        // Beyond what the picture reader may allocate: decoded, it failed as a bad format.
+        {"more rows than the pixel memory allows", 24, 0, 9'000'000},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bmp("BM");
+        const auto u32 = [&](std::uint32_t v) {
+            char b[4];
+            qToLittleEndian(v, b);
+            bmp.append(b, 4);
+        };
+        const auto u16 = [&](std::uint16_t v) {
+            char b[2];
+            qToLittleEndian(v, b);
+            bmp.append(b, 2);
+        };
+        u32(8400); // file size as stated
+        u32(0);
+        u32(54);  // pixels start
+        u32(40);  // info header
+        u32(8);   // width
+        u32(std::uint32_t(-c.rows)); // top-down
+        u16(1);
+        u16(c.bits);
+        u32(c.compression);
+        bmp.append(QByteArray(16, '\0'));
+        bmp.append(QByteArray(8, '\x28'));
+        const QString path = dir.filePath(QStringLiteral("tall.bmp"));
+        ASSERT_TRUE(WriteBytes(path, bmp, nullptr));
+        auto loader = NewLoader();
+        EXPECT_EQ(loader->LoadFromFile(path, 0), E_TOOLARGE);
+        int width = 0, height = 0;
+        EXPECT_EQ(loader->GetImageInfo(&width, &height), E_TOOLARGE);
+        EXPECT_EQ(width, 8);
+        EXPECT_EQ(height, c.rows) << "the size the header states";
+    }
 }
 
 TEST(MediaStillImage, OpensPicturesOnly)

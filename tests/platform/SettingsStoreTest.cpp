@@ -2,6 +2,7 @@
 #include "platform/SettingsKey.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/WithoutFileModeOverride.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -531,13 +532,13 @@ TEST_F(SettingsStoreTest, ADamagedFileIsToldToTheUserOnceNamingTheFileKeptAside)
     const QStringList aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1);
     const QString keptAs = QFileInfo(FilePath()).absolutePath() + QLatin1Char('/') + aside.front();
-    const QStringList notices = store->TakeSetAsideNotices();
+    const QStringList notices = store->TakeNotices();
     ASSERT_EQ(notices.size(), 1) << "one notice for one file";
     EXPECT_EQ(notices.front(), QStringLiteral("The settings file %1 could not be read (line 1: key line without closing "
                                               "bracket).\nIt has been kept as %2. The editor starts with its default "
                                               "settings.")
                                    .arg(FilePath(), keptAs));
-    EXPECT_TRUE(store->TakeSetAsideNotices().isEmpty()) << "the user is told once";
+    EXPECT_TRUE(store->TakeNotices().isEmpty()) << "the user is told once";
 
     // Damaged while the editor runs: the notice says what took its place.
     Put(store, QStringLiteral("Mine"), QStringLiteral("v"), CSettingsValue::Number(1));
@@ -546,11 +547,120 @@ TEST_F(SettingsStoreTest, ADamagedFileIsToldToTheUserOnceNamingTheFileKeptAside)
     ASSERT_EQ(key.SetValue(QStringLiteral("w"), CSettingsValue::Number(2)), SettingsResult::Ok);
     WriteFile(QByteArray("garbage\n"));
     ASSERT_EQ(key.Close(), SettingsResult::Ok);
-    const QStringList later = store->TakeSetAsideNotices();
+    const QStringList later = store->TakeNotices();
     ASSERT_EQ(later.size(), 1);
     EXPECT_TRUE(later.front().endsWith(QStringLiteral("The settings the editor holds were written in its place.")))
         << later.front().toStdString();
     EXPECT_EQ(AsideFiles().size(), 2);
+}
+
+// A write that fails leaves the previous file whole and is told to the user once, however often
+// it is tried again; once a write succeeds, a later failure is a new one to tell.
+TEST_F(SettingsStoreTest, AWriteThatFailsIsToldOnceAndLeavesThePreviousFile)
+{
+    enum class Cause { FullDisk, ReadOnlyFolder, DirectoryInThePlace };
+    const struct
+    {
+        const char* what;
+        Cause cause;
+        const char* reason; // in the notice's first line
+    } cases[] = {
+        {"the disk is full", Cause::FullDisk, "File too large"},
+        {"the folder is read-only", Cause::ReadOnlyFolder, "Permission denied"},
+        {"a directory stands in the file's place", Cause::DirectoryInThePlace, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QFileInfo(FilePath()).absolutePath()).removeRecursively();
+        Put(NewStore(), QStringLiteral("Old"), QStringLiteral("v"), CSettingsValue::Number(1));
+        const QByteArray before = FileBytes();
+        ASSERT_FALSE(before.isEmpty());
+        auto store = NewStore();
+        if (c.cause == Cause::DirectoryInThePlace) {
+            // Read first, then the file is replaced by a directory under the running editor.
+            CSettingsValue value;
+            ASSERT_EQ(Get(store, QStringLiteral("Old"), QStringLiteral("v"), value), SettingsResult::Ok);
+            ASSERT_TRUE(QFile::remove(FilePath()));
+            ASSERT_TRUE(QDir().mkpath(FilePath() + QStringLiteral("/inside")));
+        }
+        CSettingsKey key;
+        ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("New")), SettingsResult::Ok);
+        ASSERT_EQ(key.SetValue(QStringLiteral("big"), CSettingsValue::Binary(QByteArray(4000, 'x'))), SettingsResult::Ok);
+
+        const auto tryWriting = [&](int attempts) {
+            WarningCapture warnings;
+            SettingsResult result = SettingsResult::Ok;
+            const auto attempt = [&] {
+                for (int i = 0; i < attempts; ++i)
+                    result = store->Flush();
+            };
+            switch (c.cause) {
+            case Cause::FullDisk: {
+                CFileSizeLimit limit(rlim_t(before.size()) + 100);
+                if (!limit.Active())
+                    return false;
+                attempt();
+                break;
+            }
+            case Cause::ReadOnlyFolder:
+                if (!RunWhereFolderIsReadOnly(QFileInfo(FilePath()).absolutePath(), attempt))
+                    return false;
+                break;
+            case Cause::DirectoryInThePlace:
+                attempt();
+                break;
+            }
+            EXPECT_EQ(result, SettingsResult::WriteFailed);
+            return true;
+        };
+        if (!tryWriting(3)) {
+            ADD_FAILURE() << "the failure could not be brought about here";
+            continue;
+        }
+        if (c.cause == Cause::DirectoryInThePlace)
+            EXPECT_TRUE(QFileInfo(FilePath() + QStringLiteral("/inside")).isDir()) << "the directory is left as it is";
+        else
+            EXPECT_EQ(FileBytes(), before) << "the previous file stays whole";
+        EXPECT_EQ(QDir(QFileInfo(FilePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("settings.")),
+                  QStringList()) << "no temporary file is left beside it";
+        const QStringList notices = store->TakeNotices();
+        ASSERT_EQ(notices.size(), 1) << "three failed writes are one thing to tell";
+        EXPECT_TRUE(notices.front().startsWith(QStringLiteral("The settings file %1 could not be written (").arg(FilePath())))
+            << notices.front().toStdString();
+        EXPECT_TRUE(notices.front().contains(QLatin1String(c.reason))) << notices.front().toStdString();
+        ASSERT_TRUE(tryWriting(1));
+        EXPECT_TRUE(store->TakeNotices().isEmpty()) << "the user is told once";
+        EXPECT_TRUE(store->HasPendingChanges()) << "the changes wait for a write that can succeed";
+
+        if (c.cause == Cause::DirectoryInThePlace)
+            ASSERT_TRUE(QDir(FilePath()).removeRecursively());
+        EXPECT_EQ(store->Flush(), SettingsResult::Ok);
+        CSettingsValue value;
+        EXPECT_EQ(Get(NewStore(), QStringLiteral("New"), QStringLiteral("big"), value), SettingsResult::Ok);
+        if (c.cause == Cause::DirectoryInThePlace)
+            ASSERT_TRUE(QFile::remove(FilePath()) && QDir().mkpath(FilePath() + QStringLiteral("/inside")));
+        ASSERT_EQ(key.SetValue(QStringLiteral("later"), CSettingsValue::Number(2)), SettingsResult::Ok);
+        ASSERT_TRUE(tryWriting(1));
+        EXPECT_EQ(store->TakeNotices().size(), 1) << "a failure after a write that succeeded is told again";
+    }
+}
+
+// A failure that a later write mends before the user was told loses nothing: it is not told.
+TEST_F(SettingsStoreTest, AFailureMendedBeforeItWasToldIsNotTold)
+{
+    Put(NewStore(), QStringLiteral("Old"), QStringLiteral("v"), CSettingsValue::Number(1));
+    auto store = NewStore();
+    CSettingsKey key;
+    ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("New")), SettingsResult::Ok);
+    ASSERT_EQ(key.SetValue(QStringLiteral("big"), CSettingsValue::Binary(QByteArray(4000, 'x'))), SettingsResult::Ok);
+    {
+        WarningCapture warnings;
+        CFileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        ASSERT_EQ(store->Flush(), SettingsResult::WriteFailed);
+    }
+    ASSERT_EQ(store->Flush(), SettingsResult::Ok);
+    EXPECT_TRUE(store->TakeNotices().isEmpty());
 }
 
 // A start or an exit runs dozens of batches. A file that nobody changed is read and parsed once,

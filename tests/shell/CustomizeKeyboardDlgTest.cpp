@@ -8,9 +8,11 @@
 #include "shell/CustomizeKeyboardDlg.h"
 #include "shell/DialogUnits.h"
 #include "shell/KeyListBox.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -391,6 +393,39 @@ TEST_F(CustomizeKeyboardDlgTest, SaveWritesTheWorkingTable)
     EXPECT_EQ(ui.Messages().front().text, QStringLiteral("Can't open file for save shortcut table"));
     EXPECT_EQ(ui.Messages().front().icon, MsgIcon::Exclamation);
     EXPECT_EQ(Values(dialog->WorkingCopy().Table()), before);
+}
+
+// A save that runs out of disk on the way shows the file error and claims nothing: the table saved
+// before is still there, whole.
+TEST_F(CustomizeKeyboardDlgTest, ASaveOntoAFullDiskSaysSoAndKeepsTheTableThere)
+{
+    auto dialog = MakeDialog();
+    const QString path = Path(QStringLiteral("kept.svs"));
+    ui.QueueSaveFileName(path);
+    dialog->SaveButton()->click();
+    ASSERT_TRUE(ui.Messages().empty());
+    const auto readTable = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = readTable();
+    ASSERT_GT(before.size(), 100);
+
+    ChooseCategory(*dialog, QStringLiteral("Command"));
+    nextKey = Key{true, false, VK_F1 + 4};
+    dialog->OnNextKeyTyped(); // a table one shortcut longer
+    ui.QueueSaveFileName(path);
+    {
+        CFileSizeLimit full(100);
+        ASSERT_TRUE(full.Active());
+        dialog->SaveButton()->click();
+    }
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages().front().text, QStringLiteral("File error for save shortcut table"));
+    EXPECT_EQ(ui.Messages().front().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(readTable(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.svs")})
+        << "no temporary file is left behind";
 }
 
 TEST_F(CustomizeKeyboardDlgTest, LoadAsksThenTakesTheFilesTable)

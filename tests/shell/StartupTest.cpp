@@ -15,6 +15,7 @@
 #include "playback/BoardPresent.h"
 #include "shell/CommandRouter.h"
 #include "shell/KeyCaptureTarget.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +136,45 @@ TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceNamingTheFileKeptAside)
 
     CEditorRun again;
     EXPECT_EQ(ui.Messages().size(), 1u) << "the next start has nothing to tell";
+}
+
+// The settings written at exit cannot reach the disk (a full one): the file from the run before
+// stays whole, and the user is told once, before the editor ends.
+TEST_F(StartupTest, SettingsThatCannotBeWrittenAtExitAreToldOnceAndTheOldFileStays)
+{
+    {
+        CEditorRun first; // the first run's exit writes the settings file
+        ASSERT_TRUE(first.Started());
+        ASSERT_TRUE(first.End());
+    }
+    const QString settings = CSettingsStore::Instance()->FilePath();
+    const auto readSettings = [&] {
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = readSettings();
+    ASSERT_GT(before.size(), 64);
+    ui.Clear();
+
+    CStrovanderApp::Options options;
+    options.installQtServices = false;
+    options.handleTerminationSignals = false;
+    auto app = std::make_unique<CStrovanderApp>(options);
+    ASSERT_TRUE(app->InitInstance({QStringLiteral("strovander")}));
+    QApplication::processEvents();
+    app->Controller()->Document()->m_dTimeMark = 4321.0; // something new to write at exit
+    {
+        CFileSizeLimit full(64);
+        ASSERT_TRUE(full.Active());
+        ASSERT_TRUE(app->MainFrame()->close());
+        app.reset();
+    }
+    EXPECT_EQ(readSettings(), before) << "the settings file from before stays whole";
+    ASSERT_EQ(ui.Messages().size(), 1u) << "every section that failed to be written is one thing to tell";
+    EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("The settings file %1 could not be written (").arg(settings)))
+        << ui.Messages()[0].text.toStdString();
+    EXPECT_EQ(ui.Messages()[0].caption, QStringLiteral("Strovander"));
+    EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Exclamation);
 }
 
 TEST_F(StartupTest, SecondRunRestoresWindowAndBars)

@@ -16,6 +16,7 @@
 #include "model/project/UMark.h"
 #include "platform/RecordingUiServices.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/WithoutFileModeOverride.h"
 #include "tests/support/MediaFixtures.h"
 
 #include <QSaveFile>
@@ -421,6 +422,35 @@ TEST_F(ProjectIoTest, ASaveOntoAFullDiskKeepsThePreviousFileAndSaysWhy)
         EXPECT_EQ(ReadAll(target).size(), size);
         EXPECT_FALSE(edited.IsModified());
     }
+}
+
+// A folder that takes no new file (its permissions, a read-only mount): the save cannot even make
+// its temporary file.
+TEST_F(ProjectIoTest, ASaveIntoAReadOnlyFolderKeepsThePreviousFileAndSaysWhy)
+{
+    const QString folder = dir.MakeDir(QStringLiteral("locked"));
+    const QString target = folder + QStringLiteral("/kept.svl");
+    const QByteArray previous("the previous project, byte for byte");
+    ASSERT_TRUE(WriteAll(target, previous));
+    CStrovanderDoc edited;
+    edited.SetProjectPath(QStringLiteral("/earlier/project.svl"));
+    edited.MarkModified();
+    CProjectIo io(edited);
+    ui.Clear();
+
+    bool saved = true;
+    if (!RunWhereFolderIsReadOnly(folder, [&] { saved = io.SaveProject(target); }))
+        GTEST_SKIP() << "the folder stays writable here, so the test would show nothing";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadAll(target), previous) << "the previous file stays exactly as it was";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.svl")})
+        << "no temporary file is left behind";
+    EXPECT_TRUE(edited.IsModified()) << "closing must still ask to save";
+    EXPECT_EQ(edited.GetProjectPath(), QStringLiteral("/earlier/project.svl"));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, QStringLiteral("Can't save the active project\n") + qt_error_string(EACCES))
+        << ui.Messages()[0].text.toStdString();
+    EXPECT_EQ(ui.Messages()[0].caption, QStringLiteral("Save project"));
 }
 
 TEST_F(ProjectIoTest, AProjectWithoutTracksIsNotSavedAndTheMessageSaysSo)

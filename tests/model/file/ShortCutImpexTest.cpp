@@ -4,6 +4,7 @@
 #include "model/file/ShortCutImpex.h"
 #include "platform/ArchiveReader.h"
 #include "platform/ArchiveWriter.h"
+#include "tests/support/WithoutFileModeOverride.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -276,18 +277,6 @@ TEST_F(ShortCutImpexTest, WhatIsNoReadableRegularFileCannotBeOpened)
     EXPECT_EQ(CShortCutImpex::ErrorText(Result::CannotOpen), QStringLiteral("Can't open file for save shortcut table"));
 }
 
-// Clears CAP_DAC_OVERRIDE from the calling thread's effective set, so that file modes bind even
-// when the tests run as root.
-bool DropFileModeOverride()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return false;
-    data[CAP_DAC_OVERRIDE / 32].effective &= ~(1u << (CAP_DAC_OVERRIDE % 32));
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
-
 TEST_F(ShortCutImpexTest, AReadOnlyTableLoads)
 {
     const QString path = Path(QStringLiteral("read-only.svs"));
@@ -337,6 +326,25 @@ TEST_F(ShortCutImpexTest, AFailedSaveKeepsTheOldFileWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("table.svs")})
         << "no temporary file stays behind";
     EXPECT_EQ(CShortCutImpex::ErrorText(Result::FileError), QStringLiteral("File error for save shortcut table"));
+}
+
+// A folder that takes no new file: the save cannot make its temporary file, says so and leaves the
+// table there as it was.
+TEST_F(ShortCutImpexTest, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole)
+{
+    const QString folder = Path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/table.svs");
+    ASSERT_EQ(CShortCutImpex::SaveTable(manager.DefaultTable(), path), Result::Done);
+    const QByteArray old = ReadAll(path);
+    const ShortCutArray other = TableOf({{57600, ScopeGlobal, 1, 0, 'N'}});
+
+    Result result = Result::Done;
+    if (!RunWhereFolderIsReadOnly(folder, [&] { result = CShortCutImpex::SaveTable(other, path); }))
+        GTEST_SKIP() << "the folder stays writable here, so the test would show nothing";
+    EXPECT_EQ(result, Result::CannotOpen);
+    EXPECT_EQ(ReadAll(path), old) << "the table already there stays whole";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("table.svs")});
 }
 
 TEST_F(ShortCutImpexTest, ASaveThatCannotCreateItsFileChangesNothing)
