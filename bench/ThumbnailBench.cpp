@@ -11,6 +11,7 @@
 #include "model/project/Track.h"
 #include "playback/FrameDecoder.h"
 #include "playback/FrameImageCache.h"
+#include "playback/ThumbnailDecoder.h"
 #include "playback/ThumbnailScheduler.h"
 #include "tests/support/MediaFixtures.h"
 
@@ -204,8 +205,31 @@ void CountThumbnails(benchmark::State& state, const DetailedMovie& movie, int in
     state.SetLabel(kFourMovies[index].name);
 }
 
-// The editor's thumbnails, one decode each as the worker makes it.
+// The editor's thumbnails as the worker makes them: its decoder keeps the movie open.
 void BM_MovieThumbnails(benchmark::State& state)
+{
+    const int index = static_cast<int>(state.range(0));
+    const DetailedMovie& movie = FourMovie(index);
+    if (!ReadyOrSkip(state, movie))
+        return;
+    CThumbnailDecoder decoder;
+    for (auto _ : state) {
+        for (const FrameRequest& request : movie.requests) {
+            FrameResult result = decoder.Decode(request);
+            if (!result.Succeeded()) {
+                state.SkipWithError(result.errorStep.toStdString().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(result.image.constBits());
+        }
+    }
+    CountThumbnails(state, movie, index);
+}
+BENCHMARK(BM_MovieThumbnails)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// The same, each request opening the movie afresh (what every request cost before the worker
+// kept its movies open, and what it costs when the descriptor budget has no room left).
+void BM_MovieThumbnailsEachOpened(benchmark::State& state)
 {
     const int index = static_cast<int>(state.range(0));
     const DetailedMovie& movie = FourMovie(index);
@@ -223,7 +247,7 @@ void BM_MovieThumbnails(benchmark::State& state)
     }
     CountThumbnails(state, movie, index);
 }
-BENCHMARK(BM_MovieThumbnails)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_MovieThumbnailsEachOpened)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // The floor: FFmpeg alone, the file opened once, per frame a seek, the decode up to the frame
 // shown at the time, and sws_scale straight to 64 x 48 RGB.
