@@ -99,21 +99,17 @@ FrameResult ReduceInMovie(const FrameRequest& request, IScaledMovieFrame& scaled
 }
 
 // The full-size picture first, then the box filter.
-FrameResult ReduceFullSize(const FrameRequest& request, IQelPlayMovie& movie, int flags, int width, int height,
-                           double seconds, int thumbnailWidth, int thumbnailHeight)
+FrameResult ReduceFullSize(const FrameRequest& request, IQelPlayMovie& movie, IQelPlayYCrCbImage& image, int flags,
+                           int width, int height, double seconds, int thumbnailWidth, int thumbnailHeight)
 {
-    std::shared_ptr<IQelPlayYCrCbImage> image;
-    HRESULT hr = CoCreateInstance(ClassId::QelPlayYCrCbImage, image);
-    if (hr != S_OK)
-        return Failed(request, hr, "FrameImage : IQelPlayYCrCbImage failed", true);
-
+    HRESULT hr = S_OK;
     const int size = MediaLimits::BufferSize(width, height, 3);
     std::vector<quint8> rgb;
     if (size < 0 || !AllocateBytes(rgb, size))
         return FailedSilently(request, true);
 
     if (flags & kMovieStreamVideo) {
-        hr = movie.CopyToYCrCbImage(image.get(), seconds);
+        hr = movie.CopyToYCrCbImage(&image, seconds);
         if (hr != S_OK)
             return Failed(request, hr, "FrameImage : Copy to YCrCbImage failed", false);
     } else if (flags & kMovieStreamJpegVideo) {
@@ -124,14 +120,14 @@ FrameResult ReduceFullSize(const FrameRequest& request, IQelPlayMovie& movie, in
         hr = movie.CopyToJPEGImage(jpeg.get(), seconds);
         if (hr != S_OK)
             return Failed(request, hr, "FrameImage : Copy to JPEG Image failed", false);
-        hr = jpeg->Decompress(image.get());
+        hr = jpeg->Decompress(&image);
         if (hr != S_OK)
             return Failed(request, hr, "FrameImage : Decompress to image failed", false);
     }
     // Neither road: nothing was copied, and no frame of this file ever will be.
     const bool nothingCopied = (flags & (kMovieStreamVideo | kMovieStreamJpegVideo)) == 0;
 
-    std::shared_ptr<IImageRGBData> pixels = std::dynamic_pointer_cast<IImageRGBData>(image);
+    auto* pixels = dynamic_cast<IImageRGBData*>(&image);
     hr = pixels ? pixels->GetRGB(rgb.data(), size) : E_NOINTERFACE;
     if (hr != S_OK)
         return Failed(request, hr, "FrameImage : Get RGB data failed", nothingCopied);
@@ -189,6 +185,17 @@ double CFrameDecoder::MovieFrameSeconds(double requestMs, double durationS, doub
     return seconds;
 }
 
+std::shared_ptr<IQelPlayYCrCbImage> CFrameDecoder::MakeFrameImage(const FrameRequest& request, FrameResult& result)
+{
+    std::shared_ptr<IQelPlayYCrCbImage> image;
+    const HRESULT hr = CoCreateInstance(ClassId::QelPlayYCrCbImage, image);
+    if (hr != S_OK || !image) {
+        result = Failed(request, hr != S_OK ? hr : E_FAIL, "FrameImage : IQelPlayYCrCbImage failed", true);
+        return nullptr;
+    }
+    return image;
+}
+
 std::shared_ptr<IQelPlayMovie> CFrameDecoder::OpenMovie(const FrameRequest& request, FrameResult& result,
                                                         COpenFileSet* openFiles)
 {
@@ -208,8 +215,8 @@ std::shared_ptr<IQelPlayMovie> CFrameDecoder::OpenMovie(const FrameRequest& requ
     return movie;
 }
 
-FrameResult CFrameDecoder::DecodeMovieFrame(const FrameRequest& request, IQelPlayMovie& movie, int thumbnailWidth,
-                                            int thumbnailHeight)
+FrameResult CFrameDecoder::DecodeMovieFrame(const FrameRequest& request, IQelPlayMovie& movie,
+                                            IQelPlayYCrCbImage& image, int thumbnailWidth, int thumbnailHeight)
 {
     int flags = 0;
     int width = 0;
@@ -229,7 +236,7 @@ FrameResult CFrameDecoder::DecodeMovieFrame(const FrameRequest& request, IQelPla
                        && height / kFastReduction >= thumbnailHeight;
     if (scaled && large && (flags & (kMovieStreamVideo | kMovieStreamJpegVideo)))
         return ReduceInMovie(request, *scaled, flags, seconds, thumbnailWidth, thumbnailHeight);
-    return ReduceFullSize(request, movie, flags, width, height, seconds, thumbnailWidth, thumbnailHeight);
+    return ReduceFullSize(request, movie, image, flags, width, height, seconds, thumbnailWidth, thumbnailHeight);
 }
 
 FrameResult CFrameDecoder::DecodeFrame(const FrameRequest& request, int thumbnailWidth, int thumbnailHeight)
@@ -239,10 +246,13 @@ FrameResult CFrameDecoder::DecodeFrame(const FrameRequest& request, int thumbnai
         if (!(kind & (CSrc::kAlphaVideo | CSrc::kVideo)))
             return FailedSilently(request, true);
         FrameResult failure;
+        const std::shared_ptr<IQelPlayYCrCbImage> image = MakeFrameImage(request, failure);
+        if (!image)
+            return failure;
         const std::shared_ptr<IQelPlayMovie> movie = OpenMovie(request, failure);
         if (!movie)
             return failure;
-        return DecodeMovieFrame(request, *movie, thumbnailWidth, thumbnailHeight);
+        return DecodeMovieFrame(request, *movie, *image, thumbnailWidth, thumbnailHeight);
     }
     if (!(kind & CSrc::kVideo))
         return FailedSilently(request, true);

@@ -16,13 +16,14 @@
 
 class COpenFileSet;
 class IQelPlayMovie;
+class IQelPlayYCrCbImage;
 
 class CFrameDecoder
 {
 public:
     static constexpr int kThumbnailWidth = 64;
     static constexpr int kThumbnailHeight = 48;
-    static constexpr int kFastReduction = 4;
+    static constexpr int kFastReduction = 8;
 
     // A movie frame (kind 0x10000 with a video or alpha-video bit) at the request's time, or a still
     // picture (kind bit 2 without 0x10000) whatever the time, reduced to width x height. On failure
@@ -31,12 +32,15 @@ public:
     static FrameResult DecodeFrame(const FrameRequest& request, int thumbnailWidth = kThumbnailWidth,
                                    int thumbnailHeight = kThumbnailHeight);
 
+    // The picture a movie frame is copied into at full size (made first, before any file is opened);
+    // on failure null, and result says why.
+    static std::shared_ptr<IQelPlayYCrCbImage> MakeFrameImage(const FrameRequest& request, FrameResult& result);
     // A movie's player, made and opened for the request, its file counted in openFiles when one is
     // given; on failure null, and result says why.
     static std::shared_ptr<IQelPlayMovie> OpenMovie(const FrameRequest& request, FrameResult& result,
                                                     COpenFileSet* openFiles = nullptr);
-    // The request's frame of an open movie (the request's kind already checked as a movie's).
-    static FrameResult DecodeMovieFrame(const FrameRequest& request, IQelPlayMovie& movie,
+    // The request's frame of an open movie, through image when it is copied at full size (the request's kind already checked as a movie's).
+    static FrameResult DecodeMovieFrame(const FrameRequest& request, IQelPlayMovie& movie, IQelPlayYCrCbImage& image,
                                         int thumbnailWidth = kThumbnailWidth, int thumbnailHeight = kThumbnailHeight);
 
     // The time in seconds actually asked of the movie: the request's time, or the last frame's

@@ -3,6 +3,7 @@
 #include "components/DescriptorBudget.h"
 #include "components/OpenFileSetMember.h"
 #include "components/QelPlayMovie.h"
+#include "components/QelPlayYCrCbImage.h"
 #include "model/project/Src.h"
 #include "playback/FrameDecoder.h"
 
@@ -85,6 +86,10 @@ FrameResult CThumbnailDecoder::Decode(const FrameRequest& request)
     if (!movieWithVideo || !m_openFiles)
         return CFrameDecoder::DecodeFrame(request);
 
+    FrameResult failure;
+    const std::shared_ptr<IQelPlayYCrCbImage> image = CFrameDecoder::MakeFrameImage(request, failure);
+    if (!image)
+        return failure;
     const FileIdentity identity = IdentityOf(request.path);
     auto it = Find(request.sourceId);
     if (it != m_movies.end() && (it->path != request.path || !(it->identity == identity) || !identity.exists)) {
@@ -95,14 +100,13 @@ FrameResult CThumbnailDecoder::Decode(const FrameRequest& request)
         // Room first: the least recently asked goes, so the set never has to close a file itself.
         while (!m_movies.empty() && static_cast<int>(m_movies.size()) >= Capacity())
             Drop(std::prev(m_movies.end()));
-        FrameResult failure;
         std::shared_ptr<IQelPlayMovie> movie = CFrameDecoder::OpenMovie(request, failure, m_openFiles.get());
         if (!movie)
             return failure;
         // Kept only when the file opened is still the one looked at before (not replaced meanwhile).
         KeptMovie kept{request.sourceId, request.path, identity, std::move(movie)};
         if (!(IdentityOf(request.path) == identity) || !identity.exists) {
-            FrameResult result = CFrameDecoder::DecodeMovieFrame(request, *kept.movie);
+            FrameResult result = CFrameDecoder::DecodeMovieFrame(request, *kept.movie, *image);
             if (auto* member = dynamic_cast<IOpenFileSetMember*>(kept.movie.get()))
                 member->CloseIdleFile();
             return result;
@@ -114,7 +118,7 @@ FrameResult CThumbnailDecoder::Decode(const FrameRequest& request)
         it = m_movies.begin();
     }
 
-    FrameResult result = CFrameDecoder::DecodeMovieFrame(request, *it->movie);
+    FrameResult result = CFrameDecoder::DecodeMovieFrame(request, *it->movie, *image);
     if (result.sourceUnusable)
         Drop(it);
     return result;
