@@ -51,6 +51,7 @@ struct CThumbnailWorker::Shared
     // Sources gone since the worker last looked, and what its decoder holds.
     std::vector<quint64> forgotten;
     bool forgetAll = false;
+    bool forgetting = false; // the worker is closing what it was told of
     int keptMovies = 0;
 
     bool HasForgotten() const { return forgetAll || !forgotten.empty(); }
@@ -173,7 +174,8 @@ bool CThumbnailWorker::WaitForgotten(int timeoutMs) const
 {
     std::unique_lock lock(m_shared->mutex);
     return m_shared->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return !m_shared->HasForgotten() || m_shared->finished || m_shared->state == State::NotStarted;
+        return (!m_shared->HasForgotten() && !m_shared->forgetting) || m_shared->finished
+               || m_shared->state == State::NotStarted;
     });
 }
 
@@ -261,6 +263,7 @@ void CThumbnailWorker::ApplyForgotten(Shared& shared, CThumbnailDecoder* movies,
     forgotten.swap(shared.forgotten);
     const bool all = shared.forgetAll;
     shared.forgetAll = false;
+    shared.forgetting = true;
     lock.unlock();
     int kept = 0;
     if (movies) {
@@ -271,6 +274,7 @@ void CThumbnailWorker::ApplyForgotten(Shared& shared, CThumbnailDecoder* movies,
         kept = movies->KeptCount();
     }
     lock.lock();
+    shared.forgetting = false;
     shared.keptMovies = kept;
     shared.changed.notify_all();
 }
