@@ -8,6 +8,9 @@
 // In an open-file set (the play map's players) the movie may be told to close its file while idle:
 // it keeps its facts (GetMovieInfo still answers) and opens the file again when a frame is next
 // asked for.
+//
+// For thumbnails it also hands over a frame reduced to a small size (IScaledMovieFrame), decoded
+// with its own decoder (Motion-JPEG pictures too) and converted a band of rows at a time.
 #include "components/FrameConverter.h"
 #include "components/LocalMediaFile.h"
 #include "components/OpenFileSetMember.h"

@@ -45,25 +45,31 @@ int ColourSpace(const AVFrame& frame)
 CFrameConverter::~CFrameConverter()
 {
     sws_freeContext(m_sws);
-    sws_freeContext(m_bandSws);
-    sws_freeContext(m_lastBandSws);
+    sws_freeContext(m_bands.sws);
+    sws_freeContext(m_lastBand.sws);
 }
 
-namespace {
-
-// A converter of rows x width of the frame's format to R, G, B rows of the same size, with the
-// frame's colours. No accurate rounding, so that the scaler's fast converters apply.
-SwsContext* BandContext(SwsContext* sws, const AVFrame& frame, AVPixelFormat source, bool fullRange, int rows)
+bool CFrameConverter::Prepare(BandConverter& band, const AVFrame& frame, int source, bool fullRange, int rows)
 {
-    sws = sws_getCachedContext(sws, frame.width, rows, source, frame.width, rows, AV_PIX_FMT_RGB24,
-                               SWS_BICUBIC | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
-    if (sws)
-        sws_setColorspaceDetails(sws, sws_getCoefficients(ColourSpace(frame)), fullRange ? 1 : 0,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    return sws;
+    const int colourSpace = ColourSpace(frame);
+    if (band.sws && band.width == frame.width && band.rows == rows && band.format == source
+        && band.colourSpace == colourSpace && band.fullRange == fullRange)
+        return true;
+    // No accurate rounding, so that the scaler's fast converters apply.
+    band.sws = sws_getCachedContext(band.sws, frame.width, rows, AVPixelFormat(source), frame.width, rows,
+                                    AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    band.format = -1; // set up again next time, should this fail
+    if (!band.sws)
+        return false;
+    sws_setColorspaceDetails(band.sws, sws_getCoefficients(colourSpace), fullRange ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    band.width = frame.width;
+    band.rows = rows;
+    band.format = source;
+    band.colourSpace = colourSpace;
+    band.fullRange = fullRange;
+    return true;
 }
-
-} // namespace
 
 HRESULT CFrameConverter::ToAreaReducedRgb24(const AVFrame& frame, int width, int height, std::uint8_t* out, int stride)
 {
@@ -88,9 +94,8 @@ HRESULT CFrameConverter::ToAreaReducedRgb24(const AVFrame& frame, int width, int
     const bool palette = (desc->flags & AV_PIX_FMT_FLAG_PAL) != 0;
     for (int top = 0; top < frame.height; top += kBandRows) {
         const int rows = std::min(kBandRows, frame.height - top);
-        SwsContext*& sws = rows == kBandRows ? m_bandSws : m_lastBandSws;
-        sws = BandContext(sws, frame, source, fullRange, rows);
-        if (!sws)
+        BandConverter& converter = rows == kBandRows ? m_bands : m_lastBand;
+        if (!Prepare(converter, frame, source, fullRange, rows))
             return E_FAIL;
         // Each plane from the band's first row; chroma planes have fewer rows, and a palette
         // stays whole.
@@ -102,7 +107,7 @@ HRESULT CFrameConverter::ToAreaReducedRgb24(const AVFrame& frame, int width, int
         }
         std::uint8_t* band[1] = {m_band.data()};
         const int bandStride[1] = {int(bandRowBytes)};
-        if (sws_scale(sws, planes, frame.linesize, 0, rows, band, bandStride) != rows)
+        if (sws_scale(converter.sws, planes, frame.linesize, 0, rows, band, bandStride) != rows)
             return E_FAIL;
         for (int row = 0; row < rows; ++row)
             m_downscaler.AddRow(m_band.data() + bandRowBytes * size_t(row));

@@ -30,9 +30,22 @@ public:
     static constexpr int kBandRows = 32;
 
 private:
+    // A band converter and what it was last set up for (its colour tables are made only then).
+    struct BandConverter
+    {
+        SwsContext* sws = nullptr;
+        int width = 0;
+        int rows = 0;
+        int format = -1;
+        int colourSpace = -1;
+        bool fullRange = false;
+    };
+    // Ready for rows x the frame's width in source format; false when the scaler refuses.
+    static bool Prepare(BandConverter& band, const AVFrame& frame, int source, bool fullRange, int rows);
+
     SwsContext* m_sws = nullptr;
-    SwsContext* m_bandSws = nullptr; // bands of kBandRows
-    SwsContext* m_lastBandSws = nullptr; // the shorter last band
+    BandConverter m_bands;    // bands of kBandRows
+    BandConverter m_lastBand; // the shorter last band
     std::vector<std::uint8_t> m_band;
     CAreaDownscaler m_downscaler;
 };

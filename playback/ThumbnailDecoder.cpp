@@ -15,11 +15,11 @@
 
 CThumbnailDecoder::CThumbnailDecoder(CDescriptorBudget* budget, int keptMovies)
 {
-    CDescriptorBudget& shared = budget ? *budget : CDescriptorBudget::Shared();
-    // Only what the budget still has: the play map's share is never overdrawn.
-    if (keptMovies > 0 && shared.Available() > 0) {
-        m_openFiles = std::make_unique<COpenFileSet>(shared, std::min(keptMovies, shared.Available()));
-    }
+    // Only what the budget still has (perhaps nothing): the play map's share is never overdrawn.
+    auto openFiles =
+        std::make_unique<COpenFileSet>(budget ? *budget : CDescriptorBudget::Shared(), std::max(keptMovies, 0), 0);
+    if (openFiles->Capacity() > 0)
+        m_openFiles = std::move(openFiles);
 }
 
 CThumbnailDecoder::~CThumbnailDecoder()
