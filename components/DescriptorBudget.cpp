@@ -27,10 +27,10 @@ int CDescriptorBudget::Available() const
     return std::max(m_nCapacity - m_nReserved, 0);
 }
 
-int CDescriptorBudget::Reserve(int wanted)
+int CDescriptorBudget::Reserve(int wanted, int least)
 {
     std::lock_guard lock(m_mutex);
-    const int granted = std::max(1, std::min(wanted, m_nCapacity - m_nReserved));
+    const int granted = std::max(std::max(least, 0), std::min(wanted, m_nCapacity - m_nReserved));
     m_nReserved += granted;
     return granted;
 }

@@ -25,9 +25,10 @@ public:
     int Capacity() const { return m_nCapacity; }
     // Slots not reserved by anyone.
     int Available() const;
-    // Takes up to wanted slots, and at least one even when none is left (a user that can hold no
-    // file at all could do nothing); returns how many it took.
-    int Reserve(int wanted);
+    // Takes up to wanted slots, and at least least of them even when fewer are left (a user that can
+    // hold no file at all could do nothing; one that can do without, such as the thumbnail worker's
+    // kept movies, asks for none at least); returns how many it took.
+    int Reserve(int wanted, int least = 1);
     void Release(int slots);
 
 private:

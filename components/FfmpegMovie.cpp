@@ -124,6 +124,7 @@ void CFfmpegMovie::CloseReading()
 {
     av_frame_free(&m_best);
     av_frame_free(&m_frame);
+    av_packet_free(&m_jpeg);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_decoder);
     avformat_close_input(&m_format); // leaves our own I/O context alone
@@ -215,7 +216,8 @@ HRESULT CFfmpegMovie::Open(const QString& path)
     m_packet = av_packet_alloc();
     m_frame = av_frame_alloc();
     m_best = av_frame_alloc();
-    if (!m_packet || !m_frame || !m_best) {
+    m_jpeg = av_packet_alloc();
+    if (!m_packet || !m_frame || !m_best || !m_jpeg) {
         Close();
         return E_OUTOFMEMORY;
     }
@@ -489,17 +491,29 @@ HRESULT CFfmpegMovie::CopyToJPEGImage(IQelPlayJPEGImage* image, double s)
     if (ready != S_OK)
         return ready;
     StartOperation();
-    const std::int64_t target = TimestampAt(s);
+    const HRESULT hr = FindJpegPacketAt(TimestampAt(s));
+    if (hr != S_OK)
+        return hr;
+    std::vector<std::uint8_t> data(m_jpeg->data, m_jpeg->data + m_jpeg->size);
+    av_packet_unref(m_jpeg);
+    return image->SetJPEGData(std::move(data), m_width, m_height);
+}
+
+HRESULT CFfmpegMovie::FindJpegPacketAt(std::int64_t target)
+{
+    av_packet_unref(m_jpeg);
     HRESULT hr = SeekVideo(target);
     if (hr != S_OK)
         return hr;
 
     // Every Motion-JPEG frame stands alone: no decoding, just the packet shown at the target.
-    std::vector<std::uint8_t> best;
+    bool found = false;
     std::int64_t lastTs = AV_NOPTS_VALUE;
     for (int packets = 0;; ++packets) {
-        if (packets >= kMaxPacketsPerSearch || TimedOut())
+        if (packets >= kMaxPacketsPerSearch || TimedOut()) {
+            av_packet_unref(m_jpeg);
             return E_FAIL;
+        }
         if (av_read_frame(m_format, m_packet) < 0)
             break;
         m_atStart = false;
@@ -512,18 +526,80 @@ HRESULT CFfmpegMovie::CopyToJPEGImage(IQelPlayJPEGImage* image, double s)
             ts = lastTs != AV_NOPTS_VALUE ? lastTs + m_frameTicks : target;
         lastTs = ts;
         const bool jpeg = m_packet->size >= 2 && m_packet->data[0] == 0xFF && m_packet->data[1] == 0xD8;
-        if (ts > target && !best.empty()) {
+        if (ts > target && found) {
             av_packet_unref(m_packet);
             break;
         }
         // An empty or damaged chunk shows the frame before it.
-        if (jpeg)
-            best.assign(m_packet->data, m_packet->data + m_packet->size);
+        if (jpeg) {
+            av_packet_unref(m_jpeg);
+            av_packet_move_ref(m_jpeg, m_packet);
+            found = true;
+        }
         av_packet_unref(m_packet);
-        if (!best.empty() && (ts > target || target < ts + m_frameTicks))
+        if (found && (ts > target || target < ts + m_frameTicks))
             break;
     }
-    if (best.empty())
+    return found ? S_OK : E_BADFORMAT;
+}
+
+HRESULT CFfmpegMovie::DecodeJpegPacket()
+{
+    if (!m_decoder)
+        return E_FAIL;
+    // Each picture stands alone: the decoder starts afresh and is left ready for the next.
+    avcodec_flush_buffers(m_decoder);
+    av_frame_unref(m_best);
+    m_jpeg->flags |= AV_PKT_FLAG_KEY;
+    int received = avcodec_send_packet(m_decoder, m_jpeg);
+    av_packet_unref(m_jpeg);
+    if (received >= 0) {
+        received = avcodec_receive_frame(m_decoder, m_best);
+        if (received == AVERROR(EAGAIN) && avcodec_send_packet(m_decoder, nullptr) >= 0)
+            received = avcodec_receive_frame(m_decoder, m_best);
+    }
+    avcodec_flush_buffers(m_decoder);
+    if (received < 0 || m_best->decode_error_flags != 0 || (m_best->flags & AV_FRAME_FLAG_CORRUPT)) {
+        av_frame_unref(m_best);
         return E_BADFORMAT;
-    return image->SetJPEGData(std::move(best), m_width, m_height);
+    }
+    return S_OK;
+}
+
+HRESULT CFfmpegMovie::CopyAreaReducedRgb24(double s, int width, int height, std::uint8_t* pixels, int stride,
+                                           ScaledFrameStep* failedStep)
+{
+    ScaledFrameStep ignored;
+    ScaledFrameStep& step = failedStep ? *failedStep : ignored;
+    step = ScaledFrameStep::Copy;
+    if (!pixels)
+        return E_POINTER;
+    if (!m_format && !m_bIdle)
+        return E_UNEXPECTED;
+    if (!std::isfinite(s))
+        return E_INVALIDARG;
+    const HRESULT ready = ReadyToRead();
+    if (ready != S_OK)
+        return ready;
+    if (m_videoStream < 0 || !m_decoder)
+        return E_FAIL;
+    if (width < 1 || height < 1 || width > m_width || height > m_height || stride / 3 < width)
+        return E_INVALIDARG;
+    StartOperation();
+    const std::int64_t target = TimestampAt(s);
+    HRESULT hr;
+    if (m_streamFlags & kMovieStreamJpegVideo) {
+        hr = FindJpegPacketAt(target);
+        if (hr != S_OK)
+            return hr;
+        step = ScaledFrameStep::Decompress;
+        hr = DecodeJpegPacket();
+    } else {
+        hr = DecodeFrameAt(target);
+    }
+    if (hr != S_OK)
+        return hr;
+    hr = m_converter.ToAreaReducedRgb24(*m_best, width, height, pixels, stride);
+    av_frame_unref(m_best);
+    return hr;
 }

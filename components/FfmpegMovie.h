@@ -8,11 +8,15 @@
 // In an open-file set (the play map's players) the movie may be told to close its file while idle:
 // it keeps its facts (GetMovieInfo still answers) and opens the file again when a frame is next
 // asked for.
+//
+// For thumbnails it also hands over a frame reduced to a small size (IScaledMovieFrame), decoded
+// with its own decoder (Motion-JPEG pictures too) and converted a band of rows at a time.
 #include "components/FrameConverter.h"
 #include "components/LocalMediaFile.h"
 #include "components/OpenFileSetMember.h"
 #include "components/QelMovieAudioFormat.h"
 #include "components/QelPlayMovie.h"
+#include "components/ScaledMovieFrame.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,7 +27,10 @@ struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
 
-class CFfmpegMovie final : public IQelPlayMovie, public IQelMovieAudioFormat, public IOpenFileSetMember
+class CFfmpegMovie final : public IQelPlayMovie,
+                           public IQelMovieAudioFormat,
+                           public IOpenFileSetMember,
+                           public IScaledMovieFrame
 {
 public:
     CFfmpegMovie() = default;
@@ -37,6 +44,8 @@ public:
     HRESULT CopyToJPEGImage(IQelPlayJPEGImage* image, double s) override;
     HRESULT CopyToYCrCbImage(IQelPlayYCrCbImage* image, double s) override;
     HRESULT GetAudioFormat(int* channels, int* bitsPerSample) override;
+    HRESULT CopyAreaReducedRgb24(double s, int width, int height, std::uint8_t* pixels, int stride,
+                                 ScaledFrameStep* failedStep) override;
 
     void JoinOpenFileSet(COpenFileSet& set) override;
     void CloseIdleFile() override;
@@ -69,6 +78,11 @@ private:
     HRESULT DecodeFrameAt(std::int64_t target);
     // Takes the frames the decoder has ready; done when the frame shown at target is in m_best.
     HRESULT TakeFrames(std::int64_t target, bool& haveBest, std::int64_t& lastTs, bool& done);
+    // Motion-JPEG: leaves in m_jpeg the packet of the JPEG picture shown at target (an empty or
+    // damaged chunk shows the picture before it).
+    HRESULT FindJpegPacketAt(std::int64_t target);
+    // Motion-JPEG: decodes m_jpeg with the stream's decoder into m_best.
+    HRESULT DecodeJpegPacket();
 
     static int ReadPacket(void* opaque, std::uint8_t* buffer, int size);
     static std::int64_t SeekStream(void* opaque, std::int64_t offset, int whence);
@@ -86,6 +100,7 @@ private:
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     AVFrame* m_best = nullptr;
+    AVPacket* m_jpeg = nullptr;
     CFrameConverter m_converter;
     bool m_atStart = false; // nothing read since the demuxer was opened
     std::chrono::steady_clock::time_point m_deadline;

@@ -3,8 +3,8 @@
 #include "components/DescriptorBudget.h"
 #include "components/OpenFileSetMember.h"
 
-COpenFileSet::COpenFileSet(CDescriptorBudget& budget, int wanted)
-    : m_budget(budget), m_nCapacity(budget.Reserve(wanted))
+COpenFileSet::COpenFileSet(CDescriptorBudget& budget, int wanted, int least)
+    : m_budget(budget), m_nCapacity(budget.Reserve(wanted, least))
 {
 }
 

@@ -14,8 +14,9 @@ class IOpenFileSetMember;
 class COpenFileSet
 {
 public:
-    // Reserves up to wanted slots of the budget (at least one), returned when the set goes.
-    COpenFileSet(CDescriptorBudget& budget, int wanted);
+    // Reserves up to wanted slots of the budget (at least least of them), returned when the set goes.
+    // A set of no capacity keeps no file open for long: its user opens files only for a moment.
+    COpenFileSet(CDescriptorBudget& budget, int wanted, int least = 1);
     // Every member still in the set leaves it (its file stays as it is).
     ~COpenFileSet();
     COpenFileSet(const COpenFileSet&) = delete;

@@ -3,11 +3,13 @@
 #include "components/ComponentFactory.h"
 #include "components/ImageRGBData.h"
 #include "components/MediaLimits.h"
+#include "components/OpenFileSetMember.h"
 #include "components/Pictavel.h"
 #include "components/PictavelRGBData.h"
 #include "components/QelPlayJPEGImage.h"
 #include "components/QelPlayMovie.h"
 #include "components/QelPlayYCrCbImage.h"
+#include "components/ScaledMovieFrame.h"
 #include "model/project/Src.h"
 #include "playback/ThumbnailScaling.h"
 
@@ -64,37 +66,50 @@ FrameResult Scale(const FrameRequest& request, const std::vector<quint8>& rgb, i
     return result;
 }
 
-FrameResult DecodeMovieFrame(const FrameRequest& request, int thumbnailWidth, int thumbnailHeight)
+QImage NewThumbnail(int thumbnailWidth, int thumbnailHeight)
 {
-    std::shared_ptr<IQelPlayYCrCbImage> image;
-    HRESULT hr = CoCreateInstance(ClassId::QelPlayYCrCbImage, image);
-    if (hr != S_OK)
-        return Failed(request, hr, "FrameImage : IQelPlayYCrCbImage failed", true);
-    std::shared_ptr<IQelPlayMovie> movie;
-    hr = CoCreateInstance(ClassId::QelPlayMovie, movie);
-    if (hr != S_OK)
-        return Failed(request, hr, "FrameImage : IQelPlayMovie failed", true);
-    hr = movie->OpenFile(request.path);
-    if (hr != S_OK)
-        return Failed(request, hr, "FrameImage : Open File failed", true);
-    int flags = 0;
-    int width = 0;
-    int height = 0;
-    double durationS = 0.0;
-    double fps = 0.0;
-    hr = movie->GetMovieInfo(0, &flags, &width, &height, &durationS, &fps, nullptr, nullptr);
-    if (hr != S_OK)
-        return Failed(request, hr, "FrameImage : Cet MovieInfo failed", true);
+    if (thumbnailWidth < 1 || thumbnailHeight < 1)
+        return {};
+    return QImage(thumbnailWidth, thumbnailHeight, QImage::Format_RGB888);
+}
 
-    // The size comes from the file: bounded before it becomes a buffer size.
+// The movie reduces its own frame (see IScaledMovieFrame).
+FrameResult ReduceInMovie(const FrameRequest& request, IScaledMovieFrame& scaled, int flags, double seconds,
+                          int thumbnailWidth, int thumbnailHeight)
+{
+    QImage thumbnail = NewThumbnail(thumbnailWidth, thumbnailHeight);
+    if (thumbnail.isNull())
+        return FailedSilently(request, false);
+    ScaledFrameStep step = ScaledFrameStep::Copy;
+    const HRESULT hr = scaled.CopyAreaReducedRgb24(seconds, thumbnailWidth, thumbnailHeight, thumbnail.bits(),
+                                                   static_cast<int>(thumbnail.bytesPerLine()), &step);
+    if (hr != S_OK) {
+        if (flags & kMovieStreamVideo)
+            return Failed(request, hr, "FrameImage : Copy to YCrCbImage failed", false);
+        return Failed(request, hr,
+                      step == ScaledFrameStep::Copy ? "FrameImage : Copy to JPEG Image failed"
+                                                    : "FrameImage : Decompress to image failed",
+                      false);
+    }
+    FrameResult result;
+    result.sourceId = request.sourceId;
+    result.time = request.time;
+    result.image = std::move(thumbnail);
+    return result;
+}
+
+// The full-size picture first, then the box filter.
+FrameResult ReduceFullSize(const FrameRequest& request, IQelPlayMovie& movie, IQelPlayYCrCbImage& image, int flags,
+                           int width, int height, double seconds, int thumbnailWidth, int thumbnailHeight)
+{
+    HRESULT hr = S_OK;
     const int size = MediaLimits::BufferSize(width, height, 3);
     std::vector<quint8> rgb;
     if (size < 0 || !AllocateBytes(rgb, size))
         return FailedSilently(request, true);
 
-    const double seconds = CFrameDecoder::MovieFrameSeconds(request.time, durationS, fps);
     if (flags & kMovieStreamVideo) {
-        hr = movie->CopyToYCrCbImage(image.get(), seconds);
+        hr = movie.CopyToYCrCbImage(&image, seconds);
         if (hr != S_OK)
             return Failed(request, hr, "FrameImage : Copy to YCrCbImage failed", false);
     } else if (flags & kMovieStreamJpegVideo) {
@@ -102,17 +117,17 @@ FrameResult DecodeMovieFrame(const FrameRequest& request, int thumbnailWidth, in
         hr = CoCreateInstance(ClassId::QelPlayJPEGImage, jpeg);
         if (hr != S_OK)
             return Failed(request, hr, "FrameImage : Create IQelPlayJPEGImage failed", true);
-        hr = movie->CopyToJPEGImage(jpeg.get(), seconds);
+        hr = movie.CopyToJPEGImage(jpeg.get(), seconds);
         if (hr != S_OK)
             return Failed(request, hr, "FrameImage : Copy to JPEG Image failed", false);
-        hr = jpeg->Decompress(image.get());
+        hr = jpeg->Decompress(&image);
         if (hr != S_OK)
             return Failed(request, hr, "FrameImage : Decompress to image failed", false);
     }
     // Neither road: nothing was copied, and no frame of this file ever will be.
     const bool nothingCopied = (flags & (kMovieStreamVideo | kMovieStreamJpegVideo)) == 0;
 
-    std::shared_ptr<IImageRGBData> pixels = std::dynamic_pointer_cast<IImageRGBData>(image);
+    auto* pixels = dynamic_cast<IImageRGBData*>(&image);
     hr = pixels ? pixels->GetRGB(rgb.data(), size) : E_NOINTERFACE;
     if (hr != S_OK)
         return Failed(request, hr, "FrameImage : Get RGB data failed", nothingCopied);
@@ -170,13 +185,74 @@ double CFrameDecoder::MovieFrameSeconds(double requestMs, double durationS, doub
     return seconds;
 }
 
+std::shared_ptr<IQelPlayYCrCbImage> CFrameDecoder::MakeFrameImage(const FrameRequest& request, FrameResult& result)
+{
+    std::shared_ptr<IQelPlayYCrCbImage> image;
+    const HRESULT hr = CoCreateInstance(ClassId::QelPlayYCrCbImage, image);
+    if (hr != S_OK || !image) {
+        result = Failed(request, hr != S_OK ? hr : E_FAIL, "FrameImage : IQelPlayYCrCbImage failed", true);
+        return nullptr;
+    }
+    return image;
+}
+
+std::shared_ptr<IQelPlayMovie> CFrameDecoder::OpenMovie(const FrameRequest& request, FrameResult& result,
+                                                        COpenFileSet* openFiles)
+{
+    std::shared_ptr<IQelPlayMovie> movie;
+    HRESULT hr = CoCreateInstance(ClassId::QelPlayMovie, movie);
+    if (hr != S_OK || !movie) {
+        result = Failed(request, hr != S_OK ? hr : E_FAIL, "FrameImage : IQelPlayMovie failed", true);
+        return nullptr;
+    }
+    if (auto* member = dynamic_cast<IOpenFileSetMember*>(movie.get()); member && openFiles)
+        member->JoinOpenFileSet(*openFiles);
+    hr = movie->OpenFile(request.path);
+    if (hr != S_OK) {
+        result = Failed(request, hr, "FrameImage : Open File failed", true);
+        return nullptr;
+    }
+    return movie;
+}
+
+FrameResult CFrameDecoder::DecodeMovieFrame(const FrameRequest& request, IQelPlayMovie& movie,
+                                            IQelPlayYCrCbImage& image, int thumbnailWidth, int thumbnailHeight)
+{
+    int flags = 0;
+    int width = 0;
+    int height = 0;
+    double durationS = 0.0;
+    double fps = 0.0;
+    const HRESULT hr = movie.GetMovieInfo(0, &flags, &width, &height, &durationS, &fps, nullptr, nullptr);
+    if (hr != S_OK)
+        return Failed(request, hr, "FrameImage : Cet MovieInfo failed", true);
+    // The size comes from the file: bounded before it becomes a buffer size.
+    if (MediaLimits::BufferSize(width, height, 3) < 0)
+        return FailedSilently(request, true);
+
+    const double seconds = MovieFrameSeconds(request.time, durationS, fps);
+    auto* scaled = dynamic_cast<IScaledMovieFrame*>(&movie);
+    const bool large = thumbnailWidth >= 1 && thumbnailHeight >= 1 && width / kFastReduction >= thumbnailWidth
+                       && height / kFastReduction >= thumbnailHeight;
+    if (scaled && large && (flags & (kMovieStreamVideo | kMovieStreamJpegVideo)))
+        return ReduceInMovie(request, *scaled, flags, seconds, thumbnailWidth, thumbnailHeight);
+    return ReduceFullSize(request, movie, image, flags, width, height, seconds, thumbnailWidth, thumbnailHeight);
+}
+
 FrameResult CFrameDecoder::DecodeFrame(const FrameRequest& request, int thumbnailWidth, int thumbnailHeight)
 {
     const quint32 kind = request.kind;
     if (kind & CSrc::kMovie) {
         if (!(kind & (CSrc::kAlphaVideo | CSrc::kVideo)))
             return FailedSilently(request, true);
-        return DecodeMovieFrame(request, thumbnailWidth, thumbnailHeight);
+        FrameResult failure;
+        const std::shared_ptr<IQelPlayYCrCbImage> image = MakeFrameImage(request, failure);
+        if (!image)
+            return failure;
+        const std::shared_ptr<IQelPlayMovie> movie = OpenMovie(request, failure);
+        if (!movie)
+            return failure;
+        return DecodeMovieFrame(request, *movie, *image, thumbnailWidth, thumbnailHeight);
     }
     if (!(kind & CSrc::kVideo))
         return FailedSilently(request, true);

@@ -77,13 +77,19 @@ void CFrameImageCache::RemoveSource(const CSrc* source)
     const int index = FindSource(source);
     if (index < 0)
         return;
+    const quint64 id = m_lists[static_cast<size_t>(index)]->GetId();
     m_listOfSource.erase(source);
-    m_listOfId.erase(m_lists[static_cast<size_t>(index)]->GetId());
+    m_listOfId.erase(id);
     m_lists.erase(m_lists.begin() + index);
+    // The worker closes the movie it may keep open for the source.
+    if (m_pWorker)
+        m_pWorker->ForgetSource(id);
 }
 
 void CFrameImageCache::DeleteAll()
 {
+    if (m_pWorker && !m_lists.empty())
+        m_pWorker->ForgetAllSources();
     m_listOfSource.clear();
     m_listOfId.clear();
     m_lists.clear();

@@ -60,9 +60,10 @@ public:
     // ---- sources
     // An empty list for the source; false for none or one that has a list already.
     bool AddSource(const CSrc* source);
-    // The source's list with its frames and failures; nothing when it has none.
+    // The source's list with its frames and failures; nothing when it has none. The worker lets go
+    // of the source's movie.
     void RemoveSource(const CSrc* source);
-    // Every list and frame (project clearing; the tracks view's destruction).
+    // Every list and frame (project clearing; the tracks view's destruction), and the worker's movies.
     void DeleteAll();
     void RemoveAll() { DeleteAll(); }
     // Index of the source's list, -1 for none.

@@ -1,7 +1,7 @@
 #include "playback/ThumbnailWorker.h"
 
 #include "platform/UiServices.h"
-#include "playback/FrameDecoder.h"
+#include "playback/ThumbnailDecoder.h"
 #include "playback/ThumbnailRequester.h"
 
 #include <QObject>
@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -26,7 +27,8 @@ struct CThumbnailWorker::Shared
 {
     mutable std::mutex mutex;
     mutable std::condition_variable changed; // every change of the fields below is announced
-    Decoder decoder;
+    Decoder decoder;               // a test's; none: the worker thread's own CThumbnailDecoder
+    CDescriptorBudget* budget = nullptr;
     int eventFd = -1; // -1 once stopped: the worker pokes only while it is not
 
     bool stop = false;
@@ -45,6 +47,14 @@ struct CThumbnailWorker::Shared
     // What the worker hands back, in order.
     std::deque<FrameResult> results;
     bool faulted = false;
+
+    // Sources gone since the worker last looked, and what its decoder holds.
+    std::vector<quint64> forgotten;
+    bool forgetAll = false;
+    bool forgetting = false; // the worker is closing what it was told of
+    int keptMovies = 0;
+
+    bool HasForgotten() const { return forgetAll || !forgotten.empty(); }
 
     // With the mutex held.
     void Poke() const
@@ -67,12 +77,11 @@ struct CThumbnailWorker::Shared
     }
 };
 
-CThumbnailWorker::CThumbnailWorker(IThumbnailRequester& requester, Decoder decoder)
+CThumbnailWorker::CThumbnailWorker(IThumbnailRequester& requester, Decoder decoder, CDescriptorBudget* budget)
     : m_requester(requester), m_shared(std::make_shared<Shared>())
 {
-    m_shared->decoder = decoder ? std::move(decoder) : Decoder([](const FrameRequest& request) {
-        return CFrameDecoder::DecodeFrame(request);
-    });
+    m_shared->decoder = std::move(decoder);
+    m_shared->budget = budget;
     m_shared->eventFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_shared->eventFd >= 0) {
         m_notifier = std::make_unique<QSocketNotifier>(m_shared->eventFd, QSocketNotifier::Read);
@@ -140,6 +149,36 @@ bool CThumbnailWorker::IsPaused() const
     return m_shared->pauseCount > 0;
 }
 
+void CThumbnailWorker::ForgetSource(quint64 sourceId)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->forgotten.push_back(sourceId);
+    m_shared->changed.notify_all();
+}
+
+void CThumbnailWorker::ForgetAllSources()
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->forgotten.clear();
+    m_shared->forgetAll = true;
+    m_shared->changed.notify_all();
+}
+
+int CThumbnailWorker::GetKeptMovieCount() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->keptMovies;
+}
+
+bool CThumbnailWorker::WaitForgotten(int timeoutMs) const
+{
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return (!m_shared->HasForgotten() && !m_shared->forgetting) || m_shared->finished
+               || m_shared->state == State::NotStarted;
+    });
+}
+
 bool CThumbnailWorker::Stop(int timeoutMs)
 {
     if (m_bStopped)
@@ -191,12 +230,20 @@ void CThumbnailWorker::ThreadMain(std::shared_ptr<Shared> shared)
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness + 1);
 
     bool faulted = false;
+    std::unique_ptr<CThumbnailDecoder> movies;
     try {
-        Run(*shared);
+        if (!shared->decoder)
+            movies = std::make_unique<CThumbnailDecoder>(shared->budget);
+        Run(*shared, movies.get());
     } catch (...) {
         faulted = true;
     }
+    // Every kept file is closed before the worker counts as finished.
+    movies.reset();
     std::lock_guard lock(shared->mutex);
+    shared->forgotten.clear();
+    shared->forgetAll = false;
+    shared->keptMovies = 0;
     shared->decodingPath.clear();
     if (faulted) {
         // Thumbnails stay as they are from now on; the user is told on the user-interface thread.
@@ -208,18 +255,52 @@ void CThumbnailWorker::ThreadMain(std::shared_ptr<Shared> shared)
     shared->changed.notify_all();
 }
 
-void CThumbnailWorker::Run(Shared& shared)
+void CThumbnailWorker::ApplyForgotten(Shared& shared, CThumbnailDecoder* movies, std::unique_lock<std::mutex>& lock)
+{
+    if (!shared.HasForgotten())
+        return;
+    std::vector<quint64> forgotten;
+    forgotten.swap(shared.forgotten);
+    const bool all = shared.forgetAll;
+    shared.forgetAll = false;
+    shared.forgetting = true;
+    lock.unlock();
+    int kept = 0;
+    if (movies) {
+        if (all)
+            movies->ForgetAll();
+        for (const quint64 id : forgotten)
+            movies->Forget(id);
+        kept = movies->KeptCount();
+    }
+    lock.lock();
+    shared.forgetting = false;
+    shared.keptMovies = kept;
+    shared.changed.notify_all();
+}
+
+void CThumbnailWorker::Run(Shared& shared, CThumbnailDecoder* movies)
 {
     std::unique_lock lock(shared.mutex);
     for (;;) {
         shared.state = State::Waiting;
         shared.changed.notify_all();
-        shared.changed.wait(lock, [&] { return shared.stop || (shared.wakePending && shared.pauseCount == 0); });
+        shared.changed.wait(lock, [&] {
+            return shared.stop || (shared.wakePending && shared.pauseCount == 0) || shared.HasForgotten();
+        });
         if (shared.stop)
             return;
+        ApplyForgotten(shared, movies, lock);
+        if (shared.stop)
+            return;
+        if (!shared.wakePending || shared.pauseCount > 0)
+            continue;
 
         // Ask until the requester has nothing more, checking stop and pause between frames.
         for (;;) {
+            if (shared.stop)
+                return;
+            ApplyForgotten(shared, movies, lock);
             if (shared.stop)
                 return;
             if (shared.pauseCount > 0) {
@@ -252,9 +333,11 @@ void CThumbnailWorker::Run(Shared& shared)
             shared.changed.notify_all();
 
             lock.unlock();
-            FrameResult result = shared.decoder(request);
+            FrameResult result = shared.decoder ? shared.decoder(request) : movies->Decode(request);
+            const int kept = movies ? movies->KeptCount() : 0;
             lock.lock();
 
+            shared.keptMovies = kept;
             shared.decodingPath.clear();
             if (shared.stop)
                 return;

@@ -7,6 +7,11 @@
 // CThumbnailWorker's dispatch on the user-interface thread. There the requester is asked for the
 // next frame and given the results. Pause and stop are flags the worker reads between frames.
 //
+// Unless a test gives its own decoder, the worker thread decodes with a CThumbnailDecoder of its
+// own, which keeps recently asked movies open between requests: made when the thread starts,
+// told between requests of the sources that have gone (ForgetSource), and destroyed with every
+// movie it holds when the thread ends.
+//
 // Build and use the object on the user-interface thread (the thread whose event loop serves the
 // requester); only the worker thread itself runs elsewhere.
 #include "playback/FrameRequest.h"
@@ -17,16 +22,19 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+class CDescriptorBudget;
+class CThumbnailDecoder;
 class IThumbnailRequester;
 class QSocketNotifier;
 
 class CThumbnailWorker : public IThumbnailWorkerControl
 {
 public:
-    // Decodes one request on the worker thread (CFrameDecoder::DecodeFrame unless a test gives
-    // another). It must touch nothing but the request and what it makes itself.
+    // Decodes one request on the worker thread, in place of the worker's own CThumbnailDecoder (for
+    // tests). It must touch nothing but the request and what it makes itself.
     using Decoder = std::function<FrameResult(const FrameRequest&)>;
 
     enum class State {
@@ -40,7 +48,10 @@ public:
 
     static constexpr int kDefaultStopTimeoutMs = 10000;
 
-    explicit CThumbnailWorker(IThumbnailRequester& requester, Decoder decoder = {});
+    // The worker's kept movies take their share of budget (the process's when none is given; one
+    // given must outlive the worker thread).
+    explicit CThumbnailWorker(IThumbnailRequester& requester, Decoder decoder = {},
+                              CDescriptorBudget* budget = nullptr);
     // Stops the worker (see Stop).
     ~CThumbnailWorker() override;
     CThumbnailWorker(const CThumbnailWorker&) = delete;
@@ -55,6 +66,11 @@ public:
     void Pause() override;
     void Resume() override;
     bool IsPaused() const;
+    // A source has gone (the cache's id of its list): the movie the worker keeps open for it is
+    // closed before the worker's next request, also while it is paused or waiting.
+    void ForgetSource(quint64 sourceId);
+    // Every source has gone.
+    void ForgetAllSources();
     // Ends the worker: it stops after the frame it is decoding, and nothing it still delivers is
     // passed on. Waits at most timeoutMs for the thread; when it has not ended by then it is left to
     // end on its own, touching only what it shares with no one else. True when the thread ended
@@ -66,11 +82,17 @@ public:
     QString GetDecodingPath() const;
     // Waits until the worker is in the state (diagnostics and tests); false after timeoutMs.
     bool WaitForState(State state, int timeoutMs) const;
+    // Movies the worker's decoder holds open, as it last told (diagnostics and tests).
+    int GetKeptMovieCount() const;
+    // Waits until every source the worker was told to forget is forgotten; false after timeoutMs.
+    bool WaitForgotten(int timeoutMs) const;
 
 private:
     struct Shared;
     static void ThreadMain(std::shared_ptr<Shared> shared);
-    static void Run(Shared& shared);
+    static void Run(Shared& shared, CThumbnailDecoder* movies);
+    // With the lock held: lets go of the movies of forgotten sources (unlocking while it does).
+    static void ApplyForgotten(Shared& shared, CThumbnailDecoder* movies, std::unique_lock<std::mutex>& lock);
     // On the user-interface thread, when the worker has poked.
     void Dispatch();
 

@@ -144,10 +144,14 @@ std::vector<std::uint8_t> FrameRgb(const MovieSpec& spec, int n)
     for (int y = 0; y < spec.height; ++y) {
         const Rgb c = y < kMarkerRows ? kMarkerColour : FrameColour(n);
         for (int x = 0; x < spec.width; ++x) {
+            int detail = 0;
+            if (spec.textured && y >= kMarkerRows)
+                detail = (((x / 8) + (y / 8)) % 2 ? 48 : -48) + (x * 64) / spec.width - 32;
+            const auto channel = [&](int value) { return std::uint8_t(std::clamp(value + detail, 0, 255)); };
             std::uint8_t* p = &rgb[(size_t(y) * spec.width + x) * 3];
-            p[0] = std::uint8_t(c.r);
-            p[1] = std::uint8_t(c.g);
-            p[2] = std::uint8_t(c.b);
+            p[0] = channel(c.r);
+            p[1] = channel(c.g);
+            p[2] = channel(c.b);
         }
     }
     return rgb;

@@ -47,6 +47,9 @@ struct MovieSpec
     int fps = 25;
     int frames = 25;
     int gop = 1; // key frame every gop frames (Mpeg4)
+    // Below the marker band, squares of 8 pixels lighter and darker than the frame's colour and a
+    // ramp across the width, for scaling and decoding work like that of real pictures.
+    bool textured = false;
     int audioRate = 0; // 0: no sound; 16-bit PCM otherwise
     int audioChannels = 1;
     double audioSeconds = 1.0;
