@@ -4,9 +4,17 @@
 #include "model/project/Track.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <unordered_set>
+
+quint64 CFilm::NextUndoKey()
+{
+    // Clips are made on the user-interface thread, but a reader on another thread must not share a key.
+    static std::atomic<quint64> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 CFilm::CFilm(CSrc* source) : m_pSrc(source)
 {

@@ -25,7 +25,8 @@ public:
     // A clip of the whole source: source length and duration = the source's duration, in-point 0,
     // flags 0. Start, fades, level and name are the caller's. The source's use count is not touched.
     explicit CFilm(CSrc* source);
-    // Copies every value, the source and the track; never the links (the copy has none); save number -1.
+    // Copies every value, the source and the track; never the links (the copy has none) nor the undo
+    // key (the copy gets its own); save number -1.
     CFilm(const CFilm& other);
     CFilm& operator=(const CFilm&) = delete;
     // Leaves every partner's link list (see Unlink).
@@ -91,7 +92,15 @@ public:
     bool m_bFadeOutFromTrack = false; // likewise the fade-out
     int m_nSaveNumber = -1;       // clip number while saving and loading; scratch mark of Paste
 
+    // Names the clip to the undo history from one snapshot to the next: every clip made or copied
+    // gets a key of its own; a clip restored from a snapshot takes the key it had there.
+    quint64 GetUndoKey() const { return m_nUndoKey; }
+
 private:
+    friend class CUndoSnapshot;
+    static quint64 NextUndoKey();
+
     CTrack* m_pTrack = nullptr;
     std::vector<CFilm*> m_links;
+    quint64 m_nUndoKey = NextUndoKey();
 };
