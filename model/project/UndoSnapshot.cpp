@@ -17,6 +17,7 @@
 struct CUndoSnapshot::Clip
 {
     quint64 key = 0;
+    quint64 linkStamp = 0; // the clip's link stamp when its partners' keys were taken
     CSrc* src = nullptr;
     QString name;
     double sourceLength = 0.0;
@@ -83,6 +84,8 @@ bool SameFormat(const ThumbnailFormat& a, const ThumbnailFormat& b)
 
 // Lookahead, in clips, before a mismatch on a track is resolved through a table of the base's keys.
 constexpr std::size_t kLookahead = 16;
+// Clips ahead of the walk whose memory is fetched early.
+constexpr std::size_t kPrefetchAhead = 8;
 
 } // namespace
 
@@ -143,6 +146,7 @@ void CUndoSnapshot::Record(const CFilm& clip, Piece& to)
 {
     Clip values;
     values.key = clip.m_nUndoKey;
+    values.linkStamp = clip.m_nLinkStamp;
     values.src = clip.m_pSrc;
     values.name = clip.m_strName;
     values.sourceLength = clip.m_dSourceLength;
@@ -205,11 +209,7 @@ std::shared_ptr<const CUndoSnapshot::TrackPart> CUndoSnapshot::CaptureTrack(cons
     static const Pieces kNoPieces;
     const auto& clips = track.m_clips;
     std::vector<quint64> selection((clips.size() + 63) / 64, 0);
-    for (std::size_t i = 0; i < clips.size(); ++i) {
-        if (clips[i]->m_bSelected)
-            selection[i / 64] |= quint64{1} << (i % 64);
-    }
-    Pieces pieces = CapturePieces(track, base ? base->pieces : kNoPieces);
+    Pieces pieces = CapturePieces(track, base ? base->pieces : kNoPieces, selection);
     const bool sameSettings = base && SameSettings(track, *base->settings);
     const bool sameSelection = base && *base->selection == selection;
     if (base && sameSettings && sameSelection && pieces == base->pieces)
@@ -228,7 +228,8 @@ std::shared_ptr<const CUndoSnapshot::TrackPart> CUndoSnapshot::CaptureTrack(cons
 // Walks the live clips beside the base's in order. A clip that the base holds unchanged at the
 // cursor is kept from its piece; a piece kept in full is shared, and every other clip (new, changed,
 // or kept from a piece that did not survive whole) goes into new pieces.
-CUndoSnapshot::Pieces CUndoSnapshot::CapturePieces(const CTrack& track, const Pieces& base)
+CUndoSnapshot::Pieces CUndoSnapshot::CapturePieces(const CTrack& track, const Pieces& base,
+                                                   std::vector<quint64>& selection)
 {
     const auto& clips = track.m_clips;
     Pieces out;
@@ -302,7 +303,18 @@ CUndoSnapshot::Pieces CUndoSnapshot::CapturePieces(const CTrack& track, const Pi
     };
 
     for (std::size_t i = 0; i < clips.size(); ++i) {
+        // Each clip is a heap object of its own: ask for the clips ahead early, so the walk waits on
+        // the memory less.
+        if (i + kPrefetchAhead < clips.size()) {
+            const char* ahead = reinterpret_cast<const char*>(clips[i + kPrefetchAhead].get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         const CFilm& clip = *clips[i];
+        // Read here, in the one pass over the clips.
+        if (clip.m_bSelected)
+            selection[i / 64] |= quint64{1} << (i % 64);
         normalise();
         const bool atCursor = bp < base.size() && base[bp]->clips[bj].key == clip.m_nUndoKey;
         if (atCursor || (bp < base.size() && seek(clip.m_nUndoKey, i))) {
@@ -385,13 +397,10 @@ bool CUndoSnapshot::SameClip(const CFilm& live, const Clip& clip, const Piece& p
         || !SameBits(live.m_dStart, clip.start) || !SameBits(live.m_dDuration, clip.duration)
         || !SameBits(live.m_dInPoint, clip.inPoint) || !SameBits(live.m_dSourceLength, clip.sourceLength)
         || !SameBits(live.m_dFadeIn, clip.fadeIn) || !SameBits(live.m_dFadeOut, clip.fadeOut)
-        || !SameBits(live.m_dLevel, clip.level) || live.m_links.size() != clip.linkCount)
+        || !SameBits(live.m_dLevel, clip.level) || live.m_nLinkStamp != clip.linkStamp
+        || live.m_links.size() != clip.linkCount)
         return false;
-    const quint64* keys = piece.links.data() + clip.firstLink;
-    for (std::size_t i = 0; i < live.m_links.size(); ++i) {
-        if (live.m_links[i]->m_nUndoKey != keys[i])
-            return false;
-    }
+    // An unchanged stamp is an unchanged list of the same partners, so their keys are as recorded.
     return SameText(live.m_strName, clip.name);
 }
 
@@ -433,6 +442,9 @@ std::unique_ptr<CFilm> CUndoSnapshot::MakeClip(const Clip& values)
     clip->m_bFadeInFromTrack = values.fadeInFromTrack;
     clip->m_bFadeOutFromTrack = values.fadeOutFromTrack;
     clip->m_nUndoKey = values.key;
+    // An empty list is as recorded; a linked one is settled once the links are made (MakeTracks).
+    if (values.linkCount == 0)
+        clip->m_nLinkStamp = values.linkStamp;
     return clip;
 }
 
@@ -495,6 +507,22 @@ std::vector<std::unique_ptr<CTrack>> CUndoSnapshot::MakeTracks() const
                     tracks[t]->m_clips[i]->LinkWith(tracks[there.track]->m_clips[there.clip].get());
                 }
                 ++i;
+            }
+        }
+    }
+    // A restored list that holds the recorded partners in the recorded order takes the recorded
+    // stamp, so the next snapshot shares the clip; one that a copy reordered or shortened keeps
+    // the new stamp that linking gave it, and is recorded anew.
+    for (std::size_t t = 0; t < m_tracks.size(); ++t) {
+        std::size_t i = 0;
+        for (const auto& piece : m_tracks[t]->pieces) {
+            for (const Clip& values : piece->clips) {
+                CFilm& clip = *tracks[t]->m_clips[i++];
+                const auto recorded = piece->links.begin() + values.firstLink;
+                if (clip.m_links.size() == values.linkCount
+                    && std::equal(clip.m_links.begin(), clip.m_links.end(), recorded,
+                                  [](const CFilm* partner, quint64 key) { return partner->m_nUndoKey == key; }))
+                    clip.m_nLinkStamp = values.linkStamp;
             }
         }
     }

@@ -67,7 +67,7 @@ private:
     CUndoSnapshot();
 
     static std::shared_ptr<const TrackPart> CaptureTrack(const CTrack& track, const TrackPart* base);
-    static Pieces CapturePieces(const CTrack& track, const Pieces& base);
+    static Pieces CapturePieces(const CTrack& track, const Pieces& base, std::vector<quint64>& selection);
     static std::shared_ptr<const std::vector<CUMark>> CaptureMarks(const CProjectState& live, const CUndoSnapshot* base);
     static std::shared_ptr<const Clipboard> CaptureClipboard(const CProjectState& live, const CUndoSnapshot* base);
     static void Record(const CFilm& clip, Piece& to);
