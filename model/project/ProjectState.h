@@ -48,7 +48,8 @@ public:
     // position its old track had (none when there is no such track or its kind differs).
     void ReplaceTracksAndMarksFrom(const CProjectState& other);
     // The same replacement with tracks, marks and a visible range made elsewhere (undo's restore),
-    // handed over whole; the visible range is taken as it stands. Never throws once its arguments exist.
+    // handed over whole; the visible range is taken as it stands. When it throws (out of memory) it has
+    // changed nothing.
     void TakeTracksAndMarks(std::vector<std::unique_ptr<CTrack>> tracks, std::vector<std::unique_ptr<CUMark>> marks,
                             double visibleStart, double visibleStop);
 

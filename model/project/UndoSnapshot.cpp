@@ -203,6 +203,20 @@ std::shared_ptr<const CUndoSnapshot> CUndoSnapshot::Capture(const CProjectState&
     return snapshot;
 }
 
+inline bool CUndoSnapshot::SameClip(const CFilm& live, const Clip& clip)
+{
+    if (live.m_nUndoKey != clip.key || live.m_pSrc != clip.src || live.m_nFlags != clip.flags
+        || live.m_bFadeInFromTrack != clip.fadeInFromTrack || live.m_bFadeOutFromTrack != clip.fadeOutFromTrack
+        || !SameBits(live.m_dStart, clip.start) || !SameBits(live.m_dDuration, clip.duration)
+        || !SameBits(live.m_dInPoint, clip.inPoint) || !SameBits(live.m_dSourceLength, clip.sourceLength)
+        || !SameBits(live.m_dFadeIn, clip.fadeIn) || !SameBits(live.m_dFadeOut, clip.fadeOut)
+        || !SameBits(live.m_dLevel, clip.level) || live.m_nLinkStamp != clip.linkStamp
+        || live.m_links.size() != clip.linkCount)
+        return false;
+    // An unchanged stamp is an unchanged list of the same partners, so their keys are as recorded.
+    return SameText(live.m_strName, clip.name);
+}
+
 // Null when the track is exactly as base holds it (the caller then shares base).
 std::shared_ptr<const CUndoSnapshot::TrackPart> CUndoSnapshot::CaptureTrack(const CTrack& track, const TrackPart* base)
 {
@@ -302,24 +316,53 @@ CUndoSnapshot::Pieces CUndoSnapshot::CapturePieces(const CTrack& track, const Pi
         return true;
     };
 
-    for (std::size_t i = 0; i < clips.size(); ++i) {
-        // Each clip is a heap object of its own: ask for the clips ahead early, so the walk waits on
-        // the memory less.
+    // Each clip is a heap object of its own: asking early for the clips ahead keeps the walk from
+    // waiting on the memory for each one.
+    const auto fetchAhead = [&clips](std::size_t i) {
         if (i + kPrefetchAhead < clips.size()) {
             const char* ahead = reinterpret_cast<const char*>(clips[i + kPrefetchAhead].get());
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
         }
-        const CFilm& clip = *clips[i];
-        // Read here, in the one pass over the clips.
+    };
+    // The selection is read in the same pass over the clips.
+    const auto noteSelection = [&selection](const CFilm& clip, std::size_t i) {
         if (clip.m_bSelected)
             selection[i / 64] |= quint64{1} << (i % 64);
+    };
+
+    for (std::size_t i = 0; i < clips.size(); ++i) {
         normalise();
+        // The common case first: the base's whole piece at the cursor, unchanged, at this place.
+        if (bp < base.size() && bj == 0) {
+            closeRun();
+            const Piece& piece = *base[bp];
+            const std::size_t count = piece.clips.size();
+            std::size_t k = 0;
+            if (i + count <= clips.size()) {
+                for (; k < count; ++k) {
+                    fetchAhead(i + k);
+                    const CFilm& clip = *clips[i + k];
+                    noteSelection(clip, i + k);
+                    if (!SameClip(clip, piece.clips[k]))
+                        break;
+                }
+            }
+            if (count != 0 && k == count) {
+                builder.AddWhole(base[bp]);
+                ++bp;
+                i += count - 1;
+                continue;
+            }
+        }
+        fetchAhead(i);
+        const CFilm& clip = *clips[i];
+        noteSelection(clip, i);
         const bool atCursor = bp < base.size() && base[bp]->clips[bj].key == clip.m_nUndoKey;
         if (atCursor || (bp < base.size() && seek(clip.m_nUndoKey, i))) {
             const Piece& piece = *base[bp];
-            if (SameClip(clip, piece.clips[bj], piece)) {
+            if (SameClip(clip, piece.clips[bj])) {
                 if (runCount != 0 && runPiece == bp && runStart + runCount == bj) {
                     ++runCount;
                 } else {
@@ -375,7 +418,7 @@ std::shared_ptr<const CUndoSnapshot::Clipboard> CUndoSnapshot::CaptureClipboard(
         const Clipboard& old = *base->m_pClipboard;
         bool same = old.clips.clips.size() == clips.size() && old.trackPositions == positions;
         for (std::size_t i = 0; same && i < clips.size(); ++i)
-            same = old.selected[i] == clips[i]->m_bSelected && SameClip(*clips[i], old.clips.clips[i], old.clips);
+            same = old.selected[i] == clips[i]->m_bSelected && SameClip(*clips[i], old.clips.clips[i]);
         if (same)
             return base->m_pClipboard;
     }
@@ -388,20 +431,6 @@ std::shared_ptr<const CUndoSnapshot::Clipboard> CUndoSnapshot::CaptureClipboard(
     }
     copy->trackPositions = std::move(positions);
     return copy;
-}
-
-bool CUndoSnapshot::SameClip(const CFilm& live, const Clip& clip, const Piece& piece)
-{
-    if (live.m_nUndoKey != clip.key || live.m_pSrc != clip.src || live.m_nFlags != clip.flags
-        || live.m_bFadeInFromTrack != clip.fadeInFromTrack || live.m_bFadeOutFromTrack != clip.fadeOutFromTrack
-        || !SameBits(live.m_dStart, clip.start) || !SameBits(live.m_dDuration, clip.duration)
-        || !SameBits(live.m_dInPoint, clip.inPoint) || !SameBits(live.m_dSourceLength, clip.sourceLength)
-        || !SameBits(live.m_dFadeIn, clip.fadeIn) || !SameBits(live.m_dFadeOut, clip.fadeOut)
-        || !SameBits(live.m_dLevel, clip.level) || live.m_nLinkStamp != clip.linkStamp
-        || live.m_links.size() != clip.linkCount)
-        return false;
-    // An unchanged stamp is an unchanged list of the same partners, so their keys are as recorded.
-    return SameText(live.m_strName, clip.name);
 }
 
 // Every setting that CTrack::CloneSettings carries over (the outline it clears is not one).

@@ -71,7 +71,7 @@ private:
     static std::shared_ptr<const std::vector<CUMark>> CaptureMarks(const CProjectState& live, const CUndoSnapshot* base);
     static std::shared_ptr<const Clipboard> CaptureClipboard(const CProjectState& live, const CUndoSnapshot* base);
     static void Record(const CFilm& clip, Piece& to);
-    static bool SameClip(const CFilm& live, const Clip& clip, const Piece& piece);
+    static bool SameClip(const CFilm& live, const Clip& clip);
     static bool SameSettings(const CTrack& live, const CTrack& stored);
 
     // The tracks with their clips and links, and the marks, as new objects.
