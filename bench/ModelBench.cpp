@@ -51,16 +51,18 @@ void BM_SnapshotProjectState(benchmark::State& bench)
     CSrc src(QStringLiteral("/media/movie.avi"), QStringLiteral("movie.avi"));
     src.m_dDuration = 800.0;
     const std::unique_ptr<CProjectState> live = MakeLargeState(src);
-    size_t bytes = 0;
     for (auto _ : bench) {
-        const size_t before = HeapInUse();
         std::unique_ptr<CProjectState> snapshot = live->Clone();
-        bytes = HeapInUse() - before;
         benchmark::DoNotOptimize(snapshot.get());
         bench.PauseTiming();
         snapshot.reset();
         bench.ResumeTiming();
     }
+    // The heap statistics walk the allocator's arenas, so they are read once, outside the timed loop.
+    const size_t before = HeapInUse();
+    std::unique_ptr<CProjectState> measured = live->Clone();
+    const size_t bytes = HeapInUse() - before;
+    measured.reset();
     bench.counters["clips"] = live->GetClipCount();
     bench.counters["snapshot_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     bench.counters["bytes_per_clip"] = static_cast<double>(bytes) / live->GetClipCount();

@@ -4,9 +4,17 @@
 #include "model/project/Track.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <unordered_set>
+
+quint64 CFilm::NextUndoKey()
+{
+    // Clips are made on the user-interface thread, but a reader on another thread must not share a key.
+    static std::atomic<quint64> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 CFilm::CFilm(CSrc* source) : m_pSrc(source)
 {
@@ -18,7 +26,6 @@ CFilm::CFilm(CSrc* source) : m_pSrc(source)
 
 CFilm::CFilm(const CFilm& other)
     : m_pSrc(other.m_pSrc),
-      m_bSelected(other.m_bSelected),
       m_strName(other.m_strName),
       m_dSourceLength(other.m_dSourceLength),
       m_dStart(other.m_dStart),
@@ -30,6 +37,7 @@ CFilm::CFilm(const CFilm& other)
       m_nFlags(other.m_nFlags),
       m_bFadeInFromTrack(other.m_bFadeInFromTrack),
       m_bFadeOutFromTrack(other.m_bFadeOutFromTrack),
+      m_bSelected(other.m_bSelected),
       m_nSaveNumber(-1),
       m_pTrack(other.m_pTrack)
 {
@@ -83,8 +91,11 @@ void CFilm::LinkWith(CFilm* other)
     if (!other || other == this || IsLinkedWith(other))
         return;
     m_links.push_back(other);
-    if (!other->IsLinkedWith(this))
+    LinksChanged();
+    if (!other->IsLinkedWith(this)) {
         other->m_links.push_back(this);
+        other->LinksChanged();
+    }
 }
 
 void CFilm::UnlinkFrom(CFilm* other)
@@ -93,15 +104,20 @@ void CFilm::UnlinkFrom(CFilm* other)
         return;
     std::erase(m_links, other);
     std::erase(other->m_links, this);
+    LinksChanged();
+    other->LinksChanged();
 }
 
 void CFilm::Unlink()
 {
     for (CFilm* link : m_links) {
-        if (link != this)
+        if (link != this) {
             std::erase(link->m_links, this);
+            link->LinksChanged();
+        }
     }
     m_links.clear();
+    LinksChanged();
 }
 
 namespace {
@@ -133,8 +149,10 @@ void CFilm::LinkMany(const std::vector<std::pair<CFilm*, std::vector<CFilm*>>>& 
             continue;
         learn(clip);
         for (CFilm* partner : partners) {
-            if (partner && partner != clip && listed.insert({clip, partner}).second)
+            if (partner && partner != clip && listed.insert({clip, partner}).second) {
                 clip->m_links.push_back(partner);
+                clip->LinksChanged();
+            }
         }
     }
     for (const auto& [clip, partners] : partnerLists) {
@@ -144,8 +162,10 @@ void CFilm::LinkMany(const std::vector<std::pair<CFilm*, std::vector<CFilm*>>>& 
             if (!partner || partner == clip)
                 continue;
             learn(partner);
-            if (listed.insert({partner, clip}).second)
+            if (listed.insert({partner, clip}).second) {
                 partner->m_links.push_back(clip);
+                partner->LinksChanged();
+            }
         }
     }
 }

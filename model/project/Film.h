@@ -25,7 +25,8 @@ public:
     // A clip of the whole source: source length and duration = the source's duration, in-point 0,
     // flags 0. Start, fades, level and name are the caller's. The source's use count is not touched.
     explicit CFilm(CSrc* source);
-    // Copies every value, the source and the track; never the links (the copy has none); save number -1.
+    // Copies every value, the source and the track; never the links (the copy has none) nor the undo
+    // key (the copy gets its own); save number -1.
     CFilm(const CFilm& other);
     CFilm& operator=(const CFilm&) = delete;
     // Leaves every partner's link list (see Unlink).
@@ -77,7 +78,6 @@ public:
     // Values. Start and duration of a clip that lies on a track change only through CTrack::MoveClip,
     // or while the clip is off its track (CTrack::RemoveClip), so that the track stays sorted.
     CSrc* m_pSrc = nullptr;      // never owned
-    bool m_bSelected = false;
     QString m_strName;
     double m_dSourceLength = 0.0; // ms, the source stream's length when the clip was made
     double m_dStart = 0.0;        // ms on the time line
@@ -89,9 +89,22 @@ public:
     quint32 m_nFlags = 0;         // the one stream bit played (1, 2 or 4) with the source's 0x10000 and 0x20000
     bool m_bFadeInFromTrack = false;  // the fade-in is the track's fade-in (audio tracks)
     bool m_bFadeOutFromTrack = false; // likewise the fade-out
+    bool m_bSelected = false;     // beside the other flags, where it takes no room of its own
     int m_nSaveNumber = -1;       // clip number while saving and loading; scratch mark of Paste
 
+    // Names the clip to the undo history from one snapshot to the next: every clip made or copied
+    // gets a key of its own; a clip restored from a snapshot takes the key it had there.
+    quint64 GetUndoKey() const { return m_nUndoKey; }
+
 private:
+    friend class CUndoSnapshot;
+    static quint64 NextUndoKey();
+    // Every change of the link list gives it a new stamp, so the undo history can tell an unchanged
+    // list without visiting the partners (a partner that goes leaves the list, which changes it).
+    void LinksChanged() { m_nLinkStamp = NextUndoKey(); }
+
     CTrack* m_pTrack = nullptr;
     std::vector<CFilm*> m_links;
+    quint64 m_nUndoKey = NextUndoKey();
+    quint64 m_nLinkStamp = 0; // 0: never linked
 };

@@ -241,18 +241,26 @@ void CProjectState::ReplaceTracksAndMarksFrom(const CProjectState& other)
     CProjectState scratch;
     scratch.CopyTracksFrom(other);
     scratch.CopyMarksFrom(other);
+    TakeTracksAndMarks(std::move(scratch.m_tracks), std::move(scratch.m_marks), other.m_dVisibleStart,
+                       other.m_dVisibleStop);
+}
 
+void CProjectState::TakeTracksAndMarks(std::vector<std::unique_ptr<CTrack>> tracks,
+                                       std::vector<std::unique_ptr<CUMark>> marks, double visibleStart,
+                                       double visibleStop)
+{
     const std::vector<int> positions = ClipboardTrackPositions();
     std::vector<quint32> kinds;
     kinds.reserve(m_clipboard.size());
     for (const auto& clip : m_clipboard)
         kinds.push_back(clip->GetTrack() ? clip->GetTrack()->GetKind() : 0);
 
-    m_tracks.swap(scratch.m_tracks);
-    m_marks.swap(scratch.m_marks);
+    m_tracks.swap(tracks);
+    m_marks.swap(marks);
     RebindClipboardTracks(positions, kinds);
-    CopyVisibleRangeFrom(other);
-    // scratch now holds the old tracks and marks and frees them; the clipboard no longer points there.
+    m_dVisibleStart = visibleStart;
+    m_dVisibleStop = visibleStop;
+    // tracks and marks now hold the old ones and free them; the clipboard no longer points there.
 }
 
 // ---------------------------------------------------------------------------------------------

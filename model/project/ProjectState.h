@@ -47,6 +47,11 @@ public:
     // keeps the clipboard on tracks of this state: each clipboard clip moves to the new track at the
     // position its old track had (none when there is no such track or its kind differs).
     void ReplaceTracksAndMarksFrom(const CProjectState& other);
+    // The same replacement with tracks, marks and a visible range made elsewhere (undo's restore),
+    // handed over whole; the visible range is taken as it stands. When it throws (out of memory) it has
+    // changed nothing.
+    void TakeTracksAndMarks(std::vector<std::unique_ptr<CTrack>> tracks, std::vector<std::unique_ptr<CUMark>> marks,
+                            double visibleStart, double visibleStop);
 
     // Visible range (the work area). The stop is kept at least kMinVisibleLength after the start;
     // values that are not finite numbers are ignored.

@@ -9,6 +9,7 @@
 #include "platform/ArchiveWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -22,6 +23,12 @@ constexpr double kFallbackSpeed = 0.01;
 double UsableSpeed(double speed) { return std::isfinite(speed) && speed > 0.0 ? speed : kFallbackSpeed; }
 
 } // namespace
+
+quint64 CTrack::NextUndoKey()
+{
+    static std::atomic<quint64> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 CTrack::CTrack() : CTrack(0, 0) {}
 

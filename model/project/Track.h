@@ -239,8 +239,13 @@ public:
     quint32 m_crSoloOff = 0x8080FF;
     quint32 m_crSoloOn = 0x0000FF;
 
+    // Names the track to the undo history from one snapshot to the next (as CFilm::GetUndoKey).
+    quint64 GetUndoKey() const { return m_nUndoKey; }
+
 private:
     friend class CProjectState;
+    friend class CUndoSnapshot;
+    static quint64 NextUndoKey();
 
     // Copies every setting of other except the clips; the outline is cleared.
     void CopySettingsFrom(const CTrack& other);
@@ -262,4 +267,5 @@ private:
     QImage m_kindIcon;
     ThumbnailFormat m_thumbLarge;
     ThumbnailFormat m_thumbSmall;
+    quint64 m_nUndoKey = NextUndoKey();
 };

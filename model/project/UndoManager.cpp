@@ -5,24 +5,21 @@
 #include <algorithm>
 #include <new>
 
-namespace {
+CUndoManager::~CUndoManager() { Clear(); }
 
-std::unique_ptr<CUndoRecord> MakeRecord(const CProjectState& state)
+std::unique_ptr<CUndoRecord> CUndoManager::MakeRecord(const CProjectState& live) const
 {
     try {
-        return std::make_unique<CUndoRecord>(state);
+        return std::make_unique<CUndoRecord>(CUndoSnapshot::Capture(live, m_pBase.get()));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
 
-} // namespace
-
-CUndoManager::~CUndoManager() { Clear(); }
-
 void CUndoManager::Clear()
 {
     m_records.clear();
+    m_pBase.reset();
     m_nPosition = 0;
     m_nLastAction = 0;
 }
@@ -36,6 +33,7 @@ bool CUndoManager::Push(const CProjectState& live, int actionCode)
     std::unique_ptr<CUndoRecord> record = MakeRecord(live);
     if (!record)
         return false;
+    m_pBase = record->ShareSnapshot();
     AddSnapshot(std::move(record), actionCode);
     return true;
 }
@@ -60,12 +58,21 @@ bool CUndoManager::Step(CProjectState& live, bool undo)
     if (!current)
         return false;
     const auto position = static_cast<std::size_t>(m_nPosition);
+    const std::size_t target = undo ? position - 1 : position + 1;
+    // Everything that can fail comes before the first change, so a failed step changes nothing.
+    try {
+        if (position >= m_records.size())
+            m_records.reserve(position + 1);
+        m_records[target]->GetSnapshot().RestoreInto(live);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     if (position < m_records.size())
         m_records[position] = std::move(current);
     else
         m_records.push_back(std::move(current));
-    m_nPosition += undo ? -1 : 1;
-    live.ReplaceTracksAndMarksFrom(m_records[static_cast<std::size_t>(m_nPosition)]->GetState());
+    m_nPosition = static_cast<int>(target);
+    m_pBase = m_records[target]->ShareSnapshot();
     return true;
 }
 

@@ -4,6 +4,10 @@
 // Every edit hands the live state to Push before it changes anything. Records before the position
 // are states to undo to; the record at the position and those after it are states to redo to.
 // The steps of one mouse drag (codes 21 and 22) are kept as one snapshot until ResetLastAction.
+//
+// Each snapshot is taken against the last one taken or restored (the base) and shares with it every
+// track, piece of clips, the marks and the clipboard that the live state still holds unchanged, so a
+// history costs what its edits changed, and a selection step costs no copy of any clip.
 #include "model/project/UndoRecord.h"
 
 #include <memory>
@@ -96,10 +100,14 @@ public:
     const CUndoRecord* GetRecord(int index) const;
 
 private:
+    // A record of the live state against the base; nullptr when the copy cannot be made.
+    std::unique_ptr<CUndoRecord> MakeRecord(const CProjectState& live) const;
     void AddSnapshot(std::unique_ptr<CUndoRecord> record, int actionCode);
 
     int m_nDepth = kDefaultDepth;
     std::vector<std::unique_ptr<CUndoRecord>> m_records;
     int m_nPosition = 0;
     int m_nLastAction = 0;
+    // What the live state was last made from or copied to; kept alive here even when its record goes.
+    std::shared_ptr<const CUndoSnapshot> m_pBase;
 };

@@ -2,6 +2,4 @@
 
 #include "model/project/ProjectState.h"
 
-CUndoRecord::CUndoRecord(const CProjectState& state) : m_pState(state.Clone()) {}
-
-CUndoRecord::~CUndoRecord() = default;
+std::unique_ptr<CProjectState> CUndoRecord::ToState() const { return m_pSnapshot->ToState(); }

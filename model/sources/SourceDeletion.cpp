@@ -45,7 +45,7 @@ bool UndoHistoryUsesSource(const CStrovanderDoc& doc, const CSrc* source)
     const CUndoManager& undo = doc.GetUndoManager();
     for (int i = 0; i < undo.GetRecordCount(); ++i) {
         const CUndoRecord* record = undo.GetRecord(i);
-        if (record && StateUsesSource(record->GetState(), source))
+        if (record && record->UsesSource(source))
             return true;
     }
     return false;

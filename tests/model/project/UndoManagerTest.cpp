@@ -22,7 +22,7 @@ protected:
         live.AddMark(std::make_unique<CUMark>(1000.0 * static_cast<double>(live.GetMarks().size() + 1)));
     }
     static int Tag(const CProjectState& state) { return static_cast<int>(state.GetMarks().size()); }
-    int RecordTag(int index) const { return Tag(undo.GetRecord(index)->GetState()); }
+    int RecordTag(int index) const { return Tag(*undo.GetRecord(index)->ToState()); }
 
     CFilm* PlaceClip(int trackIndex, double start, double duration)
     {

@@ -1,0 +1,682 @@
+#include "model/project/UndoSnapshot.h"
+
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Track.h"
+#include "model/project/UMark.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <bit>
+#include <unordered_map>
+#include <utility>
+
+// The values of one clip as a deep copy keeps them (a copy's save number is always -1, and its
+// selection is kept beside the clips); links are the partners' keys in the piece's list.
+struct CUndoSnapshot::Clip
+{
+    quint64 key = 0;
+    quint64 linkStamp = 0; // the clip's link stamp when its partners' keys were taken
+    CSrc* src = nullptr;
+    QString name;
+    double sourceLength = 0.0;
+    double start = 0.0;
+    double duration = 0.0;
+    double inPoint = 0.0;
+    double fadeIn = 0.0;
+    double fadeOut = 0.0;
+    double level = 0.0;
+    quint32 flags = 0;
+    bool fadeInFromTrack = false;
+    bool fadeOutFromTrack = false;
+    quint32 firstLink = 0;
+    quint32 linkCount = 0;
+};
+
+// A run of consecutive clips of one track, shared by every snapshot in which the run is unchanged.
+struct CUndoSnapshot::Piece
+{
+    std::vector<Clip> clips;
+    std::vector<quint64> links;
+};
+
+struct CUndoSnapshot::TrackPart
+{
+    quint64 key = 0;
+    std::shared_ptr<const CTrack> settings; // settings only, no clips
+    Pieces pieces;
+    std::shared_ptr<const std::vector<quint64>> selection; // one bit per clip, in track order
+    int clipCount = 0;
+};
+
+struct CUndoSnapshot::Clipboard
+{
+    Piece clips;
+    std::vector<int> trackPositions; // the clip's track as a place in the tracks; -1 for none
+    std::vector<bool> selected;
+};
+
+namespace {
+
+// Bit for bit, as a copy keeps a value (a NaN equals itself, -0 differs from 0).
+bool SameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+
+bool SameText(const QString& a, const QString& b)
+{
+    if (a.isNull() != b.isNull() || a.size() != b.size())
+        return false;
+    return a.constData() == b.constData() || a == b;
+}
+
+bool SameMark(const CUMark& a, const CUMark& b)
+{
+    return SameBits(a.m_dPosition, b.m_dPosition) && a.m_nKind == b.m_nKind && a.m_color == b.m_color
+        && a.m_pBrush == b.m_pBrush && SameText(a.m_strName, b.m_strName)
+        && SameText(a.m_strDescription, b.m_strDescription);
+}
+
+bool SameFormat(const ThumbnailFormat& a, const ThumbnailFormat& b)
+{
+    return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel && a.rowBytes == b.rowBytes
+        && a.imageSize == b.imageSize;
+}
+
+// Lookahead, in clips, before a mismatch on a track is resolved through a table of the base's keys.
+constexpr std::size_t kLookahead = 16;
+// Clips ahead of the walk whose memory is fetched early.
+constexpr std::size_t kPrefetchAhead = 8;
+
+} // namespace
+
+// Collects the clips of a changed stretch of a track and cuts them into pieces of at most
+// kPieceClips, of even sizes, between the base's pieces that are taken over whole.
+class CUndoSnapshot::PieceBuilder
+{
+public:
+    explicit PieceBuilder(Pieces& out) : m_out(out) {}
+
+    void Add(const CFilm& clip) { Record(clip, m_fresh); }
+
+    void AddCopy(const Piece& from, std::size_t index) { Append(m_fresh, from, index); }
+
+    void AddWhole(const std::shared_ptr<const Piece>& piece)
+    {
+        Flush();
+        m_out.push_back(piece);
+    }
+
+    void Flush()
+    {
+        const std::size_t count = m_fresh.clips.size();
+        if (count == 0)
+            return;
+        const std::size_t parts = (count + kPieceClips - 1) / kPieceClips;
+        if (parts == 1) {
+            m_out.push_back(std::make_shared<const Piece>(std::move(m_fresh)));
+        } else {
+            std::size_t next = 0;
+            for (std::size_t p = 0; p < parts; ++p) {
+                const std::size_t end = count * (p + 1) / parts;
+                auto piece = std::make_shared<Piece>();
+                piece->clips.reserve(end - next);
+                for (; next < end; ++next)
+                    Append(*piece, m_fresh, next);
+                m_out.push_back(std::move(piece));
+            }
+        }
+        m_fresh = Piece();
+    }
+
+private:
+    static void Append(Piece& to, const Piece& from, std::size_t index)
+    {
+        Clip values = from.clips[index];
+        values.firstLink = static_cast<quint32>(to.links.size());
+        const auto first = from.links.begin() + from.clips[index].firstLink;
+        to.links.insert(to.links.end(), first, first + values.linkCount);
+        to.clips.push_back(std::move(values));
+    }
+
+    Pieces& m_out;
+    Piece m_fresh;
+};
+
+void CUndoSnapshot::Record(const CFilm& clip, Piece& to)
+{
+    Clip values;
+    values.key = clip.m_nUndoKey;
+    values.linkStamp = clip.m_nLinkStamp;
+    values.src = clip.m_pSrc;
+    values.name = clip.m_strName;
+    values.sourceLength = clip.m_dSourceLength;
+    values.start = clip.m_dStart;
+    values.duration = clip.m_dDuration;
+    values.inPoint = clip.m_dInPoint;
+    values.fadeIn = clip.m_dFadeIn;
+    values.fadeOut = clip.m_dFadeOut;
+    values.level = clip.m_dLevel;
+    values.flags = clip.m_nFlags;
+    values.fadeInFromTrack = clip.m_bFadeInFromTrack;
+    values.fadeOutFromTrack = clip.m_bFadeOutFromTrack;
+    values.firstLink = static_cast<quint32>(to.links.size());
+    values.linkCount = static_cast<quint32>(clip.m_links.size());
+    for (const CFilm* partner : clip.m_links)
+        to.links.push_back(partner->m_nUndoKey);
+    to.clips.push_back(std::move(values));
+}
+
+CUndoSnapshot::CUndoSnapshot() = default;
+CUndoSnapshot::~CUndoSnapshot() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Capture
+
+std::shared_ptr<const CUndoSnapshot> CUndoSnapshot::Capture(const CProjectState& live, const CUndoSnapshot* base)
+{
+    std::shared_ptr<CUndoSnapshot> snapshot(new CUndoSnapshot);
+    snapshot->m_dVisibleStart = live.GetVisibleStart();
+    snapshot->m_dVisibleStop = live.GetVisibleStop();
+    const auto& tracks = live.GetTracks();
+    snapshot->m_tracks.reserve(tracks.size());
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const quint64 key = tracks[t]->m_nUndoKey;
+        const std::shared_ptr<const TrackPart>* basePart = nullptr;
+        if (base) {
+            // Tracks mostly keep their places; a track that moved is found by its key.
+            const auto& baseTracks = base->m_tracks;
+            if (t < baseTracks.size() && baseTracks[t]->key == key) {
+                basePart = &baseTracks[t];
+            } else {
+                const auto found = std::find_if(baseTracks.begin(), baseTracks.end(),
+                                                [key](const auto& part) { return part->key == key; });
+                if (found != baseTracks.end())
+                    basePart = &*found;
+            }
+        }
+        snapshot->m_tracks.push_back(CaptureTrack(*tracks[t], basePart ? basePart->get() : nullptr));
+        if (basePart && snapshot->m_tracks.back().get() == nullptr)
+            snapshot->m_tracks.back() = *basePart;
+    }
+    snapshot->m_pMarks = CaptureMarks(live, base);
+    snapshot->m_pClipboard = CaptureClipboard(live, base);
+    return snapshot;
+}
+
+inline bool CUndoSnapshot::SameClip(const CFilm& live, const Clip& clip)
+{
+    if (live.m_nUndoKey != clip.key || live.m_pSrc != clip.src || live.m_nFlags != clip.flags
+        || live.m_bFadeInFromTrack != clip.fadeInFromTrack || live.m_bFadeOutFromTrack != clip.fadeOutFromTrack
+        || !SameBits(live.m_dStart, clip.start) || !SameBits(live.m_dDuration, clip.duration)
+        || !SameBits(live.m_dInPoint, clip.inPoint) || !SameBits(live.m_dSourceLength, clip.sourceLength)
+        || !SameBits(live.m_dFadeIn, clip.fadeIn) || !SameBits(live.m_dFadeOut, clip.fadeOut)
+        || !SameBits(live.m_dLevel, clip.level) || live.m_nLinkStamp != clip.linkStamp
+        || live.m_links.size() != clip.linkCount)
+        return false;
+    // An unchanged stamp is an unchanged list of the same partners, so their keys are as recorded.
+    return SameText(live.m_strName, clip.name);
+}
+
+// Null when the track is exactly as base holds it (the caller then shares base).
+std::shared_ptr<const CUndoSnapshot::TrackPart> CUndoSnapshot::CaptureTrack(const CTrack& track, const TrackPart* base)
+{
+    static const Pieces kNoPieces;
+    const auto& clips = track.m_clips;
+    std::vector<quint64> selection((clips.size() + 63) / 64, 0);
+    Pieces pieces = CapturePieces(track, base ? base->pieces : kNoPieces, selection);
+    const bool sameSettings = base && SameSettings(track, *base->settings);
+    const bool sameSelection = base && *base->selection == selection;
+    if (base && sameSettings && sameSelection && pieces == base->pieces)
+        return nullptr;
+
+    auto part = std::make_shared<TrackPart>();
+    part->key = track.m_nUndoKey;
+    part->settings = sameSettings ? base->settings : std::shared_ptr<const CTrack>(track.CloneSettings());
+    part->pieces = std::move(pieces);
+    part->selection = sameSelection ? base->selection
+                                    : std::make_shared<const std::vector<quint64>>(std::move(selection));
+    part->clipCount = static_cast<int>(clips.size());
+    return part;
+}
+
+// Walks the live clips beside the base's in order. A clip that the base holds unchanged at the
+// cursor is kept from its piece; a piece kept in full is shared, and every other clip (new, changed,
+// or kept from a piece that did not survive whole) goes into new pieces.
+CUndoSnapshot::Pieces CUndoSnapshot::CapturePieces(const CTrack& track, const Pieces& base,
+                                                   std::vector<quint64>& selection)
+{
+    const auto& clips = track.m_clips;
+    Pieces out;
+    out.reserve(base.size() + 1);
+    PieceBuilder builder(out);
+
+    std::size_t bp = 0; // the base cursor: piece, and clip in it
+    std::size_t bj = 0;
+    std::size_t runPiece = 0; // the run of kept base clips not yet handed to the builder
+    std::size_t runStart = 0;
+    std::size_t runCount = 0;
+    const auto closeRun = [&] {
+        if (runCount == 0)
+            return;
+        const std::shared_ptr<const Piece>& piece = base[runPiece];
+        if (runStart == 0 && runCount == piece->clips.size()) {
+            builder.AddWhole(piece);
+        } else {
+            for (std::size_t k = runStart; k < runStart + runCount; ++k)
+                builder.AddCopy(*piece, k);
+        }
+        runCount = 0;
+    };
+    const auto normalise = [&] {
+        while (bp < base.size() && bj >= base[bp]->clips.size()) {
+            ++bp;
+            bj = 0;
+        }
+    };
+
+    // Keys of the base in order, for a mismatch that the lookahead does not resolve.
+    std::unordered_map<quint64, std::pair<std::size_t, std::size_t>> places;
+    bool placesBuilt = false;
+    // Moves the cursor forward to the base's clip of that key, when it lies ahead: the clips between
+    // were deleted or moved away. False when the key is not ahead (a new clip, or one moved back).
+    const auto seek = [&](quint64 key, std::size_t liveIndex) {
+        std::size_t p = bp;
+        std::size_t j = bj;
+        for (std::size_t step = 0; step < kLookahead && p < base.size(); ++step) {
+            if (++j >= base[p]->clips.size()) {
+                ++p;
+                j = 0;
+                if (p >= base.size())
+                    break;
+            }
+            if (base[p]->clips[j].key == key) {
+                bp = p;
+                bj = j;
+                return true;
+            }
+        }
+        // The cursor's clip coming up shortly in the live clips: this one was inserted before it.
+        const quint64 cursorKey = base[bp]->clips[bj].key;
+        for (std::size_t k = liveIndex + 1; k < clips.size() && k <= liveIndex + kLookahead; ++k) {
+            if (clips[k]->m_nUndoKey == cursorKey)
+                return false;
+        }
+        if (!placesBuilt) {
+            placesBuilt = true;
+            for (std::size_t q = 0; q < base.size(); ++q) {
+                for (std::size_t c = 0; c < base[q]->clips.size(); ++c)
+                    places.emplace(base[q]->clips[c].key, std::make_pair(q, c));
+            }
+        }
+        const auto found = places.find(key);
+        if (found == places.end() || found->second <= std::make_pair(bp, bj))
+            return false;
+        bp = found->second.first;
+        bj = found->second.second;
+        return true;
+    };
+
+    // Each clip is a heap object of its own: asking early for the clips ahead keeps the walk from
+    // waiting on the memory for each one.
+    const auto fetchAhead = [&clips](std::size_t i) {
+        if (i + kPrefetchAhead < clips.size()) {
+            const char* ahead = reinterpret_cast<const char*>(clips[i + kPrefetchAhead].get());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+    };
+    // The selection is read in the same pass over the clips.
+    const auto noteSelection = [&selection](const CFilm& clip, std::size_t i) {
+        if (clip.m_bSelected)
+            selection[i / 64] |= quint64{1} << (i % 64);
+    };
+
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        normalise();
+        // The common case first: the base's whole piece at the cursor, unchanged, at this place.
+        if (bp < base.size() && bj == 0) {
+            closeRun();
+            const Piece& piece = *base[bp];
+            const std::size_t count = piece.clips.size();
+            std::size_t k = 0;
+            if (i + count <= clips.size()) {
+                for (; k < count; ++k) {
+                    fetchAhead(i + k);
+                    const CFilm& clip = *clips[i + k];
+                    noteSelection(clip, i + k);
+                    if (!SameClip(clip, piece.clips[k]))
+                        break;
+                }
+            }
+            if (count != 0 && k == count) {
+                builder.AddWhole(base[bp]);
+                ++bp;
+                i += count - 1;
+                continue;
+            }
+        }
+        fetchAhead(i);
+        const CFilm& clip = *clips[i];
+        noteSelection(clip, i);
+        const bool atCursor = bp < base.size() && base[bp]->clips[bj].key == clip.m_nUndoKey;
+        if (atCursor || (bp < base.size() && seek(clip.m_nUndoKey, i))) {
+            const Piece& piece = *base[bp];
+            if (SameClip(clip, piece.clips[bj])) {
+                if (runCount != 0 && runPiece == bp && runStart + runCount == bj) {
+                    ++runCount;
+                } else {
+                    closeRun();
+                    runPiece = bp;
+                    runStart = bj;
+                    runCount = 1;
+                }
+                ++bj;
+                continue;
+            }
+            ++bj;
+        }
+        closeRun();
+        builder.Add(clip);
+    }
+    closeRun();
+    builder.Flush();
+    return out;
+}
+
+std::shared_ptr<const std::vector<CUMark>> CUndoSnapshot::CaptureMarks(const CProjectState& live,
+                                                                        const CUndoSnapshot* base)
+{
+    const auto& marks = live.GetMarks();
+    if (base && base->m_pMarks->size() == marks.size()
+        && std::equal(marks.begin(), marks.end(), base->m_pMarks->begin(),
+                      [](const std::unique_ptr<CUMark>& a, const CUMark& b) { return SameMark(*a, b); }))
+        return base->m_pMarks;
+    auto copies = std::make_shared<std::vector<CUMark>>();
+    copies->reserve(marks.size());
+    for (const auto& mark : marks)
+        copies->push_back(*mark);
+    return copies;
+}
+
+std::shared_ptr<const CUndoSnapshot::Clipboard> CUndoSnapshot::CaptureClipboard(const CProjectState& live,
+                                                                                 const CUndoSnapshot* base)
+{
+    const auto& clips = live.GetClipboard();
+    std::vector<int> positions;
+    positions.reserve(clips.size());
+    const CTrack* lastTrack = nullptr;
+    int lastPosition = -1;
+    for (const auto& clip : clips) {
+        if (clip->GetTrack() != lastTrack || !lastTrack) {
+            lastTrack = clip->GetTrack();
+            lastPosition = live.IndexOfTrack(lastTrack);
+        }
+        positions.push_back(lastPosition);
+    }
+    if (base) {
+        const Clipboard& old = *base->m_pClipboard;
+        bool same = old.clips.clips.size() == clips.size() && old.trackPositions == positions;
+        for (std::size_t i = 0; same && i < clips.size(); ++i)
+            same = old.selected[i] == clips[i]->m_bSelected && SameClip(*clips[i], old.clips.clips[i]);
+        if (same)
+            return base->m_pClipboard;
+    }
+    auto copy = std::make_shared<Clipboard>();
+    copy->clips.clips.reserve(clips.size());
+    copy->selected.reserve(clips.size());
+    for (const auto& clip : clips) {
+        Record(*clip, copy->clips);
+        copy->selected.push_back(clip->m_bSelected);
+    }
+    copy->trackPositions = std::move(positions);
+    return copy;
+}
+
+// Every setting that CTrack::CloneSettings carries over (the outline it clears is not one).
+bool CUndoSnapshot::SameSettings(const CTrack& a, const CTrack& b)
+{
+    return a.m_nKind == b.m_nKind && a.m_nHeight == b.m_nHeight && a.m_nState == b.m_nState
+        && a.m_bShown == b.m_bShown && a.m_nLaneTop == b.m_nLaneTop && a.m_nLaneBottom == b.m_nLaneBottom
+        && a.m_nDirection == b.m_nDirection && a.m_nPrecision == b.m_nPrecision && a.m_nTitleX == b.m_nTitleX
+        && a.m_nTitleY == b.m_nTitleY && a.m_nTitleHeight == b.m_nTitleHeight && a.m_nTitleWidth == b.m_nTitleWidth
+        && SameBits(a.m_dSpeed, b.m_dSpeed) && a.m_nNumber == b.m_nNumber
+        && a.m_nReservedNumber == b.m_nReservedNumber && SameBits(a.m_dFadeIn, b.m_dFadeIn)
+        && SameBits(a.m_dFadeOut, b.m_dFadeOut) && SameBits(a.m_dVolume, b.m_dVolume)
+        && a.m_nButtonWidth == b.m_nButtonWidth && a.m_nButtonHeight == b.m_nButtonHeight
+        && a.m_iconSize == b.m_iconSize && a.m_crMuteOff == b.m_crMuteOff && a.m_crMuteOn == b.m_crMuteOn
+        && a.m_crSoloOff == b.m_crSoloOff && a.m_crSoloOn == b.m_crSoloOn && a.m_pWindow == b.m_pWindow
+        && a.m_penColor == b.m_penColor && a.m_brushColor == b.m_brushColor && a.m_nKindIconId == b.m_nKindIconId
+        && SameFormat(a.m_thumbLarge, b.m_thumbLarge) && SameFormat(a.m_thumbSmall, b.m_thumbSmall)
+        && SameText(a.m_strName, b.m_strName) && SameText(a.m_strReservedText, b.m_strReservedText)
+        && a.m_pen == b.m_pen && a.m_brush == b.m_brush && a.m_kindIcon == b.m_kindIcon;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restoring
+
+std::unique_ptr<CFilm> CUndoSnapshot::MakeClip(const Clip& values)
+{
+    auto clip = std::make_unique<CFilm>();
+    clip->m_pSrc = values.src;
+    clip->m_strName = values.name;
+    clip->m_dSourceLength = values.sourceLength;
+    clip->m_dStart = values.start;
+    clip->m_dDuration = values.duration;
+    clip->m_dInPoint = values.inPoint;
+    clip->m_dFadeIn = values.fadeIn;
+    clip->m_dFadeOut = values.fadeOut;
+    clip->m_dLevel = values.level;
+    clip->m_nFlags = values.flags;
+    clip->m_bFadeInFromTrack = values.fadeInFromTrack;
+    clip->m_bFadeOutFromTrack = values.fadeOutFromTrack;
+    clip->m_nUndoKey = values.key;
+    // An empty list is as recorded; a linked one is settled once the links are made (MakeTracks).
+    if (values.linkCount == 0)
+        clip->m_nLinkStamp = values.linkStamp;
+    return clip;
+}
+
+std::vector<std::unique_ptr<CTrack>> CUndoSnapshot::MakeTracks() const
+{
+    std::vector<std::unique_ptr<CTrack>> tracks;
+    tracks.reserve(m_tracks.size());
+    std::size_t linked = 0;
+    for (const auto& part : m_tracks) {
+        std::unique_ptr<CTrack> track = part->settings->CloneSettings();
+        track->m_nUndoKey = part->key;
+        track->m_clips.reserve(static_cast<std::size_t>(part->clipCount));
+        const std::vector<quint64>& selection = *part->selection;
+        std::size_t i = 0;
+        for (const auto& piece : part->pieces) {
+            for (const Clip& values : piece->clips) {
+                std::unique_ptr<CFilm> clip = MakeClip(values);
+                clip->m_bSelected = (selection[i / 64] >> (i % 64)) & 1;
+                clip->SetTrack(track.get());
+                track->m_clips.push_back(std::move(clip));
+                linked += values.linkCount != 0;
+                ++i;
+            }
+        }
+        tracks.push_back(std::move(track));
+    }
+    if (linked == 0)
+        return tracks;
+
+    // Links joined as a deep copy joins them: clips in place order, each joining its partners that
+    // lie after it, in the order of its list; partners that are no clip of these tracks are dropped.
+    struct Place
+    {
+        std::size_t track;
+        std::size_t clip;
+    };
+    std::unordered_map<quint64, Place> places;
+    places.reserve(linked);
+    for (std::size_t t = 0; t < m_tracks.size(); ++t) {
+        std::size_t i = 0;
+        for (const auto& piece : m_tracks[t]->pieces) {
+            for (const Clip& values : piece->clips) {
+                if (values.linkCount != 0)
+                    places.emplace(values.key, Place{t, i});
+                ++i;
+            }
+        }
+    }
+    for (std::size_t t = 0; t < m_tracks.size(); ++t) {
+        std::size_t i = 0;
+        for (const auto& piece : m_tracks[t]->pieces) {
+            for (const Clip& values : piece->clips) {
+                for (quint32 l = 0; l < values.linkCount; ++l) {
+                    const auto found = places.find(piece->links[values.firstLink + l]);
+                    if (found == places.end())
+                        continue;
+                    const Place there = found->second;
+                    if (there.track < t || (there.track == t && there.clip <= i))
+                        continue;
+                    tracks[t]->m_clips[i]->LinkWith(tracks[there.track]->m_clips[there.clip].get());
+                }
+                ++i;
+            }
+        }
+    }
+    // A restored list that holds the recorded partners in the recorded order takes the recorded
+    // stamp, so the next snapshot shares the clip; one that a copy reordered or shortened keeps
+    // the new stamp that linking gave it, and is recorded anew.
+    for (std::size_t t = 0; t < m_tracks.size(); ++t) {
+        std::size_t i = 0;
+        for (const auto& piece : m_tracks[t]->pieces) {
+            for (const Clip& values : piece->clips) {
+                CFilm& clip = *tracks[t]->m_clips[i++];
+                const auto recorded = piece->links.begin() + values.firstLink;
+                if (clip.m_links.size() == values.linkCount
+                    && std::equal(clip.m_links.begin(), clip.m_links.end(), recorded,
+                                  [](const CFilm* partner, quint64 key) { return partner->m_nUndoKey == key; }))
+                    clip.m_nLinkStamp = values.linkStamp;
+            }
+        }
+    }
+    return tracks;
+}
+
+std::vector<std::unique_ptr<CUMark>> CUndoSnapshot::MakeMarks() const
+{
+    std::vector<std::unique_ptr<CUMark>> marks;
+    marks.reserve(m_pMarks->size());
+    for (const CUMark& mark : *m_pMarks)
+        marks.push_back(std::make_unique<CUMark>(mark));
+    return marks;
+}
+
+void CUndoSnapshot::RestoreInto(CProjectState& live) const
+{
+    std::vector<std::unique_ptr<CTrack>> tracks = MakeTracks();
+    std::vector<std::unique_ptr<CUMark>> marks = MakeMarks();
+    live.TakeTracksAndMarks(std::move(tracks), std::move(marks), m_dVisibleStart, m_dVisibleStop);
+}
+
+std::unique_ptr<CProjectState> CUndoSnapshot::ToState() const
+{
+    auto state = std::make_unique<CProjectState>();
+    state->TakeTracksAndMarks(MakeTracks(), MakeMarks(), m_dVisibleStart, m_dVisibleStop);
+
+    // The clipboard as a deep copy keeps it: each clip on the copy of its track, linked with the
+    // other clipboard clips and with the copies of the track clips it was linked with.
+    const Clipboard& clipboard = *m_pClipboard;
+    std::vector<CFilm*> copies;
+    copies.reserve(clipboard.clips.clips.size());
+    for (std::size_t i = 0; i < clipboard.clips.clips.size(); ++i) {
+        std::unique_ptr<CFilm> clip = MakeClip(clipboard.clips.clips[i]);
+        clip->m_bSelected = clipboard.selected[i];
+        clip->SetTrack(state->GetTrack(clipboard.trackPositions[i]));
+        copies.push_back(state->AppendToClipboard(std::move(clip)));
+    }
+    if (!clipboard.clips.links.empty()) {
+        std::unordered_map<quint64, std::size_t> inClipboard;
+        for (std::size_t i = 0; i < copies.size(); ++i)
+            inClipboard.emplace(clipboard.clips.clips[i].key, i);
+        std::unordered_map<quint64, CFilm*> onTracks;
+        for (const auto& track : state->GetTracks()) {
+            for (const auto& clip : track->GetClips())
+                onTracks.emplace(clip->m_nUndoKey, clip.get());
+        }
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const Clip& values = clipboard.clips.clips[i];
+            for (quint32 l = 0; l < values.linkCount; ++l) {
+                const quint64 key = clipboard.clips.links[values.firstLink + l];
+                if (const auto found = inClipboard.find(key); found != inClipboard.end()) {
+                    if (found->second > i)
+                        copies[i]->LinkWith(copies[found->second]);
+                    continue;
+                }
+                if (const auto found = onTracks.find(key); found != onTracks.end())
+                    copies[i]->LinkWith(found->second);
+            }
+        }
+    }
+    // A copy is a state of its own: its tracks and clips get keys of their own.
+    for (const auto& track : state->GetTracks()) {
+        track->m_nUndoKey = CTrack::NextUndoKey();
+        for (const auto& clip : track->GetClips())
+            clip->m_nUndoKey = CFilm::NextUndoKey();
+    }
+    for (CFilm* clip : copies)
+        clip->m_nUndoKey = CFilm::NextUndoKey();
+    return state;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool CUndoSnapshot::UsesSource(const CSrc* source) const
+{
+    for (const auto& part : m_tracks) {
+        for (const auto& piece : part->pieces) {
+            for (const Clip& clip : piece->clips) {
+                if (clip.src == source)
+                    return true;
+            }
+        }
+    }
+    const auto& clips = m_pClipboard->clips.clips;
+    return std::any_of(clips.begin(), clips.end(), [source](const Clip& clip) { return clip.src == source; });
+}
+
+int CUndoSnapshot::GetClipCount() const
+{
+    int count = 0;
+    for (const auto& part : m_tracks)
+        count += part->clipCount;
+    return count;
+}
+
+int CUndoSnapshot::CountTracksSharedWith(const CUndoSnapshot& other) const
+{
+    int shared = 0;
+    for (const auto& part : m_tracks)
+        shared += static_cast<int>(std::count(other.m_tracks.begin(), other.m_tracks.end(), part));
+    return shared;
+}
+
+int CUndoSnapshot::CountPiecesSharedWith(const CUndoSnapshot& other) const
+{
+    std::vector<const Piece*> theirs;
+    for (const auto& part : other.m_tracks) {
+        for (const auto& piece : part->pieces)
+            theirs.push_back(piece.get());
+    }
+    std::sort(theirs.begin(), theirs.end());
+    int shared = 0;
+    for (const auto& part : m_tracks) {
+        for (const auto& piece : part->pieces)
+            shared += std::binary_search(theirs.begin(), theirs.end(), piece.get()) ? 1 : 0;
+    }
+    return shared;
+}
+
+int CUndoSnapshot::CountPieces() const
+{
+    int count = 0;
+    for (const auto& part : m_tracks)
+        count += static_cast<int>(part->pieces.size());
+    return count;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// One undo snapshot of the project state: immutable once made, and sharing with the snapshot made
+// before it every part that has not changed since.
+//
+// Capture compares the live state with a base snapshot (the last one taken or restored) value by
+// value, so no edit has to report what it touched: a track whose settings, clips and selection are
+// all as the base holds them is shared whole; on a changed track only the runs of clips (pieces of
+// at most kPieceClips) that hold a change are copied, and the selection is kept apart from the
+// clips so that a click copies no clip at all; the marks and the clipboard are shared when they did
+// not change. Tracks and clips are matched through their undo keys, and links are kept as the
+// partners' keys.
+//
+// RestoreInto replaces the live tracks, marks and visible range as the deep copy of the whole state
+// did: new tracks, clips and marks (every pointer into the old ones goes), links in the order such a
+// copy gives them, the live clipboard kept on the track at the same place. ToState builds the whole
+// state a deep copy would have held. Neither changes anything when it runs out of memory.
+//
+// User-interface thread only, like the state it copies.
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+class CFilm;
+class CProjectState;
+class CSrc;
+class CTrack;
+class CUMark;
+
+class CUndoSnapshot
+{
+public:
+    static constexpr int kPieceClips = 64;
+
+    // A snapshot of live that shares what did not change since base (none: a copy of everything).
+    // Throws std::bad_alloc when it cannot be made.
+    static std::shared_ptr<const CUndoSnapshot> Capture(const CProjectState& live, const CUndoSnapshot* base);
+
+    ~CUndoSnapshot();
+    CUndoSnapshot(const CUndoSnapshot&) = delete;
+    CUndoSnapshot& operator=(const CUndoSnapshot&) = delete;
+
+    // Throws std::bad_alloc, with live unchanged, when the copies cannot be made.
+    void RestoreInto(CProjectState& live) const;
+    std::unique_ptr<CProjectState> ToState() const;
+    // Whether a clip on a track or in the clipboard plays that source.
+    bool UsesSource(const CSrc* source) const;
+
+    int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
+    int GetClipCount() const;
+    // How much of this snapshot is the same storage as other's: whole tracks, pieces of clips, the
+    // marks and the clipboard (for telling what an edit copied).
+    int CountTracksSharedWith(const CUndoSnapshot& other) const;
+    int CountPiecesSharedWith(const CUndoSnapshot& other) const;
+    int CountPieces() const;
+    bool SharesMarksWith(const CUndoSnapshot& other) const { return m_pMarks == other.m_pMarks; }
+    bool SharesClipboardWith(const CUndoSnapshot& other) const { return m_pClipboard == other.m_pClipboard; }
+
+private:
+    struct Clip;
+    struct Piece;
+    struct TrackPart;
+    struct Clipboard;
+    class PieceBuilder;
+    using Pieces = std::vector<std::shared_ptr<const Piece>>;
+
+    CUndoSnapshot();
+
+    static std::shared_ptr<const TrackPart> CaptureTrack(const CTrack& track, const TrackPart* base);
+    static Pieces CapturePieces(const CTrack& track, const Pieces& base, std::vector<quint64>& selection);
+    static std::shared_ptr<const std::vector<CUMark>> CaptureMarks(const CProjectState& live, const CUndoSnapshot* base);
+    static std::shared_ptr<const Clipboard> CaptureClipboard(const CProjectState& live, const CUndoSnapshot* base);
+    static void Record(const CFilm& clip, Piece& to);
+    static bool SameClip(const CFilm& live, const Clip& clip);
+    static bool SameSettings(const CTrack& live, const CTrack& stored);
+
+    // The tracks with their clips and links, and the marks, as new objects.
+    std::vector<std::unique_ptr<CTrack>> MakeTracks() const;
+    std::vector<std::unique_ptr<CUMark>> MakeMarks() const;
+    static std::unique_ptr<CFilm> MakeClip(const Clip& clip);
+
+    double m_dVisibleStart = 0.0;
+    double m_dVisibleStop = 0.0;
+    std::vector<std::shared_ptr<const TrackPart>> m_tracks;
+    std::shared_ptr<const std::vector<CUMark>> m_pMarks;
+    std::shared_ptr<const Clipboard> m_pClipboard;
+};
