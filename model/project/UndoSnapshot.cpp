@@ -8,7 +8,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -50,6 +55,18 @@ struct CUndoSnapshot::TrackPart
     int clipCount = 0;
 };
 
+// What the comparison of one track's clips with its base found (made on any thread).
+struct CUndoSnapshot::TrackClips
+{
+    const CTrack* track = nullptr;
+    const std::shared_ptr<const TrackPart>* base = nullptr;
+    Pieces pieces;
+    std::vector<quint64> selection;
+    bool sameClips = false;
+    bool sameSelection = false;
+    std::exception_ptr error;
+};
+
 struct CUndoSnapshot::Clipboard
 {
     Piece clips;
@@ -86,6 +103,122 @@ bool SameFormat(const ThumbnailFormat& a, const ThumbnailFormat& b)
 constexpr std::size_t kLookahead = 16;
 // Clips ahead of the walk whose memory is fetched early.
 constexpr std::size_t kPrefetchAhead = 8;
+
+// Below this many clips the tracks are compared on the calling thread: waking the workers would
+// cost more than it saves.
+constexpr std::size_t kParallelClips = 16384;
+
+// A few threads kept for the process that help the calling thread through the items of one job.
+// Items are claimed one at a time, so tracks of uneven length spread themselves. The caller works
+// too and returns only when every item is done and no worker still holds the job.
+class CCapturePool
+{
+public:
+    static CCapturePool& Get()
+    {
+        static CCapturePool pool;
+        return pool;
+    }
+
+    CCapturePool(const CCapturePool&) = delete;
+    CCapturePool& operator=(const CCapturePool&) = delete;
+
+    ~CCapturePool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bStop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+    bool HasWorkers() const { return !m_workers.empty(); }
+
+    // False, with nothing run, when another caller holds the pool (the caller then works alone).
+    // work(i) must not throw.
+    template <typename Work>
+    bool Run(std::size_t count, const Work& work)
+    {
+        std::unique_lock running(m_runMutex, std::try_to_lock);
+        if (!running.owns_lock())
+            return false;
+        Job job;
+        job.count = count;
+        job.context = &work;
+        job.call = [](const void* context, std::size_t i) { (*static_cast<const Work*>(context))(i); };
+        {
+            std::lock_guard lock(m_mutex);
+            m_pJob = &job;
+            ++m_nGeneration;
+        }
+        m_wake.notify_all();
+        Drain(job);
+        std::unique_lock lock(m_mutex);
+        // Once no worker holds the job and it is withdrawn, none can take it up late.
+        m_idle.wait(lock, [this] { return m_nBusy == 0; });
+        m_pJob = nullptr;
+        return true;
+    }
+
+private:
+    struct Job
+    {
+        std::size_t count = 0;
+        std::atomic<std::size_t> next{0};
+        const void* context = nullptr;
+        void (*call)(const void*, std::size_t) = nullptr;
+    };
+
+    CCapturePool()
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned workers = cores > 1 ? std::min(cores - 1, 3u) : 0u;
+        try {
+            for (unsigned w = 0; w < workers; ++w)
+                m_workers.emplace_back([this] { Serve(); });
+        } catch (...) {
+            // Fewer helpers (or none) still give the same snapshot.
+        }
+    }
+
+    static void Drain(Job& job)
+    {
+        for (std::size_t i = job.next.fetch_add(1, std::memory_order_relaxed); i < job.count;
+             i = job.next.fetch_add(1, std::memory_order_relaxed))
+            job.call(job.context, i);
+    }
+
+    void Serve()
+    {
+        quint64 seen = 0;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_bStop || (m_pJob && m_nGeneration != seen); });
+            if (m_bStop)
+                return;
+            seen = m_nGeneration;
+            Job* job = m_pJob;
+            ++m_nBusy;
+            lock.unlock();
+            Drain(*job);
+            lock.lock();
+            if (--m_nBusy == 0)
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_runMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    Job* m_pJob = nullptr;
+    quint64 m_nGeneration = 0;
+    int m_nBusy = 0;
+    bool m_bStop = false;
+    std::vector<std::thread> m_workers;
+};
 
 } // namespace
 
@@ -178,25 +311,55 @@ std::shared_ptr<const CUndoSnapshot> CUndoSnapshot::Capture(const CProjectState&
     snapshot->m_dVisibleStart = live.GetVisibleStart();
     snapshot->m_dVisibleStop = live.GetVisibleStop();
     const auto& tracks = live.GetTracks();
-    snapshot->m_tracks.reserve(tracks.size());
+
+    std::vector<TrackClips> work(tracks.size());
+    std::size_t clipCount = 0;
     for (std::size_t t = 0; t < tracks.size(); ++t) {
+        work[t].track = tracks[t].get();
+        clipCount += tracks[t]->m_clips.size();
+        if (!base)
+            continue;
+        // Tracks mostly keep their places; a track that moved is found by its key.
         const quint64 key = tracks[t]->m_nUndoKey;
-        const std::shared_ptr<const TrackPart>* basePart = nullptr;
-        if (base) {
-            // Tracks mostly keep their places; a track that moved is found by its key.
-            const auto& baseTracks = base->m_tracks;
-            if (t < baseTracks.size() && baseTracks[t]->key == key) {
-                basePart = &baseTracks[t];
-            } else {
-                const auto found = std::find_if(baseTracks.begin(), baseTracks.end(),
-                                                [key](const auto& part) { return part->key == key; });
-                if (found != baseTracks.end())
-                    basePart = &*found;
-            }
+        const auto& baseTracks = base->m_tracks;
+        if (t < baseTracks.size() && baseTracks[t]->key == key) {
+            work[t].base = &baseTracks[t];
+        } else {
+            const auto found = std::find_if(baseTracks.begin(), baseTracks.end(),
+                                            [key](const auto& part) { return part->key == key; });
+            if (found != baseTracks.end())
+                work[t].base = &*found;
         }
-        snapshot->m_tracks.push_back(CaptureTrack(*tracks[t], basePart ? basePart->get() : nullptr));
-        if (basePart && snapshot->m_tracks.back().get() == nullptr)
-            snapshot->m_tracks.back() = *basePart;
+    }
+
+    // Reading the clips is the cost, and tracks are independent: nothing writes the state while a
+    // snapshot is taken, so the comparison may be split across threads. What the clips hold is
+    // only read there; the track settings (pens, brushes, pixmaps) are handled on this thread.
+    const auto compare = [&work](std::size_t t) {
+        TrackClips& item = work[t];
+        try {
+            CaptureClips(item);
+        } catch (...) {
+            item.error = std::current_exception();
+        }
+    };
+    CCapturePool* pool = nullptr;
+    if (clipCount >= kParallelClips && tracks.size() > 1) {
+        pool = &CCapturePool::Get();
+        if (!pool->HasWorkers())
+            pool = nullptr;
+    }
+    if (!pool || !pool->Run(work.size(), compare)) {
+        for (std::size_t t = 0; t < work.size(); ++t)
+            compare(t);
+    }
+
+    snapshot->m_tracks.reserve(tracks.size());
+    for (TrackClips& item : work) {
+        if (item.error)
+            std::rethrow_exception(item.error);
+        std::shared_ptr<const TrackPart> part = CaptureTrack(item);
+        snapshot->m_tracks.push_back(part ? std::move(part) : *item.base);
     }
     snapshot->m_pMarks = CaptureMarks(live, base);
     snapshot->m_pClipboard = CaptureClipboard(live, base);
@@ -217,25 +380,32 @@ inline bool CUndoSnapshot::SameClip(const CFilm& live, const Clip& clip)
     return SameText(live.m_strName, clip.name);
 }
 
-// Null when the track is exactly as base holds it (the caller then shares base).
-std::shared_ptr<const CUndoSnapshot::TrackPart> CUndoSnapshot::CaptureTrack(const CTrack& track, const TrackPart* base)
+void CUndoSnapshot::CaptureClips(TrackClips& item)
 {
     static const Pieces kNoPieces;
-    const auto& clips = track.m_clips;
-    std::vector<quint64> selection((clips.size() + 63) / 64, 0);
-    Pieces pieces = CapturePieces(track, base ? base->pieces : kNoPieces, selection);
+    const TrackPart* base = item.base ? item.base->get() : nullptr;
+    item.selection.assign((item.track->m_clips.size() + 63) / 64, 0);
+    item.pieces = CapturePieces(*item.track, base ? base->pieces : kNoPieces, item.selection);
+    item.sameClips = base && item.pieces == base->pieces;
+    item.sameSelection = base && *base->selection == item.selection;
+}
+
+// Null when the track is exactly as its base holds it (the caller then shares the base).
+std::shared_ptr<const CUndoSnapshot::TrackPart> CUndoSnapshot::CaptureTrack(TrackClips& item)
+{
+    const CTrack& track = *item.track;
+    const TrackPart* base = item.base ? item.base->get() : nullptr;
     const bool sameSettings = base && SameSettings(track, *base->settings);
-    const bool sameSelection = base && *base->selection == selection;
-    if (base && sameSettings && sameSelection && pieces == base->pieces)
+    if (base && sameSettings && item.sameSelection && item.sameClips)
         return nullptr;
 
     auto part = std::make_shared<TrackPart>();
     part->key = track.m_nUndoKey;
     part->settings = sameSettings ? base->settings : std::shared_ptr<const CTrack>(track.CloneSettings());
-    part->pieces = std::move(pieces);
-    part->selection = sameSelection ? base->selection
-                                    : std::make_shared<const std::vector<quint64>>(std::move(selection));
-    part->clipCount = static_cast<int>(clips.size());
+    part->pieces = std::move(item.pieces);
+    part->selection = item.sameSelection ? base->selection
+                                         : std::make_shared<const std::vector<quint64>>(std::move(item.selection));
+    part->clipCount = static_cast<int>(track.m_clips.size());
     return part;
 }
 

@@ -15,7 +15,9 @@
 // copy gives them, the live clipboard kept on the track at the same place. ToState builds the whole
 // state a deep copy would have held. Neither changes anything when it runs out of memory.
 //
-// User-interface thread only, like the state it copies.
+// User-interface thread only, like the state it copies. On a large project Capture compares the
+// tracks' clips on a few helper threads while the calling thread waits; nothing may write the state
+// meanwhile, which holds as long as the state is only written on that thread.
 #include <QtGlobal>
 
 #include <memory>
@@ -60,13 +62,15 @@ private:
     struct Clip;
     struct Piece;
     struct TrackPart;
+    struct TrackClips;
     struct Clipboard;
     class PieceBuilder;
     using Pieces = std::vector<std::shared_ptr<const Piece>>;
 
     CUndoSnapshot();
 
-    static std::shared_ptr<const TrackPart> CaptureTrack(const CTrack& track, const TrackPart* base);
+    static void CaptureClips(TrackClips& item);
+    static std::shared_ptr<const TrackPart> CaptureTrack(TrackClips& item);
     static Pieces CapturePieces(const CTrack& track, const Pieces& base, std::vector<quint64>& selection);
     static std::shared_ptr<const std::vector<CUMark>> CaptureMarks(const CProjectState& live, const CUndoSnapshot* base);
     static std::shared_ptr<const Clipboard> CaptureClipboard(const CProjectState& live, const CUndoSnapshot* base);

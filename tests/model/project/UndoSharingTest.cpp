@@ -745,4 +745,108 @@ TEST_F(UndoSharingFixture, UndoReplacesEveryTrackAndClipObject)
     EXPECT_EQ(live.GetTrack(1)->GetClip(0)->GetLinks().front(), live.GetTrack(0)->GetClip(0));
 }
 
+// A project big enough that the tracks are compared on several threads: every change, made on many
+// tracks at once, is in the snapshot, only the changed tracks are copied, and undo and redo give back
+// each state exactly.
+TEST(UndoSharingLargeTest, TracksComparedApartGiveTheSameSnapshots)
+{
+    constexpr int kTracks = 20;
+    constexpr int kClips = 1000;
+    CSrc source{QStringLiteral("/media/a.avi"), QStringLiteral("a.avi")};
+    CSrc other{QStringLiteral("/media/b.avi"), QStringLiteral("b.avi")};
+    CProjectState live;
+    for (int t = 0; t < kTracks; ++t)
+        live.AppendTrack(std::make_unique<CTrack>(t % 2 ? CTrack::kAudio : CTrack::kVideo, 48));
+    for (int t = 0; t < kTracks; ++t) {
+        for (int i = 0; i < kClips; ++i) {
+            auto clip = std::make_unique<CFilm>(&source);
+            clip->m_dStart = 1000.0 * i;
+            clip->m_dDuration = 800.0;
+            CFilm* placed = live.GetTrack(t)->InsertClipSorted(std::move(clip));
+            if (t % 2)
+                placed->LinkWith(live.GetTrack(t - 1)->GetClip(i));
+        }
+    }
+    const auto clip = [](CProjectState& s, int t, int i) { return s.GetTrack(t)->GetClip(i); };
+    struct Case
+    {
+        const char* what;
+        std::function<void(CProjectState&)> change;
+        int code;
+        int tracksShared; // of 20
+    };
+    const Case cases[] = {
+        {"nothing", [](CProjectState&) {}, UndoAction::DeleteClips, kTracks},
+        {"one value on every other track",
+         [&](CProjectState& s) {
+             for (int t = 0; t < kTracks; t += 2)
+                 clip(s, t, 37 * t + 5)->m_dLevel = 0.25;
+         },
+         UndoAction::DeleteClips, kTracks / 2},
+        {"the last clip of each track",
+         [&](CProjectState& s) {
+             for (int t = 0; t < kTracks; ++t)
+                 clip(s, t, kClips - 1)->m_pSrc = &other;
+         },
+         UndoAction::DeleteClips, 0},
+        {"clicks on three tracks",
+         [&](CProjectState& s) {
+             for (int t : {3, 11, 19})
+                 clip(s, t, 600)->m_bSelected = true;
+         },
+         UndoAction::ClickSelect, kTracks - 3},
+        {"linked pairs moved",
+         [&](CProjectState& s) {
+             for (int t : {0, 8, 16}) {
+                 CFilm* video = clip(s, t, 400);
+                 CFilm* audio = video->GetLinks().front();
+                 s.GetTrack(t)->MoveClip(video, video->m_dStart + 50.0);
+                 audio->GetTrack()->MoveClip(audio, audio->m_dStart + 50.0);
+             }
+         },
+         UndoAction::MoveDrag, kTracks - 6},
+        {"links undone on one track",
+         [&](CProjectState& s) {
+             for (int i = 0; i < kClips; i += 3)
+                 clip(s, 5, i)->Unlink();
+         },
+         UndoAction::DeleteClips, kTracks - 2},
+        {"runs deleted and a clip added",
+         [&](CProjectState& s) {
+             for (int i = 0; i < 150; ++i)
+                 s.GetTrack(12)->DeleteClip(clip(s, 12, 100));
+             auto added = std::make_unique<CFilm>(&other);
+             added->m_dStart = 850.0;
+             added->m_dDuration = 50.0;
+             ASSERT_NE(s.GetTrack(2)->InsertClipSorted(std::move(added)), nullptr);
+         },
+         UndoAction::DeleteClips, kTracks - 3},
+        {"a track renamed and one emptied",
+         [](CProjectState& s) {
+             s.GetTrack(7)->m_strName = QStringLiteral("Other");
+             s.GetTrack(14)->DeleteAllClips();
+         },
+         UndoAction::DeleteClips, kTracks - 3},
+    };
+    std::vector<std::unique_ptr<CSrc>> none;
+    CUndoManager undo;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo.Clear();
+        ASSERT_TRUE(undo.Push(live, UndoAction::DeleteClips));
+        const std::vector<std::string> before = Describe(live, none);
+        c.change(live);
+        const std::vector<std::string> after = Describe(live, none);
+        ASSERT_TRUE(undo.Push(live, c.code));
+        const CUndoSnapshot& last = undo.GetRecord(1)->GetSnapshot();
+        EXPECT_EQ(last.CountTracksSharedWith(undo.GetRecord(0)->GetSnapshot()), c.tracksShared);
+        EXPECT_EQ(Describe(*last.ToState(), none), after);
+        // The last record is the state the edit left; the one before it is the state before.
+        ASSERT_TRUE(undo.Step(live, true));
+        ASSERT_TRUE(undo.Step(live, true));
+        EXPECT_EQ(Describe(live, none), before);
+        ASSERT_TRUE(undo.Step(live, false));
+    }
+}
+
 } // namespace
