@@ -245,6 +245,7 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
     const double reachRight = std::max(0.0, -lead);
 
     StartColumnMarks(area.left, area.right);
+    const bool composeNarrow = CanComposeNarrow(painter, track);
     const ColumnTimes& times = ColumnTimesOf(window, area.left, area.right);
     int cursor = area.left;
     const auto& clips = track.GetClips();
@@ -260,10 +261,14 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
             MarkColumns(x0, times.ColumnOf(spanEnd, cursor, window), clip.m_bSelected);
             continue;
         }
-        FlushColumnMarks(painter, track);
+        SettleColumnMarks(track);
+        if (composeNarrow && ComposeNarrowClip(track, clip, context))
+            continue;
+        FlushColumns(painter, track);
         DrawClip(painter, track, clip, context);
     }
-    FlushColumnMarks(painter, track);
+    SettleColumnMarks(track);
+    FlushColumns(painter, track);
     FlushFadeLines(painter);
 }
 
@@ -320,6 +325,14 @@ void CTrackPainter::StartColumnMarks(int left, int right) const
     marks.right = right;
     marks.first = right + 1;
     marks.last = left - 1;
+    LaneColumns& columns = m_columns;
+    if (columns.edge.size() < size) {
+        columns.edge.resize(size, 0);
+        columns.middle.resize(size, 0);
+        columns.picture.resize(size, -1);
+    }
+    columns.first = right + 1;
+    columns.last = left - 1;
 }
 
 void CTrackPainter::MarkColumns(int x0, int x1, bool selected) const
@@ -338,29 +351,224 @@ void CTrackPainter::MarkColumns(int x0, int x1, bool selected) const
     marks.last = std::max(marks.last, to);
 }
 
-void CTrackPainter::FlushColumnMarks(QPainter& painter, const CTrack& track) const
+void CTrackPainter::SetColumn(int x, QRgb edge, QRgb middle, int picture) const
+{
+    ColumnMarks& marks = m_marks;
+    if (x < marks.left || x > marks.right)
+        return;
+    LaneColumns& columns = m_columns;
+    const auto i = static_cast<std::size_t>(x - marks.left);
+    columns.edge[i] = edge;
+    columns.middle[i] = middle;
+    columns.picture[i] = picture;
+    columns.first = std::min(columns.first, x);
+    columns.last = std::max(columns.last, x);
+}
+
+void CTrackPainter::SettleColumnMarks(const CTrack& track) const
 {
     ColumnMarks& marks = m_marks;
     if (marks.first > marks.last)
         return;
-    // One row of the marks, clear where there is none, over the rows of a clip's box (from the lane
-    // frame's top row to the lane's last row): one picture for the lane, not a fill a run.
-    const int width = marks.last - marks.first + 1;
-    if (marks.row.width() < marks.right - marks.left + 1)
-        marks.row = QImage(marks.right - marks.left + 1, 1, QImage::Format_ARGB32_Premultiplied);
     const QRgb colors[] = {0, m_res.blackPen.color().rgb() | 0xFF000000u, track.GetPenColor().rgb() | 0xFF000000u};
-    auto* pixels = reinterpret_cast<QRgb*>(marks.row.scanLine(0));
-    quint8* columns = marks.columns.data() + (marks.first - marks.left);
-    for (int i = 0; i < width; ++i) {
-        pixels[i] = colors[columns[i]];
-        columns[i] = kNoMark;
+    for (int x = marks.first; x <= marks.last; ++x) {
+        quint8& column = marks.columns[static_cast<std::size_t>(x - marks.left)];
+        if (column != kNoMark)
+            SetColumn(x, colors[column], colors[column]);
+        column = kNoMark;
     }
-    // Row by row: an unscaled picture is blended many times faster than a stretched one.
-    const QRect source(0, 0, width, 1);
-    for (int y = track.m_nLaneTop - 1; y < track.m_nLaneBottom; ++y)
-        painter.drawImage(QPoint(marks.first, y), marks.row, source);
     marks.first = marks.right + 1;
     marks.last = marks.left - 1;
+}
+
+namespace {
+
+// A pen drawn as fills (see DrawRectangle) in an opaque colour.
+bool IsOpaqueFillPen(const QPen& pen)
+{
+    return pen.style() == Qt::SolidLine && pen.widthF() <= 1.0 && pen.color().alpha() == 255;
+}
+
+bool IsOpaqueSolid(const QBrush& brush)
+{
+    return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+}
+
+} // namespace
+
+bool CTrackPainter::CanComposeNarrow(QPainter& painter, const CTrack& track) const
+{
+    // Up to this lane height a thumbnail may be no wider than a narrow clip.
+    constexpr int kLowestLane = 4;
+    return m_composeNarrow && !track.IsMovingTitle() && track.GetHeight() >= kLowestLane
+        && painter.deviceTransform().type() <= QTransform::TxTranslate && IsOpaqueFillPen(m_res.blackPen)
+        && IsOpaqueFillPen(track.GetPen()) && IsOpaqueSolid(track.GetBrush()) && IsOpaqueSolid(m_res.whiteBrush);
+}
+
+bool CTrackPainter::ComposeNarrowClip(const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const
+{
+    // Up to this many pixels from start to end a clip shows no name and no fade line.
+    constexpr int kNarrowestWithMore = 4;
+    const TimeLineWindow& window = context.window;
+    const int xs = ClampX(TimeToPixel(clip.m_dStart, window));
+    const int xe = ClampX(TimeToPixel(clip.GetEnd(), window));
+    if (xe < xs || xe - xs >= kNarrowestWithMore)
+        return false;
+    const int top = track.m_nLaneTop;
+    const int height = track.m_nLaneBottom - top;
+    const QRgb black = m_res.blackPen.color().rgb() | 0xFF000000u;
+    const bool movie = (clip.m_nFlags & kMovieFlag) != 0;
+    const bool plain = (clip.m_nFlags & kLiveFlag) || track.IsAudio()
+        || (context.snapshotsType & (movie ? kMoviesPlain : kPicturesPlain));
+    if (plain) {
+        // The box from xs to xe, both included: all outline up to two pixels across.
+        const QRgb inside = track.GetBrush().color().rgb() | 0xFF000000u;
+        for (int x = xs; x <= xe; ++x)
+            SetColumn(x, black, (x == xs || x == xe) ? black : inside);
+    } else {
+        // The first thumbnail, cut at the clip's end: from xs up to xe, xe not included.
+        const int shown = xe - xs;
+        const bool visible = xe > 0 && xs < window.clientWidth;
+        QImage image;
+        if (!movie)
+            image = FindFrame(context.thumbnails, clip, 0.0, false);
+        else if (shown > 0 && visible)
+            image = FindFrame(context.thumbnails, clip, clip.m_dInPoint, true);
+        if (shown > 0 && visible) {
+            int picture = -1;
+            if (shown == 3 && !image.isNull()) {
+                // Its one column of picture is reproduced only where the drawing would copy it
+                // unchanged: unscaled and opaque.
+                const int width = ThumbnailSize(height).width();
+                const bool copied = image.width() * shown / width == shown && image.height() == height
+                    && (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                        || image.format() == QImage::Format_ARGB32_Premultiplied);
+                if (!copied)
+                    return false;
+                for (int y = 0; y + 1 < height; ++y) {
+                    if (qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[1]) != 255)
+                        return false;
+                }
+                picture = static_cast<int>(m_columns.pictures.size());
+                m_columns.pictures.push_back({image, 1});
+            }
+            const QRgb inside = shown <= 2 ? black : (picture >= 0 ? 0 : m_res.whiteBrush.color().rgb() | 0xFF000000u);
+            for (int x = xs; x < xe; ++x) {
+                const bool edge = x == xs || x == xe - 1;
+                SetColumn(x, black, edge ? black : inside, edge ? -1 : picture);
+            }
+        }
+    }
+    if (clip.m_bSelected) {
+        const QRgb selection = track.GetPenColor().rgb() | 0xFF000000u;
+        // The selection frame covers the rows between of the columns inside the box's edges.
+        for (int x = xs + 1; x < xe; ++x)
+            SetColumn(x, black, selection);
+    }
+    return true;
+}
+
+void CTrackPainter::FlushColumns(QPainter& painter, const CTrack& track) const
+{
+    LaneColumns& columns = m_columns;
+    if (columns.first > columns.last)
+        return;
+    // The edge row and the middle row, clear where nothing is, over the rows of a clip's box (from
+    // the lane frame's top row to the lane's last row).
+    const int left = m_marks.left;
+    const int width = columns.last - columns.first + 1;
+    if (columns.rows.width() < m_marks.right - left + 1)
+        columns.rows = QImage(m_marks.right - left + 1, 2, QImage::Format_ARGB32_Premultiplied);
+    auto* edgeRow = reinterpret_cast<QRgb*>(columns.rows.scanLine(0));
+    auto* middleRow = reinterpret_cast<QRgb*>(columns.rows.scanLine(1));
+    columns.pictureColumns.clear();
+    const std::size_t offset = static_cast<std::size_t>(columns.first - left);
+    for (int i = 0; i < width; ++i) {
+        const std::size_t c = offset + static_cast<std::size_t>(i);
+        edgeRow[i] = columns.edge[c];
+        middleRow[i] = columns.middle[c];
+        if (columns.picture[c] >= 0)
+            columns.pictureColumns.push_back(i);
+        columns.edge[c] = 0;
+        columns.middle[c] = 0;
+    }
+    const int top = track.m_nLaneTop;
+    const int bottom = track.m_nLaneBottom;
+    // A few runs of columns (a narrow clip between wide ones) cost fewer fills than rows.
+    int runs = 0;
+    for (int i = 0; i < width && runs <= bottom - top; ++i) {
+        if (i == 0 || edgeRow[i] != edgeRow[i - 1] || middleRow[i] != middleRow[i - 1])
+            ++runs;
+    }
+    if (3 * runs + static_cast<int>(columns.pictureColumns.size()) <= bottom - top) {
+        FillColumnRuns(painter, width, top, bottom);
+    } else {
+        DrawColumnRows(painter, width, top, bottom);
+    }
+    for (const int i : columns.pictureColumns)
+        columns.picture[offset + static_cast<std::size_t>(i)] = -1;
+    columns.pictures.clear();
+    columns.first = m_marks.right + 1;
+    columns.last = left - 1;
+}
+
+void CTrackPainter::FillColumnRuns(QPainter& painter, int width, int top, int bottom) const
+{
+    LaneColumns& columns = m_columns;
+    const auto* edgeRow = reinterpret_cast<const QRgb*>(columns.rows.constScanLine(0));
+    const auto* middleRow = reinterpret_cast<const QRgb*>(columns.rows.constScanLine(1));
+    const std::size_t offset = static_cast<std::size_t>(columns.first - m_marks.left);
+    for (int i = 0; i < width;) {
+        int end = i + 1;
+        while (end < width && edgeRow[end] == edgeRow[i] && middleRow[end] == middleRow[i])
+            ++end;
+        const int x = columns.first + i;
+        const int n = end - i;
+        const QRgb edge = edgeRow[i];
+        const QRgb middle = middleRow[i];
+        if (edge != 0) {
+            if (edge == middle) {
+                painter.fillRect(QRect(x, top - 1, n, bottom - top + 1), QColor::fromRgb(edge));
+            } else {
+                painter.fillRect(QRect(x, top - 1, n, 1), QColor::fromRgb(edge));
+                painter.fillRect(QRect(x, bottom - 1, n, 1), QColor::fromRgb(edge));
+                if (middle != 0 && bottom - top > 1)
+                    painter.fillRect(QRect(x, top, n, bottom - top - 1), QColor::fromRgb(middle));
+            }
+        }
+        i = end;
+    }
+    for (const int i : columns.pictureColumns) {
+        const LaneColumns::Picture& picture =
+            columns.pictures[static_cast<std::size_t>(columns.picture[offset + static_cast<std::size_t>(i)])];
+        if (bottom - top > 1)
+            painter.drawImage(QPoint(columns.first + i, top), picture.image,
+                              QRect(picture.column, 0, 1, bottom - top - 1));
+    }
+}
+
+void CTrackPainter::DrawColumnRows(QPainter& painter, int width, int top, int bottom) const
+{
+    LaneColumns& columns = m_columns;
+    const std::size_t offset = static_cast<std::size_t>(columns.first - m_marks.left);
+    auto* middleRow = reinterpret_cast<QRgb*>(columns.rows.scanLine(1));
+    // Row by row: an unscaled picture is blended many times faster than a stretched one.
+    const QRect edgeSource(0, 0, width, 1);
+    const QRect middleSource(0, 1, width, 1);
+    for (int y = top - 1; y < bottom; ++y) {
+        if (y == top - 1 || y == bottom - 1) {
+            painter.drawImage(QPoint(columns.first, y), columns.rows, edgeSource);
+            continue;
+        }
+        if (!columns.pictureColumns.empty()) {
+            for (const int i : columns.pictureColumns) {
+                const LaneColumns::Picture& picture = columns.pictures[static_cast<std::size_t>(
+                    columns.picture[offset + static_cast<std::size_t>(i)])];
+                middleRow[i] = reinterpret_cast<const QRgb*>(picture.image.constScanLine(y - top))[picture.column];
+            }
+        }
+        painter.drawImage(QPoint(columns.first, y), columns.rows, middleSource);
+    }
 }
 
 void CTrackPainter::DrawClip(QPainter& painter, const CTrack& track, const CFilm& clip,

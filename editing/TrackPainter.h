@@ -16,7 +16,15 @@
 // marks.
 // It is black (the colour of clip edges, which is all a box that narrow shows), or the track's
 // selection colour when any clip in the column is selected: a selection is never hidden by an
-// unselected neighbour sharing its pixel. Clips of a pixel or more are drawn as they always were.
+// unselected neighbour sharing its pixel.
+//
+// Clips of a pixel up to a few pixels wide show only their frame, inside colour, selection and at
+// most one column of a thumbnail picture: no name, no fade line. They are composed, in clip order,
+// into the same columns as the marks (a top and bottom row, and a row for the rows between), so
+// that a whole-project view costs a few writes per clip, not a few fills each. The pixels are those
+// the general drawing gives, so only what can be reproduced exactly is composed (opaque solid pens
+// and brushes, unscaled opaque pictures, a painter that at most translates); the rest, and wider
+// clips, are drawn one by one.
 #include "model/project/DrawingResources.h"
 #include "model/project/TimeBase.h"
 
@@ -86,6 +94,10 @@ public:
     // Thumbnail size in a lane: the lane height by trunc(height x 4 / 3).
     static QSize ThumbnailSize(int laneHeight);
 
+    // Whether clips a few pixels wide are composed into column rows (the default) or drawn one by
+    // one as wider clips are; both give the same pixels.
+    void SetComposeNarrowClips(bool compose) { m_composeNarrow = compose; }
+
 private:
     enum class FadeForm { Plain, Still };
 
@@ -138,8 +150,9 @@ private:
     void FlushFadeLines(QPainter& painter) const;
 
     // The column marks of one lane's clips narrower than a pixel: per column of the exposed
-    // rectangle, none, a clip, or a selected clip. Flushed in clip order, before the next clip of
-    // a pixel or more is drawn over them. Scratch kept between repaints.
+    // rectangle, none, a clip, or a selected clip. Settled into the lane's columns in clip order,
+    // before the next clip of a pixel or more is composed or drawn over them. Scratch kept between
+    // repaints.
     enum ColumnMark : quint8 { kNoMark = 0, kClipMark = 1, kSelectedMark = 2 };
     struct ColumnMarks
     {
@@ -148,7 +161,25 @@ private:
         int right = -1;
         int first = 0;               // marked x range, empty when first > last
         int last = -1;
-        QImage row;                  // the marks as they are drawn, from first
+    };
+    // What the marks and the narrow clips leave in each exposed column of a lane, from the frame's
+    // top row to the lane's last row: the colour of those two rows, and of the rows between, or a
+    // column of a picture there. 0 is no colour (every colour drawn is opaque).
+    struct LaneColumns
+    {
+        struct Picture
+        {
+            QImage image;
+            int column = 0;
+        };
+        std::vector<QRgb> edge;    // index: x - left
+        std::vector<QRgb> middle;
+        std::vector<int> picture;  // into pictures, -1 for none
+        std::vector<Picture> pictures;
+        std::vector<int> pictureColumns; // scratch of the flush
+        int first = 0;             // touched x range, empty when first > last
+        int last = -1;
+        QImage rows;               // row 0 the edge row, row 1 the middle one, from first
     };
     // Per exposed column, times known to lie in it, so that a mark's column is found without a
     // division (the times rise from clip to clip, and a cursor follows them). Kept between repaints
@@ -166,12 +197,26 @@ private:
     const ColumnTimes& ColumnTimesOf(const TimeLineWindow& window, int left, int right) const;
     void StartColumnMarks(int left, int right) const;
     void MarkColumns(int x0, int x1, bool selected) const;
-    void FlushColumnMarks(QPainter& painter, const CTrack& track) const;
+    void SettleColumnMarks(const CTrack& track) const;
+    void SetColumn(int x, QRgb edge, QRgb middle, int picture = -1) const;
+    // Whether a lane's clips a few pixels wide may be composed: its pens and brushes opaque and
+    // solid, one pixel wide, its lane high enough for a thumbnail wider than such a clip.
+    bool CanComposeNarrow(QPainter& painter, const CTrack& track) const;
+    // Composes a clip a few pixels wide into the lane's columns; false (nothing done) when it is
+    // wider or cannot be composed exactly.
+    bool ComposeNarrowClip(const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const;
+    void FlushColumns(QPainter& painter, const CTrack& track) const;
+    // The two ways of drawing the columns' rows from first: fills of each run of alike columns, or
+    // the rows as pictures, one per row of the lane.
+    void FillColumnRuns(QPainter& painter, int width, int top, int bottom) const;
+    void DrawColumnRows(QPainter& painter, int width, int top, int bottom) const;
 
     const CDrawingResources& m_res;
     QPen m_blackLine;   // the black pen as a cosmetic one, for lines
     mutable FadeLines m_fadeLines;
     mutable ColumnMarks m_marks;
+    mutable LaneColumns m_columns;
+    bool m_composeNarrow = true;
     mutable ColumnTimes m_columnTimes;
     mutable QHash<QString, QStaticText> m_names;
 };

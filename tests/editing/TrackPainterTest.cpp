@@ -449,3 +449,106 @@ TEST(TrackHeaderPainter, ButtonsLampsAndTitleRegion)
 }
 
 } // namespace
+
+namespace {
+
+// Frames whose every pixel differs from its neighbours, so that a picture column taken from the
+// wrong place shows; a translucent one for glass.avi; none for any other source.
+class CPatternFrames : public IThumbnailSource
+{
+public:
+    QImage FindFrame(const CSrc& source, double time, bool) override
+    {
+        const bool glass = source.m_strPath == QStringLiteral("/media/glass.avi");
+        if (!glass && source.m_strPath != QStringLiteral("/media/pattern.avi"))
+            return {};
+        QImage image(64, 48, glass ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        const int shade = static_cast<int>(time / 10.0) % 64;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, glass ? qRgba(0, x, y, 128) : qRgb(x * 4, y * 5, shade * 4));
+        return image;
+    }
+};
+
+} // namespace
+
+// Lanes of clips 1.8 to 4 pixels wide, touching or a little apart, some selected, all named, the
+// audio ones faded, among a few wider and narrower ones: composing them into columns gives the
+// pixels of drawing each one.
+TEST_F(TrackPainterTest, NarrowClipsComposedMatchThemDrawnOneByOne)
+{
+    CPatternFrames pattern;
+    CSrc* movie = AddSource(QStringLiteral("/media/pattern.avi"), CSrc::kVideo | CSrc::kAudio | CSrc::kMovie, 60000);
+    CSrc* glass = AddSource(QStringLiteral("/media/glass.avi"), CSrc::kVideo | CSrc::kMovie, 60000);
+    CSrc* picture = AddSource(QStringLiteral("/media/pattern.avi"), CSrc::kVideo, 0);
+    CSrc* missing = AddSource(QStringLiteral("/media/missing.png"), CSrc::kVideo, 0);
+    const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
+    const quint32 movieAudio = CSrc::kAudio | CSrc::kMovie;
+    struct Lane
+    {
+        quint32 kind;
+        int height;
+        CSrc* source;
+        quint32 flags;
+    };
+    const Lane lanes[] = {
+        {CTrack::kVideo, CTrack::kHeightMedium, movie, movieVideo},       // unscaled thumbnails
+        {CTrack::kAudio, CTrack::kHeightMedium, movie, movieAudio},       // faded plain boxes
+        {CTrack::kVideo, CTrack::kHeightSmall, movie, movieVideo},        // scaled thumbnails
+        {CTrack::kVideo, CTrack::kHeightMedium, glass, movieVideo},       // translucent thumbnails
+        {CTrack::kVideo, CTrack::kHeightMedium, picture, 0},              // still pictures
+        {CTrack::kSlideTitle, CTrack::kHeightSmall, missing, 0},          // no picture, fade lines
+        {CTrack::kVideo, CTrack::kHeightMedium, movie, movieVideo | CSrc::kLive},
+        {CTrack::kVideo, CTrack::kHeightLarge, missing, movieVideo},      // no frame at hand
+    };
+    const double lengths[] = {18, 25, 31, 40, 22, 29, 3, 35, 120, 27};
+    const double gaps[] = {0, 4, 7, 0, 12, 0, 5};
+    for (const Lane& lane : lanes) {
+        CTrack* track = AddTrack(lane.kind, lane.height);
+        int n = 0;
+        for (double t = -50; t < kVisibleStop + 50; ++n) {
+            const double length = lengths[n % std::size(lengths)];
+            CFilm* clip = AddClip(track, t, length, lane.flags, (n % 9) * 100.0, 60000, lane.source);
+            clip->m_bSelected = n % 3 == 0 || n % 7 == 0;
+            clip->m_dFadeIn = 5;
+            clip->m_dFadeOut = 8;
+            clip->m_dLevel = 0.7;
+            t += length + gaps[n % std::size(gaps)];
+        }
+    }
+    doc->m_state.LayoutTracks(0, kHeight);
+
+    struct Case
+    {
+        const char* what;
+        quint16 snapshots;
+        QRect exposed;
+    };
+    const Case cases[] = {
+        {"every frame, the whole pane", CTrackPainter::kMoviesEveryFrame | CTrackPainter::kPicturesWithThumbnails,
+         QRect(0, 0, kWidth, kHeight)},
+        {"first and last frames", CTrackPainter::kMoviesFirstAndLast | CTrackPainter::kPicturesWithThumbnails,
+         QRect(0, 0, kWidth, kHeight)},
+        {"plain boxes", CTrackPainter::kMoviesPlain | CTrackPainter::kPicturesPlain, QRect(0, 0, kWidth, kHeight)},
+        {"an exposed part cutting clips", CTrackPainter::kMoviesEveryFrame | CTrackPainter::kPicturesWithThumbnails,
+         QRect(301, 30, 257, 120)},
+    };
+    // The lanes reach below the pane: the last ones are seen scrolled, and the last lane ends above
+    // the pattern.
+    for (const int firstVisible : {0, 4, 5})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(firstVisible);
+        doc->m_nFirstVisibleTrack = firstVisible;
+        TracksPaintContext context = painter.MakeContext(Window(), kHeight, 1000.0, c.snapshots, &pattern);
+        context.stripeA = QBrush(kStripeA);
+        context.stripeB = QBrush(kStripeB);
+        context.exposed = c.exposed;
+        painter.SetComposeNarrowClips(false);
+        const QImage drawn = Paint(context);
+        painter.SetComposeNarrowClips(true);
+        const QImage composed = Paint(context);
+        EXPECT_TRUE(SamePixels(drawn, composed));
+    }
+}
