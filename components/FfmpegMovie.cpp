@@ -452,10 +452,8 @@ HRESULT CFfmpegMovie::DecodeFrameAt(std::int64_t target)
     return haveBest ? S_OK : E_BADFORMAT;
 }
 
-HRESULT CFfmpegMovie::CopyToYCrCbImage(IQelPlayYCrCbImage* image, double s)
+HRESULT CFfmpegMovie::ReadyToDecodeAt(double s)
 {
-    if (!image)
-        return E_POINTER;
     if (!m_format && !m_bIdle)
         return E_UNEXPECTED;
     if (!std::isfinite(s))
@@ -465,6 +463,16 @@ HRESULT CFfmpegMovie::CopyToYCrCbImage(IQelPlayYCrCbImage* image, double s)
         return ready;
     if (m_videoStream < 0 || !m_decoder)
         return E_FAIL;
+    return S_OK;
+}
+
+HRESULT CFfmpegMovie::CopyToYCrCbImage(IQelPlayYCrCbImage* image, double s)
+{
+    if (!image)
+        return E_POINTER;
+    const HRESULT ready = ReadyToDecodeAt(s);
+    if (ready != S_OK)
+        return ready;
     StartOperation();
     HRESULT hr = DecodeFrameAt(TimestampAt(s));
     if (hr != S_OK)
@@ -574,15 +582,9 @@ HRESULT CFfmpegMovie::CopyAreaReducedRgb24(double s, int width, int height, std:
     step = ScaledFrameStep::Copy;
     if (!pixels)
         return E_POINTER;
-    if (!m_format && !m_bIdle)
-        return E_UNEXPECTED;
-    if (!std::isfinite(s))
-        return E_INVALIDARG;
-    const HRESULT ready = ReadyToRead();
+    const HRESULT ready = ReadyToDecodeAt(s);
     if (ready != S_OK)
         return ready;
-    if (m_videoStream < 0 || !m_decoder)
-        return E_FAIL;
     if (width < 1 || height < 1 || width > m_width || height > m_height || stride / 3 < width)
         return E_INVALIDARG;
     StartOperation();

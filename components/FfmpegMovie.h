@@ -66,6 +66,9 @@ private:
     HRESULT Open(const QString& path);
     // Before an operation that reads the file: opens it again when it was closed while idle.
     HRESULT ReadyToRead();
+    // Everything a decode at s seconds needs: an open (or idle) movie, a finite time, the file
+    // readable again, a video stream with its decoder.
+    HRESULT ReadyToDecodeAt(double s);
     HRESULT OpenDemuxer();
     void FindStreams();
     void StartOperation();
