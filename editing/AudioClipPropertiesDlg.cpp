@@ -4,6 +4,7 @@
 #include "editing/rules/ClipFieldRules.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 
 CAudioClipPropertiesDlg::CAudioClipPropertiesDlg(QWidget* parent)
     : CClipPropertiesDlg(QStringLiteral("Audio Clip Properties"), parent)
@@ -15,6 +16,7 @@ CAudioClipPropertiesDlg::CAudioClipPropertiesDlg(QWidget* parent)
     connect(InEdit(), &QLineEdit::textChanged, this, &CAudioClipPropertiesDlg::OnChangeInPoint);
     connect(OutEdit(), &QLineEdit::textChanged, this, &CAudioClipPropertiesDlg::OnChangeOutPoint);
     connect(StartEdit(), &QLineEdit::textChanged, this, &CAudioClipPropertiesDlg::OnChangeProjectStart);
+    connect(LinkCombo(), &QComboBox::currentIndexChanged, this, &CAudioClipPropertiesDlg::OnChangeLink);
     connect(FadeInEdit(), &QLineEdit::textChanged, this, &CAudioClipPropertiesDlg::OnChangeFadeIn);
     connect(FadeOutEdit(), &QLineEdit::textChanged, this, &CAudioClipPropertiesDlg::OnChangeFadeOut);
     connect(UseTrackFadeInBox(), &QCheckBox::clicked, this, &CAudioClipPropertiesDlg::OnUseTrackFadeIn);
@@ -25,27 +27,32 @@ CAudioClipPropertiesDlg::~CAudioClipPropertiesDlg() = default;
 
 void CAudioClipPropertiesDlg::OnChangeInPoint()
 {
-    Change([this] { ClipFieldRules::InPointChanged(m_values.times, m_values.bounds, true); });
+    Change([this] { ClipFieldRules::InPointChanged(m_values.times, FieldBounds(), true); });
 }
 
 void CAudioClipPropertiesDlg::OnChangeOutPoint()
 {
-    Change([this] { ClipFieldRules::OutPointChanged(m_values.times, m_values.bounds, true); });
+    Change([this] { ClipFieldRules::OutPointChanged(m_values.times, FieldBounds(), true); });
 }
 
 void CAudioClipPropertiesDlg::OnChangeProjectStart()
 {
-    Change([this] { ClipFieldRules::StartChanged(m_values.times, m_values.bounds); });
+    Change([this] { ClipFieldRules::StartChanged(m_values.times, FieldBounds()); });
+}
+
+void CAudioClipPropertiesDlg::OnChangeLink()
+{
+    Change([this] { ClipFieldRules::LinkStateChanged(m_values.times, FieldBounds(), true); });
 }
 
 void CAudioClipPropertiesDlg::OnChangeFadeIn()
 {
-    Change([this] { ClipFieldRules::FadeInChanged(m_values.times, m_values.bounds); });
+    Change([this] { ClipFieldRules::FadeInChanged(m_values.times, FieldBounds()); });
 }
 
 void CAudioClipPropertiesDlg::OnChangeFadeOut()
 {
-    Change([this] { ClipFieldRules::FadeOutChanged(m_values.times, m_values.bounds); });
+    Change([this] { ClipFieldRules::FadeOutChanged(m_values.times, FieldBounds()); });
 }
 
 void CAudioClipPropertiesDlg::OnUseTrackFadeIn()

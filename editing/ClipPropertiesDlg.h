@@ -91,6 +91,8 @@ protected:
         rule();
         WriteControls();
     }
+    // The bounds of the link state shown: while "Linked" the partners' room too.
+    ClipFieldBounds FieldBounds() const { return m_values.bounds.ForLinkState(m_values.link != 0); }
     // "Use track value" clicked: the flag toggles; the edit is enabled exactly while it is clear.
     void ToggleUseTrack(bool& flag, QCheckBox* box, CTimeCodeEdit* edit);
     // The edit enabled when the flag is clear, disabled when it is set.

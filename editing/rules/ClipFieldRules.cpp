@@ -3,6 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+ClipFieldBounds ClipFieldBounds::ForLinkState(bool linked) const
+{
+    ClipFieldBounds b = *this;
+    if (linked) {
+        b.minStart = std::max(minStart, linkedMinStart);
+        b.maxStop = std::min(maxStop, linkedMaxStop);
+    } else {
+        b.positionFixed = false;
+    }
+    return b;
+}
+
 namespace ClipFieldRules {
 
 namespace {
@@ -81,10 +93,25 @@ void RefitFadesFadeOutFirst(ClipTimeTexts& t, const ClipFieldBounds& b)
     t.fadeOut = Text(fadeOut);
 }
 
+// A position that may not change: every position field back to where the dialog opened it.
+bool HoldFixedPosition(ClipTimeTexts& t, const ClipFieldBounds& b)
+{
+    if (!b.positionFixed)
+        return false;
+    t.in = Text(b.fixedIn);
+    t.out = Text(b.fixedIn + b.fixedSize);
+    t.start = Text(b.fixedStart);
+    t.stop = Text(b.fixedStart + b.fixedSize);
+    t.size = Text(b.fixedSize);
+    return true;
+}
+
 } // namespace
 
 void OutPointChanged(ClipTimeTexts& t, const ClipFieldBounds& b, bool withFades)
 {
+    if (HoldFixedPosition(t, b))
+        return;
     const double in = Value(t.in);
     double out = Hold(t.out, in + b.frame, Value(t.source));
     double size = out - in;
@@ -105,6 +132,8 @@ void OutPointChanged(ClipTimeTexts& t, const ClipFieldBounds& b, bool withFades)
 
 void InPointChanged(ClipTimeTexts& t, const ClipFieldBounds& b, bool withFades)
 {
+    if (HoldFixedPosition(t, b))
+        return;
     const double out = Value(t.out);
     double in = Hold(t.in, 0.0, out - b.frame);
     double size = out - in;
@@ -124,9 +153,23 @@ void InPointChanged(ClipTimeTexts& t, const ClipFieldBounds& b, bool withFades)
 
 void StartChanged(ClipTimeTexts& t, const ClipFieldBounds& b)
 {
+    if (HoldFixedPosition(t, b))
+        return;
     const double size = Value(t.size);
     const double start = Hold(t.start, b.minStart, b.maxStop - size);
     t.stop = Text(start + size);
+}
+
+void LinkStateChanged(ClipTimeTexts& t, const ClipFieldBounds& b, bool withFades)
+{
+    if (HoldFixedPosition(t, b)) {
+        // The Size shown while unlinked may have been longer; the fades fit the one restored.
+        if (withFades)
+            RefitFadesFadeInFirst(t, b);
+        return;
+    }
+    StartChanged(t, b);
+    OutPointChanged(t, b, withFades);
 }
 
 void FadeInChanged(ClipTimeTexts& t, const ClipFieldBounds& b)

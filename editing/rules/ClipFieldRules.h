@@ -38,6 +38,20 @@ struct ClipFieldBounds
     double endLimit = 0.0;
     // The tracks view's scale: two fades stay three of its pixels apart.
     TimeLineWindow window;
+    // Audio and video while "Linked": the partners follow the clip, so its fields are also held to
+    // the room that the clip and every partner leave on their own tracks (floored to frames as the
+    // bounds above).
+    double linkedMinStart = 0.0;
+    double linkedMaxStop = kMaxTimeMs;
+    // Linked clips that cannot move together (two of them share a track): while "Linked", In,
+    // Start and Size stay as the dialog opened.
+    bool positionFixed = false;
+    double fixedIn = 0.0;
+    double fixedStart = 0.0;
+    double fixedSize = 0.0;
+
+    // The bounds of a link state: the partners' room and fixed position count only while linked.
+    ClipFieldBounds ForLinkState(bool linked) const;
 };
 
 namespace ClipFieldRules {
@@ -52,6 +66,11 @@ void OutPointChanged(ClipTimeTexts& t, const ClipFieldBounds& b, bool withFades)
 void InPointChanged(ClipTimeTexts& t, const ClipFieldBounds& b, bool withFades);
 // Start: clamped to [minStart, maxStop - Size]; Stop follows.
 void StartChanged(ClipTimeTexts& t, const ClipFieldBounds& b);
+// (With positionFixed these three put In, Out, Start, Stop and Size back where the dialog opened
+// them.)
+// The link state chosen anew (b its bounds): the fields are held to them as though Start and then
+// Out had been typed, so that a clip linked again keeps clear of its partners' neighbours.
+void LinkStateChanged(ClipTimeTexts& t, const ClipFieldBounds& b, bool withFades);
 
 // Fades typed (audio; the slide-show dialog with its Duration as Size): each is clamped so that
 // the fade-in ends at least three pixels of the tracks view before the fade-out begins.

@@ -40,29 +40,50 @@ enum class Fit {
     MoveThenCut,  // single images and slide shows: moves as a whole, cut where it still does not fit
 };
 
+// The partners that follow the clip: each once, and only those still in the project.
+std::vector<CFilm*> FollowingPartners(const CStrovanderDoc& doc, const CFilm& clip)
+{
+    std::vector<CFilm*> partners;
+    for (CFilm* partner : clip.GetLinks()) {
+        if (partner != &clip && std::find(partners.begin(), partners.end(), partner) == partners.end()
+            && ClipOperations::FindTrackOfClip(doc, partner))
+            partners.push_back(partner);
+    }
+    return partners;
+}
+
+// The room that every one of the clips leaves around its own span on its own track, passing over
+// the others (they move along); none when one is not in the project or two share a track (they
+// would land on each other). The dialog's fields are bounded by it and OK is held to it, so the
+// two never disagree.
+std::optional<ClipRoom::Span> RoomOfAll(const CStrovanderDoc& doc, const std::vector<const CFilm*>& clips)
+{
+    std::vector<const CTrack*> tracks;
+    ClipRoom::Span all{0.0, kMaxTimeMs};
+    for (const CFilm* clip : clips) {
+        const CTrack* track = ClipOperations::FindTrackOfClip(doc, clip);
+        if (!track || std::find(tracks.begin(), tracks.end(), track) != tracks.end())
+            return std::nullopt;
+        tracks.push_back(track);
+        const ClipRoom::Span room =
+            ClipRoom::GetRoomAroundSpan(*track, clip->m_dStart, clip->GetEnd(), clips, kMaxTimeMs);
+        all.lo = std::max(all.lo, room.lo);
+        all.limit = std::min(all.limit, room.limit);
+    }
+    return all;
+}
+
 // The position every mover can take, or none.
 std::optional<Position> PlanPosition(const CStrovanderDoc& doc, const std::vector<CFilm*>& movers, Position wanted,
                                      Fit fit)
 {
     if (!std::isfinite(wanted.start) || !std::isfinite(wanted.duration) || !std::isfinite(wanted.inPoint))
         return std::nullopt;
-    std::vector<const CFilm*> passOver(movers.begin(), movers.end());
-    std::vector<const CTrack*> tracks;
-    double lo = 0.0;
-    double limit = kMaxTimeMs;
-    for (const CFilm* mover : movers) {
-        const CTrack* track = ClipOperations::FindTrackOfClip(doc, mover);
-        if (!track)
-            return std::nullopt;
-        // Two movers on one track would land on each other.
-        if (std::find(tracks.begin(), tracks.end(), track) != tracks.end())
-            return std::nullopt;
-        tracks.push_back(track);
-        const ClipRoom::Span room =
-            ClipRoom::GetRoomAroundSpan(*track, mover->m_dStart, mover->GetEnd(), passOver, kMaxTimeMs);
-        lo = std::max(lo, room.lo);
-        limit = std::min(limit, room.limit);
-    }
+    const std::optional<ClipRoom::Span> room = RoomOfAll(doc, {movers.begin(), movers.end()});
+    if (!room)
+        return std::nullopt;
+    const double lo = room->lo;
+    const double limit = room->limit;
 
     Position p = wanted;
     switch (fit) {
@@ -90,8 +111,8 @@ std::optional<Position> PlanPosition(const CStrovanderDoc& doc, const std::vecto
     if (!(p.duration > 0.0) || p.start < 0.0 || p.inPoint < 0.0)
         return std::nullopt;
     // The room was measured around each mover's span; check the new spans themselves.
-    for (std::size_t i = 0; i < movers.size(); ++i) {
-        if (tracks[i]->OverlapsSpan(p.start, p.start + p.duration, movers[i]))
+    for (const CFilm* mover : movers) {
+        if (ClipOperations::FindTrackOfClip(doc, mover)->OverlapsSpan(p.start, p.start + p.duration, mover))
             return std::nullopt;
     }
     return p;
@@ -216,6 +237,22 @@ ClipPropertyValues Fill(const CStrovanderDoc& doc, const CFilm& clip, const Time
     // The highest start is kept as the time no stop may pass, so that it holds for whatever
     // duration the dialog gives the clip: the next clip's start or the project's end.
     b.endLimit = free.hi + clip.m_dDuration;
+    if ((v.kind == ClipDialogKind::Audio || v.kind == ClipDialogKind::Video) && linked) {
+        std::vector<const CFilm*> clips{&clip};
+        for (const CFilm* partner : FollowingPartners(doc, clip))
+            clips.push_back(partner);
+        const std::optional<ClipRoom::Span> room = RoomOfAll(doc, clips);
+        if (room && room->lo <= clip.m_dStart && clip.GetEnd() <= room->limit) {
+            b.linkedMinStart = FloorToFrame(room->lo);
+            b.linkedMaxStop = FloorToFrame(room->limit);
+        } else {
+            // OK could not move them together; what the fields show is what stays.
+            b.positionFixed = true;
+            b.fixedIn = clip.m_dInPoint;
+            b.fixedStart = clip.m_dStart;
+            b.fixedSize = clip.m_dDuration;
+        }
+    }
 
     if (const CTrack* track = clip.GetTrack()) {
         v.speed = TitleSpeedText(track->m_dSpeed);
@@ -251,16 +288,15 @@ ApplyResult Apply(CStrovanderDoc& doc, CFilm& clip, const ClipPropertyValues& va
     case ClipDialogKind::None: break;
     }
     const bool unlink = audioOrVideo && values.link == 0;
-    // The partners that follow the clip, each once, and only those still in the project.
     std::vector<CFilm*> movers{&clip};
     if (audioOrVideo && !unlink) {
-        for (CFilm* partner : clip.GetLinks()) {
-            if (partner != &clip && std::find(movers.begin(), movers.end(), partner) == movers.end()
-                && ClipOperations::FindTrackOfClip(doc, partner))
-                movers.push_back(partner);
-        }
+        for (CFilm* partner : FollowingPartners(doc, clip))
+            movers.push_back(partner);
     }
-    const std::optional<Position> position = PlanPosition(doc, movers, wanted, fit);
+    // Linked clips that cannot move together were offered no position to change.
+    const bool positionFixed = audioOrVideo && !unlink && values.bounds.positionFixed;
+    const std::optional<Position> position =
+        positionFixed ? std::nullopt : PlanPosition(doc, movers, wanted, fit);
 
     // ---- change
     result.applied = true;

@@ -12,6 +12,8 @@
 // a start before the room moves to its beginning (the frames keep their places on the time line,
 // as when In is typed), an end past it is cut there. When no room is left, or two of the clips that
 // would move share a track, the positions stay as they are and only the other fields are written.
+// Fill bounds a linked clip's fields by that same room (and fixes them when the clips cannot move
+// together), so that OK writes the position the fields show, snapped to frames.
 #include "editing/rules/ClipFieldRules.h"
 #include "model/project/TimeBase.h"
 

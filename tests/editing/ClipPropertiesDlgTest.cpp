@@ -194,6 +194,31 @@ TEST_F(ClipPropertiesDlgTest, TheVideoDialogCanUnlinkItsClip)
     }));
 }
 
+// The picture may go to 5 s on its own track, but its sound meets a clip at 6 s: while "Linked" the
+// fields stop there, and OK puts both clips where the fields show them.
+TEST_F(ClipPropertiesDlgTest, ALinkedClipsFieldsKeepClearOfItsPartnersNeighbours)
+{
+    ASSERT_TRUE(Open<CVideoClipPropertiesDlg>(*picture, [](CVideoClipPropertiesDlg& d) {
+        d.StartEdit()->SetTimeText(Time(4500));
+        EXPECT_EQ(d.StartEdit()->text(), Time(4000)) << "the sound's next clip starts at 6 s";
+        EXPECT_EQ(d.StopEdit()->text(), Time(6000));
+        d.LinkCombo()->setCurrentIndex(0);
+        d.StartEdit()->SetTimeText(Time(4500));
+        EXPECT_EQ(d.StartEdit()->text(), Time(4500)) << "unlinked, only the picture's own track bounds it";
+        d.LinkCombo()->setCurrentIndex(1);
+        EXPECT_EQ(d.StartEdit()->text(), Time(4000)) << "linked again, back within the sound's room";
+        EXPECT_EQ(d.StopEdit()->text(), Time(6000));
+        EXPECT_EQ(d.SizeEdit()->text(), Time(2000));
+        d.accept();
+    }));
+    for (const CFilm* clip : {picture, sound}) {
+        EXPECT_DOUBLE_EQ(clip->m_dStart, 4000) << "where the fields showed it";
+        EXPECT_DOUBLE_EQ(clip->m_dDuration, 2000) << "no part of it lost";
+    }
+    EXPECT_TRUE(picture->IsLinkedWith(sound));
+    EXPECT_TRUE(TracksAreSound(doc->m_state));
+}
+
 TEST_F(ClipPropertiesDlgTest, TheTitleAndImageDialogs)
 {
     struct Case

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -403,6 +405,113 @@ TEST_F(ClipPropertiesEditTest, PartnersAreHeldToTheRoomOnTheirOwnTracks)
         }
         EXPECT_EQ(picture->m_strName, QStringLiteral("still renamed")) << "the other fields are written anyway";
         EXPECT_TRUE(TracksAreSound(doc->m_state)) << "no partner lands on a clip of its own track";
+    }
+}
+
+// A linked clip's fields are held to the room its partners leave on their own tracks too, so that OK
+// puts the clip and every partner exactly where the fields showed them (snapped to frames).
+TEST_F(ClipPropertiesEditTest, OkPutsLinkedClipsWhereTheFieldsShowedThem)
+{
+    enum class Field { In, Out, Start, Link };
+    struct Step
+    {
+        Field field;
+        double value; // a time, or the link index
+    };
+    using Clips = std::vector<std::pair<double, double>>; // start, duration
+    struct Case
+    {
+        const char* name;
+        bool soundsDialog;           // else the picture's
+        double start, size, in;      // the linked pair, both alike
+        Clips videoNeighbours, audioNeighbours;
+        bool secondSoundPartner;     // the picture is also linked to a clip on the sound's track
+        std::vector<Step> steps;
+        double fieldStart, fieldSize, fieldIn; // what the fields show at OK
+        bool partnersFollow;
+    };
+    const Case cases[] = {
+        {"a still at 6 s on the picture's track holds the sound's Start", true, 1000, 1000, 0, {{6000, 1000}}, {},
+         false, {{Field::Start, 5500}}, 5000, 1000, 0, true},
+        {"a still at 5 s right after it: no farther", true, 1000, 1000, 0, {{5000, 1000}}, {}, false,
+         {{Field::Start, 5500}}, 4000, 1000, 0, true},
+        {"the picture's dialog, held by the sound's neighbour (off the frame grid)", false, 1000, 2000, 0, {},
+         {{4500, 1000}}, false, {{Field::Start, 3000}}, 2480, 2000, 0, true},
+        {"the nearer of the two tracks' neighbours counts", true, 1000, 2000, 0, {{4000, 500}}, {{7000, 500}},
+         false, {{Field::Start, 9000}}, 2000, 2000, 0, true},
+        {"an Out past the partner's neighbour is cut there", true, 1000, 2000, 0, {{4000, 1000}}, {}, false,
+         {{Field::Out, 8000}}, 1000, 3000, 0, true},
+        {"an In before the partner's previous clip stops the start at its end", false, 1000, 2000, 520, {},
+         {{0, 600}}, false, {{Field::In, 0}}, 600, 2400, 120, true},
+        {"unlinked, only the clip's own track bounds it and the partner stays", true, 1000, 1000, 0,
+         {{5000, 1000}}, {}, false, {{Field::Link, 0}, {Field::Start, 5500}}, 5500, 1000, 0, false},
+        {"linked again, the fields come back into the partners' room", true, 1000, 1000, 0, {{5000, 1000}}, {},
+         false, {{Field::Link, 0}, {Field::Start, 5520}, {Field::Out, 6000}, {Field::Link, 1}}, 0, 5000, 0, true},
+        {"two partners on one track cannot move: the position stays as it opened", false, 1000, 2000, 0, {}, {},
+         true, {{Field::Start, 3000}, {Field::Out, 1000}, {Field::In, 400}}, 1000, 2000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        video = AddTrack(CTrack::kVideo);
+        audio = AddTrack(CTrack::kAudio);
+        source = AddSource(QStringLiteral("/media/movie.avi"), 0x10006, 10000.0);
+        picture = AddClip(video, c.start, c.size, kMovieVideo, c.in, 10000, source);
+        sound = AddClip(audio, c.start, c.size, kMovieAudio, c.in, 10000, source);
+        picture->LinkWith(sound);
+        for (const auto& [start, duration] : c.videoNeighbours)
+            AddClip(video, start, duration, kStill);
+        for (const auto& [start, duration] : c.audioNeighbours)
+            AddClip(audio, start, duration, kMovieAudio);
+        std::vector<CFilm*> others;
+        if (c.secondSoundPartner) {
+            CFilm* second = AddClip(audio, 6000, 1000, kMovieAudio, 0, 10000, source);
+            picture->LinkWith(second);
+            others.push_back(second);
+        }
+        CFilm& clip = c.soundsDialog ? *sound : *picture;
+        others.push_back(c.soundsDialog ? picture : sound);
+        std::vector<std::pair<double, double>> before;
+        for (const CFilm* other : others)
+            before.push_back({other->m_dStart, other->m_dDuration});
+
+        // As the dialog's handlers do: the typed field's rule under the bounds of the link state.
+        ClipPropertyValues v = Fill(clip);
+        const bool withFades = v.kind == ClipDialogKind::Audio;
+        for (const Step& step : c.steps) {
+            const ClipFieldBounds b = v.bounds.ForLinkState(step.field == Field::Link ? step.value != 0 : v.link != 0);
+            switch (step.field) {
+            case Field::In: v.times.in = T(step.value); ClipFieldRules::InPointChanged(v.times, b, withFades); break;
+            case Field::Out: v.times.out = T(step.value); ClipFieldRules::OutPointChanged(v.times, b, withFades); break;
+            case Field::Start: v.times.start = T(step.value); ClipFieldRules::StartChanged(v.times, b); break;
+            case Field::Link:
+                v.link = int(step.value);
+                ClipFieldRules::LinkStateChanged(v.times, b, withFades);
+                break;
+            }
+        }
+        EXPECT_DOUBLE_EQ(ParseTimeText(v.times.start), c.fieldStart) << "Start at OK";
+        EXPECT_DOUBLE_EQ(ParseTimeText(v.times.size), c.fieldSize) << "Size at OK";
+        EXPECT_DOUBLE_EQ(ParseTimeText(v.times.in), c.fieldIn) << "In at OK";
+        EXPECT_DOUBLE_EQ(ParseTimeText(v.times.stop), c.fieldStart + c.fieldSize) << "Stop at OK";
+
+        ASSERT_TRUE(Apply(clip, v).applied);
+        std::vector<const CFilm*> atFields{&clip};
+        if (c.partnersFollow)
+            atFields.insert(atFields.end(), others.begin(), others.end());
+        for (const CFilm* moved : atFields) {
+            SCOPED_TRACE(moved == picture ? "picture" : "sound");
+            EXPECT_DOUBLE_EQ(moved->m_dStart, FloorToFrame(ParseTimeText(v.times.start))) << "the clip starts at Start";
+            EXPECT_DOUBLE_EQ(moved->m_dDuration, FloorToFrame(ParseTimeText(v.times.size))) << "and runs for Size";
+            EXPECT_DOUBLE_EQ(moved->m_dInPoint, FloorToFrame(ParseTimeText(v.times.in))) << "from In";
+        }
+        if (!c.partnersFollow) {
+            for (std::size_t i = 0; i < others.size(); ++i) {
+                EXPECT_DOUBLE_EQ(others[i]->m_dStart, before[i].first) << "a partner that does not follow stays";
+                EXPECT_DOUBLE_EQ(others[i]->m_dDuration, before[i].second);
+            }
+        }
+        EXPECT_TRUE(TracksAreSound(doc->m_state));
     }
 }
 
