@@ -320,6 +320,8 @@ void CPlaybackCommands::OnRewind()
     if (!m_doc)
         return;
     m_doc->m_dTimeMark = IsRangeSet(*m_doc) ? m_doc->m_dRangeStart : m_doc->m_state.GetVisibleStart();
+    // The read-out follows the mark, as after a frame step.
+    ShowTimeMark(m_doc->m_dTimeMark);
     InvalidateViews(kRepaintRulerOverviewTracks);
 }
 

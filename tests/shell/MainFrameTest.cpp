@@ -259,6 +259,44 @@ TEST_F(MainFrameTest, InformationViewShowsRangeAndTimeMark)
     EXPECT_EQ(view->RangeStart()->text(), FormatTimeTextCompact(1500.0));
 }
 
+// Home and the toolbar's Rewind put the current time at the range start (or the work area's start)
+// and the read-out follows, as it does after a frame step.
+TEST_F(MainFrameTest, RewindShowsTheNewTimeInTheInformationView)
+{
+    struct Case
+    {
+        const char* name;
+        double rangeStart, rangeStop;
+        double expected;
+        bool byKey;
+    } const cases[] = {
+        {"Home without a range: the work area's start", 0.0, 0.0, 2000.0, true},
+        {"Home with a range: its start", 1000.0, 1500.0, 1000.0, true},
+        {"the Rewind command", 0.0, 0.0, 2000.0, false},
+    };
+    const CToolTipStatic* readout = Frame().InfoView()->TimeMark();
+    CCommandRouter& router = Frame().Router();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().m_dProjectSize = std::max(Doc().m_dProjectSize, 60000.0);
+        Doc().m_state.SetVisibleRange(2000.0, 12000.0);
+        Doc().SetRange(c.rangeStart, c.rangeStop);
+        Doc().m_dTimeMark = 4960.0;
+        ASSERT_TRUE(router.Execute(Cmd::NextFrame));
+        ASSERT_EQ(readout->text().toStdString(), FormatTimeTextCompact(5000.0).toStdString())
+            << "a frame step shows its time";
+        if (c.byKey) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+            QCoreApplication::sendEvent(Frame().windowHandle(), &press);
+        } else {
+            ASSERT_TRUE(router.Execute(Cmd::Rewind));
+        }
+        EXPECT_DOUBLE_EQ(Doc().m_dTimeMark, c.expected);
+        EXPECT_EQ(readout->text().toStdString(), FormatTimeTextCompact(c.expected).toStdString())
+            << "the read-out shows where Rewind put the time";
+    }
+}
+
 TEST_F(MainFrameTest, FrameCommandsChangeTheDocument)
 {
     CCommandRouter& router = Frame().Router();
