@@ -39,6 +39,7 @@
 #include "shell/CustomizeKeyboardDlg.h"
 #include "shell/DocumentController.h"
 #include "shell/FixedSplitterWnd.h"
+#include "shell/ImportProgressDialog.h"
 #include "shell/InfoView.h"
 #include "shell/ScreenSizeDlg.h"
 #include "shell/SettingsSheet.h"
@@ -56,6 +57,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -810,7 +812,9 @@ void CMainFrame::OnImportProject()
     const QStringList chosen = UiServices().GetOpenFileNames(request);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
-    m_importer->ImportProject(*m_doc, chosen.first());
+    CImportProgressDialog progress(this, request.caption,
+                                   QStringLiteral("Importing the clips of %1...").arg(QFileInfo(chosen.first()).fileName()));
+    m_importer->ImportProject(*m_doc, chosen.first(), &progress);
 }
 
 // ---- IFrameServices

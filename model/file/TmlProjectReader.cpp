@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -215,17 +216,19 @@ void AddFolder(QStringList& folders, const QString& folder)
 // Where a media path of the file lies on this system. As stored (joined to the .tml file's folder
 // when relative), then with "\" read as the separator, then by its file name in the .tml file's
 // folder and in the folders where earlier media files of the project were found. A path found
-// nowhere is given in the form it was looked for, for the import's message.
-QString LocateMediaFile(const QString& recordPath, const QString& directoryPrefix, QStringList& foundFolders)
+// nowhere is given in the form it was looked for, for the import's message; found tells which.
+QString LocateMediaFile(const QString& recordPath, const QString& directoryPrefix, QStringList& foundFolders,
+                        bool& found)
 {
+    found = true;
     QStringList tries{recordPath};
     if (!IsWindowsAbsolutePath(recordPath) && recordPath.contains(u'\\'))
         tries.append(ToSlashSeparators(recordPath));
     for (const QString& path : tries) {
         if (IsRegularFile(path)) {
-            const QString found = QDir::cleanPath(path);
-            AddFolder(foundFolders, DirectoryWithSeparator(found));
-            return found;
+            const QString cleaned = QDir::cleanPath(path);
+            AddFolder(foundFolders, DirectoryWithSeparator(cleaned));
+            return cleaned;
         }
     }
     QStringList folders;
@@ -237,8 +240,41 @@ QString LocateMediaFile(const QString& recordPath, const QString& directoryPrefi
         AddFolder(foundFolders, DirectoryWithSeparator(candidates.first()));
         return candidates.first();
     }
+    found = false;
     return tries.constLast();
 }
+
+// LocateMediaFile once per media path of the file: a path found stays where it was found, and one
+// found nowhere is looked for again only when media files were found in more folders since.
+class CMediaLocator
+{
+public:
+    explicit CMediaLocator(const QString& directoryPrefix) : m_directoryPrefix(directoryPrefix) {}
+
+    QString Locate(const QString& recordPath)
+    {
+        const auto known = m_located.constFind(recordPath);
+        if (known != m_located.constEnd() && (known->found || known->folders == m_foundFolders.size()))
+            return known->path;
+        Located located;
+        located.path = LocateMediaFile(recordPath, m_directoryPrefix, m_foundFolders, located.found);
+        located.folders = m_foundFolders.size();
+        m_located.insert(recordPath, located);
+        return located.path;
+    }
+
+private:
+    struct Located
+    {
+        QString path;
+        bool found = false;
+        qsizetype folders = 0; // the folders known when it was looked for
+    };
+
+    const QString m_directoryPrefix;
+    QStringList m_foundFolders;
+    QHash<QString, Located> m_located;
+};
 
 } // namespace
 
@@ -337,7 +373,8 @@ bool ReadTmlChunks(CArchiveReader& file, const QString& directoryPrefix, std::ve
     return false;
 }
 
-HRESULT ReadTmlProject(const QString& path, const TmlClipReceiver& receiver, QString* cause)
+HRESULT ReadTmlProject(const QString& path, const TmlClipReceiver& receiver, QString* cause,
+                       const TmlHandingProgress& progress)
 {
     if (!IsRegularFile(path)) {
         SetCause(cause, QStringLiteral("the file cannot be opened"));
@@ -361,11 +398,16 @@ HRESULT ReadTmlProject(const QString& path, const TmlClipReceiver& receiver, QSt
     if (!ReadTmlChunks(file, prefix, clips, scale, levels, cause))
         return kTmlRejected;
 
-    QStringList foundFolders;
+    CMediaLocator locator(prefix);
+    const int total = int(clips.size());
+    int handed = 0;
     for (CTmlClipNode& record : clips) {
+        if (progress && !progress(handed, total))
+            return kTmlStopped;
+        ++handed;
         record.ScaleLevel(levels, scale);
         TmlHandedClip clip;
-        clip.path = LocateMediaFile(record.m_strPath, prefix, foundFolders);
+        clip.path = locator.Locate(record.m_strPath);
         clip.title = record.m_strTitle;
         clip.audioTrack = record.m_nAudioTrack;
         clip.videoTrack = record.m_nVideoTrack;
@@ -378,5 +420,7 @@ HRESULT ReadTmlProject(const QString& path, const TmlClipReceiver& receiver, QSt
         if (receiver)
             receiver(clip);
     }
+    if (progress && !progress(handed, total))
+        return kTmlStopped;
     return S_OK;
 }

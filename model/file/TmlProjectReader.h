@@ -33,6 +33,8 @@ inline constexpr qsizetype kTmlHeaderSize = 34;
 // ReadTmlProject's results besides S_OK.
 inline constexpr HRESULT kTmlCannotOpen = static_cast<HRESULT>(0x8007006Eu);
 inline constexpr HRESULT kTmlRejected = static_cast<HRESULT>(0x8007000Bu);
+// The caller asked the reader to stop before every clip was handed on.
+inline constexpr HRESULT kTmlStopped = static_cast<HRESULT>(0x80004004u);
 
 // Larger files are not read.
 inline constexpr qint64 kMaxTmlFileBytes = qint64(16) << 20;
@@ -87,12 +89,17 @@ struct TmlHandedClip
     double level = 1.0;
 };
 using TmlClipReceiver = std::function<void(const TmlHandedClip&)>;
+// Asked before each clip is handed on and once after the last: handed of total clips have gone to
+// the receiver. False stops the reading there.
+using TmlHandingProgress = std::function<bool(int handed, int total)>;
 
 // Reads the .tml file at path. S_OK: every clip with a video or an audio track went to receiver,
 // in order of their starts. kTmlCannotOpen: no regular file that can be read (or one larger than
-// kMaxTmlFileBytes); kTmlRejected: not a .tml file, or a damaged one. cause, when given, receives
-// a sentence that tells the user why a file was not read.
-HRESULT ReadTmlProject(const QString& path, const TmlClipReceiver& receiver, QString* cause = nullptr);
+// kMaxTmlFileBytes); kTmlRejected: not a .tml file, or a damaged one; kTmlStopped: progress said
+// stop (the clips before that have been handed on). cause, when given, receives a sentence that
+// tells the user why a file was not read.
+HRESULT ReadTmlProject(const QString& path, const TmlClipReceiver& receiver, QString* cause = nullptr,
+                       const TmlHandingProgress& progress = {});
 
 // The header and the chunk walk over the whole file. directoryPrefix is the .tml file's folder
 // with its trailing "/". Fills clips (sorted by start; equal starts in the reverse of their file

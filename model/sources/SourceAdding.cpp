@@ -110,17 +110,20 @@ bool AddImportedClip(const QString& path, const QString& title, int audioTrack, 
                      double duration, double inPoint, double fadeIn, double fadeOut, double level,
                      const QStringList& importExtensions, IImportedClipStaging& staging)
 {
-    if (!IsRegularFile(path)) {
-        UiServices().MessageBox(QStringLiteral("Can't find file: '") + path + QStringLiteral("'"), ApplicationTitle(),
-                                MsgIcon::None, MsgButtons::Ok);
-        return false;
+    CSrc* source = staging.FindImportedSource(path);
+    if (!source) {
+        if (!IsRegularFile(path)) {
+            UiServices().MessageBox(QStringLiteral("Can't find file: '") + path + QStringLiteral("'"),
+                                    ApplicationTitle(), MsgIcon::None, MsgButtons::Ok);
+            return false;
+        }
+        std::unique_ptr<CSrc> made = CreateSourceFromFile(path, importExtensions);
+        if (!made)
+            return false;
+        source = staging.AddImportedSource(std::move(made));
+        if (!source)
+            return false;
     }
-    std::unique_ptr<CSrc> made = CreateSourceFromFile(path, importExtensions);
-    if (!made)
-        return false;
-    CSrc* source = staging.AddImportedSource(std::move(made));
-    if (!source)
-        return false;
 
     const double roundedStart = RoundToFrame(start);
     const double roundedDuration = RoundToFrame(duration);

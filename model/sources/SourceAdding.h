@@ -47,12 +47,12 @@ bool IsSourceFrameSizeCompatible(const CSrc& source);
 // "Can't add clip. Incorrect video frame size!" with that caption (the application title when empty).
 void ShowFrameSizeRefusal(const QString& caption = QString());
 
-// One clip of a foreign project: a missing file gives "Can't find file: '<path>'"; otherwise a new
-// source goes to the staging, and an audio clip (flags 0x10004, with the fades and the level, at
-// least 0.01) for a foreign audio track >= 0 and a video clip (flags 0x10002) for a foreign video
-// track >= 0, times rounded to frames, linked to each other when both exist. Times that are not
-// finite numbers, or a duration that rounds to nothing or less, make no clip. False when no source
-// was made.
+// One clip of a foreign project: the staging's source of the file when it holds one; else a
+// missing file gives "Can't find file: '<path>'", and otherwise a new source goes to the staging.
+// Then an audio clip (flags 0x10004, with the fades and the level, at least 0.01) for a foreign
+// audio track >= 0 and a video clip (flags 0x10002) for a foreign video track >= 0, times rounded
+// to frames, linked to each other when both exist. Times that are not finite numbers, or a
+// duration that rounds to nothing or less, make no clip. False when the file gave no source.
 bool AddImportedClip(const QString& path, const QString& title, int audioTrack, int videoTrack, double start,
                      double duration, double inPoint, double fadeIn, double fadeOut, double level,
                      const QStringList& importExtensions, IImportedClipStaging& staging);

@@ -1,6 +1,7 @@
 #include "model/sources/TmlImporter.h"
 
 #include "model/document/StrovanderDoc.h"
+#include "model/file/ProjectPaths.h"
 #include "model/file/TmlProjectReader.h"
 #include "model/panes/ClipListRefresh.h"
 #include "model/panes/PaneInterfaces.h"
@@ -10,6 +11,7 @@
 #include "model/project/Src.h"
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
+#include "model/sources/ImportProgress.h"
 #include "model/sources/SourceAdding.h"
 #include "platform/UiServices.h"
 
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -73,25 +76,41 @@ CTmlImporter::~CTmlImporter()
 
 // ---- the command
 
-bool CTmlImporter::ImportProject(CStrovanderDoc& doc, const QString& path)
+bool CTmlImporter::ImportProject(CStrovanderDoc& doc, const QString& path, IImportProgress* progress)
 {
     Discard();
     ClearTrackUse();
 
     HRESULT result = S_OK;
     QString cause;
+    // The files that gave no source, in the order the clips named them.
+    QStringList unusable;
     {
         CWaitCursor wait;
         // A file that gave no source (not found, or no media) is told about once per import.
-        QSet<QString> unusable;
+        QSet<QString> refused;
+        const QStringList importExtensions = doc.m_importExtensions;
         const TmlClipReceiver receiver = [&](const TmlHandedClip& clip) {
-            if (unusable.contains(clip.path))
+            if (refused.contains(clip.path))
                 return;
             if (!AddImportedClip(clip.path, clip.title, clip.audioTrack, clip.videoTrack, clip.start, clip.duration,
-                                 clip.inPoint, clip.fadeIn, clip.fadeOut, clip.level, doc.m_importExtensions, *this))
-                unusable.insert(clip.path);
+                                 clip.inPoint, clip.fadeIn, clip.fadeOut, clip.level, importExtensions, *this)) {
+                refused.insert(clip.path);
+                unusable.append(clip.path);
+                return;
+            }
+            NoteSourceUse(clip.path);
         };
-        result = ReadTmlProject(path, receiver, &cause);
+        TmlHandingProgress handing;
+        if (progress)
+            handing = [progress](int handed, int total) { return progress->Advance(handed, total); };
+        result = ReadTmlProject(path, receiver, &cause, handing);
+    }
+    if (progress)
+        progress->Finish();
+    if (result == kTmlStopped) {
+        Discard();
+        return false;
     }
     if (result != S_OK) {
         Discard();
@@ -101,7 +120,14 @@ bool CTmlImporter::ImportProject(CStrovanderDoc& doc, const QString& path)
                                 kImportCaption, MsgIcon::Exclamation, MsgButtons::Ok);
         return false;
     }
-    if (m_importedSources.empty() || !SettleSurplusTracks(doc.m_state)) {
+    if (m_importedSources.empty()) {
+        Discard();
+        if (!unusable.isEmpty())
+            UiServices().MessageBox(UnusableMediaText(path, unusable), kImportCaption, MsgIcon::Exclamation,
+                                    MsgButtons::Ok);
+        return false;
+    }
+    if (!SettleSurplusTracks(doc.m_state)) {
         Discard();
         return false;
     }
@@ -133,42 +159,84 @@ bool CTmlImporter::SettleSurplusTracks(const CProjectState& state)
 void CTmlImporter::EnterSources(CStrovanderDoc& doc)
 {
     IFrameServices* frame = CViewRegistry::Instance().frame;
-    for (auto it = m_importedSources.rbegin(); it != m_importedSources.rend(); ++it) {
-        std::unique_ptr<CSrc> source = std::move(*it);
+    // The latest used first: the order in which the collection has always received them.
+    std::vector<std::size_t> order(m_importedSources.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return m_sourceUse[a] > m_sourceUse[b]; });
+
+    // The document's sources by path, the first of each path, as FindSource finds them.
+    QHash<QString, CSrc*> collection;
+    collection.reserve(qsizetype(doc.m_sources.size() + m_importedSources.size()));
+    for (const auto& source : doc.m_sources) {
+        if (!collection.contains(source->m_strPath))
+            collection.insert(source->m_strPath, source.get());
+    }
+
+    // What the clips of each imported source that does not join use instead (nullptr: they go
+    // with it). Those sources stay alive until no staged clip points to them.
+    QHash<const CSrc*, CSrc*> replaced;
+    std::vector<std::unique_ptr<CSrc>> retired;
+    for (const std::size_t index : order) {
+        std::unique_ptr<CSrc> source = std::move(m_importedSources[index]);
         if (!source)
             continue;
-        if (CSrc* existing = doc.FindSource(source->m_strPath)) {
-            SwitchStagedClipsOfSource(source.get(), existing);
+        if (CSrc* existing = collection.value(source->m_strPath)) {
+            replaced.insert(source.get(), existing);
+            retired.push_back(std::move(source));
             continue;
         }
         // A live source needs no player; without a frame every source passes. A refusal has
         // been told to the user by the frame.
         const bool entered = source->IsLive() || !frame || frame->AddSourceToPlayMap(*source);
         if (!entered) {
-            DropStagedClipsOfSource(source.get());
+            replaced.insert(source.get(), nullptr);
+            retired.push_back(std::move(source));
             continue;
         }
         CSrc* added = doc.m_sources.emplace_back(std::move(source)).get();
+        collection.insert(added->m_strPath, added);
         if (frame && HasVideoStream(*added))
             frame->AddFrameImageSource(*added);
     }
+    if (!replaced.isEmpty())
+        ReplaceStagedSources(replaced);
     m_importedSources.clear();
+    m_sourceUse.clear();
+    m_sourceIndex.clear();
 }
 
 void CTmlImporter::Discard()
 {
     DeleteAllStagedClips();
     m_importedSources.clear();
+    m_sourceUse.clear();
+    m_sourceIndex.clear();
 }
 
 // ---- staging
+
+CSrc* CTmlImporter::FindImportedSource(const QString& path) const
+{
+    const auto found = m_sourceIndex.constFind(path);
+    return found == m_sourceIndex.constEnd() ? nullptr : m_importedSources[found.value()].get();
+}
 
 CSrc* CTmlImporter::AddImportedSource(std::unique_ptr<CSrc> source)
 {
     if (!source)
         return nullptr;
+    m_sourceIndex.insert(source->m_strPath, m_importedSources.size());
     m_importedSources.push_back(std::move(source));
+    m_sourceUse.push_back(++m_useClock);
     return m_importedSources.back().get();
+}
+
+void CTmlImporter::NoteSourceUse(const QString& path)
+{
+    const auto found = m_sourceIndex.constFind(path);
+    if (found != m_sourceIndex.constEnd())
+        m_sourceUse[found.value()] = ++m_useClock;
 }
 
 void CTmlImporter::StageAudioClip(int foreignTrack, std::unique_ptr<CFilm> clip)
@@ -250,12 +318,43 @@ void CTmlImporter::SwitchStagedClipsOfSource(const CSrc* from, CSrc* to)
     }
 }
 
+void CTmlImporter::ReplaceStagedSources(const QHash<const CSrc*, CSrc*>& replaced)
+{
+    for (Staging* staging : {&m_audioStaging, &m_videoStaging}) {
+        for (auto& clips : *staging) {
+            std::erase_if(clips, [&replaced](const std::unique_ptr<CFilm>& clip) {
+                const auto found = replaced.constFind(clip->m_pSrc);
+                if (found == replaced.constEnd())
+                    return false;
+                if (!found.value())
+                    return true;
+                clip->m_pSrc = found.value();
+                return false;
+            });
+        }
+    }
+}
+
 void CTmlImporter::DeleteAllStagedClips()
 {
     for (Staging* staging : {&m_audioStaging, &m_videoStaging}) {
         for (auto& clips : *staging)
             clips.clear();
     }
+}
+
+// ---- the messages
+
+QString CTmlImporter::UnusableMediaText(const QString& tmlPath, const QStringList& mediaPaths)
+{
+    QStringList names;
+    for (const QString& media : mediaPaths.first(std::min<qsizetype>(mediaPaths.size(), kNamedUnusableFiles)))
+        names.append(u'\'' + LastPathComponent(media) + u'\'');
+    QString text = QStringLiteral("Can't import Zorbel project '%1': none of the media files it names can be used: %2")
+                       .arg(tmlPath, names.join(QStringLiteral(", ")));
+    if (mediaPaths.size() > kNamedUnusableFiles)
+        text += QStringLiteral(" and %1 more").arg(mediaPaths.size() - kNamedUnusableFiles);
+    return text + u'.';
 }
 
 // ---- the question

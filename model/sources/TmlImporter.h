@@ -5,9 +5,13 @@
 // nothing on the time line, keeps no undo step and repaints nothing.
 //
 // The main frame owns one importer and runs the file dialog; ImportProject does the rest, on the
-// document it is given, with the UI services for its question and its messages. Between imports
-// the importer holds nothing: every way out of ImportProject leaves its sources handed to the
-// document or deleted and its staging empty.
+// document it is given, with the UI services for its question and its messages, and a progress
+// that may stop it while it reads. Between imports the importer holds nothing: every way out of
+// ImportProject leaves its sources handed to the document or deleted and its staging empty.
+//
+// Sources: one per media file, made (and its file probed) for the first clip that names it; the
+// later clips of that file use it. They join the collection in the order of the last clip that
+// uses each, latest first.
 //
 // Staging: each clip the reader hands on becomes an audio clip and a video clip (AddImportedClip),
 // staged under their foreign tracks, 0 to 31. Every clip of a foreign track is kept, in the order
@@ -17,7 +21,9 @@
 #include "model/file/TmlClipNode.h"
 #include "model/sources/ImportedClipStaging.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -27,6 +33,7 @@ class CFilm;
 class CProjectState;
 class CSrc;
 class CStrovanderDoc;
+class IImportProgress;
 
 // What a conversion did with the staged clips.
 struct TmlConversionCounts
@@ -50,16 +57,25 @@ public:
     // The import of the .tml file at path into doc, after the file dialog, under the wait cursor:
     // - a file that cannot be read or is refused: "Can't import Zorbel project '<path>': <cause>."
     //   and nothing changes;
-    // - no media file could be used: nothing changes (each missing file has been reported once);
+    // - progress said stop while the clips were read: nothing changes, nothing is said;
+    // - no media file could be used: UnusableMediaText, and nothing changes (each missing file has
+    //   also been reported once);
     // - more used foreign tracks of a kind than the project has tracks of that group: the
     //   surplus-tracks question; Cancel changes nothing, OK drops the clips of the surplus tracks;
     // - then the clipboard is emptied, each media file joins the collection (or the project's
     //   source of the same path is used), the clip list refills, and the converted clips fill the
     //   clipboard.
     // True when the clipboard was replaced.
-    bool ImportProject(CStrovanderDoc& doc, const QString& path);
+    bool ImportProject(CStrovanderDoc& doc, const QString& path, IImportProgress* progress = nullptr);
+
+    // "Can't import Zorbel project '<tmlPath>': none of the media files it names can be used:
+    // 'a.avi', 'b.wav', 'c.png'." with the file names of mediaPaths; past kNamedUnusableFiles of
+    // them, the rest as " and <n> more".
+    static constexpr int kNamedUnusableFiles = 5;
+    static QString UnusableMediaText(const QString& tmlPath, const QStringList& mediaPaths);
 
     // ---- IImportedClipStaging
+    CSrc* FindImportedSource(const QString& path) const override;
     CSrc* AddImportedSource(std::unique_ptr<CSrc> source) override;
     // A clip on a foreign track outside 0 to 31 is destroyed (it leaves its partner's links).
     void StageAudioClip(int foreignTrack, std::unique_ptr<CFilm> clip) override;
@@ -104,13 +120,21 @@ private:
     void Stage(Kind kind, int foreignTrack, std::unique_ptr<CFilm> clip);
     // The surplus-tracks question when the project lacks tracks; false when the user cancels.
     bool SettleSurplusTracks(const CProjectState& state);
-    // Each imported source, last to first, into the document (or replaced by its source there).
+    // The clip just handed on used the imported source of this file.
+    void NoteSourceUse(const QString& path);
+    // Each imported source, latest used first, into the document (or replaced by its source there).
     void EnterSources(CStrovanderDoc& doc);
+    // In one pass over the staging: the clips of each source in replaced use the source it maps
+    // to, or are dropped when that is nullptr.
+    void ReplaceStagedSources(const QHash<const CSrc*, CSrc*>& replaced);
     void ConvertStaging(Kind kind, CProjectState& state, TmlConversionCounts& counts);
     // Staged clips and imported sources deleted.
     void Discard();
 
     std::vector<std::unique_ptr<CSrc>> m_importedSources; // until handed to the document or deleted
+    std::vector<quint64> m_sourceUse;                     // beside each: when a clip last used it
+    quint64 m_useClock = 0;
+    QHash<QString, std::size_t> m_sourceIndex;            // full path -> the latest source of that path
     Staging m_audioStaging;
     Staging m_videoStaging;
     TrackUseCounts m_videoTrackUse{};

@@ -1,16 +1,24 @@
 // The import of Zorbel time-line files (.tml, written by tests/support/TmlFixtures) into the
 // default track set: the clipboard it fills (linked audio and video, the ordinals of the foreign
 // tracks, every clip of a track, a reused source), the surplus-tracks question, the conversion
-// rules, clips with no track to go on, and files or media that cannot be used.
+// rules, clips with no track to go on, files or media that cannot be used, one probe per media
+// file with the result of the first way of importing, and a progress that stops the import.
 #include "tests/collection/CollectionFixture.h"
 
+#include "components/ComponentFactory.h"
 #include "model/file/TmlProjectReader.h"
+#include "model/sources/ImportProgress.h"
 #include "model/sources/SourceAdding.h"
 #include "model/sources/TmlImporter.h"
 #include "tests/support/TmlFixtures.h"
 
+#include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <random>
 #include <string>
 
 namespace {
@@ -464,6 +472,424 @@ TEST_F(TmlImporterTest, OrdinalsAndCutsFollowTheUsedTracks)
     EXPECT_EQ(importer.StagedClipCount(), 0);
     importer.ClearTrackUse();
     EXPECT_EQ(importer.CountUsedTracks(Kind::Video), 0);
+}
+
+// ---- media that cannot be used
+
+TEST_F(TmlImporterTest, AProjectWhoseMediaCannotBeUsedIsToldInOneMessage)
+{
+    const QString folder = tmlDir.filePath(QStringLiteral("folder.wav"));
+    const QString fifo = tmlDir.filePath(QStringLiteral("pipe.avi"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QStringList unreadNames;
+    for (const char* name : {"a.txt", "b.mp4", "c.mov", "d.doc", "e.mkv", "f.ogg", "g.flac"}) {
+        const QString path = tmlDir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(MediaFixtures::WriteGarbage(path, 100, 3, nullptr));
+        unreadNames.append(path);
+    }
+    const QString gone = tmlDir.filePath(QStringLiteral("gone.avi"));
+    const QString prefix = QStringLiteral("Can't import Zorbel project '");
+
+    const struct
+    {
+        const char* name;
+        QStringList media;     // one clip each, in this order
+        QString named;         // the files the message names
+    } cases[] = {
+        {"missing files", {gone, tmlDir.filePath(QStringLiteral("gone.wav"))}, QStringLiteral("'gone.avi', 'gone.wav'")},
+        {"a folder and a FIFO with media names", {folder, fifo}, QStringLiteral("'folder.wav', 'pipe.avi'")},
+        {"files that hold no media", {Media().garbage, Media().truncated, Media().garbage},
+         QStringLiteral("'garbage.avi', 'truncated.avi'")},
+        {"names the editor does not read, more than five", unreadNames,
+         QStringLiteral("'a.txt', 'b.mp4', 'c.mov', 'd.doc', 'e.mkv' and 2 more")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        doc->m_state.ClearClipboard();
+        CFilm* old = PutOldClipboardClip();
+        Project project;
+        for (qsizetype i = 0; i < c.media.size(); ++i)
+            project.clips.push_back(AvClip(Stored(c.media[i]), qint32(i) * 1000, qint32(i) * 1000 + 400, 0, 0, 0));
+        const QString tml = WriteTml(project);
+
+        EXPECT_FALSE(importer.ImportProject(*doc, tml));
+        const auto messages = ui.Messages();
+        ASSERT_FALSE(messages.empty()) << "the user learns why nothing was imported";
+        const auto& last = messages.back();
+        EXPECT_EQ(last.text.toStdString(),
+                  (prefix + tml + QStringLiteral("': none of the media files it names can be used: ") + c.named
+                   + QStringLiteral("."))
+                      .toStdString());
+        EXPECT_EQ(last.caption, kCaption);
+        EXPECT_EQ(last.icon, MsgIcon::Exclamation);
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                [&](const auto& message) { return message.text.startsWith(prefix); }),
+                  1)
+            << "one message for the whole import";
+        ASSERT_EQ(doc->m_state.GetClipboard().size(), 1u);
+        EXPECT_EQ(doc->m_state.GetClipboard()[0].get(), old) << "the clipboard stays as it was";
+        EXPECT_TRUE(doc->m_sources.empty());
+        EXPECT_TRUE(frame.playMapCalls.empty());
+        EXPECT_EQ(ui.WaitCursorDepth(), 0);
+    }
+}
+
+// ---- one probe per file, the result of the first way
+
+// The import as it was first written, kept to compare with: each clip probes its file and makes a
+// source of its own; the sources then go into the document from the last to the first, each
+// replaced by the document's source of the same path where there is one, its staged clips switched
+// (or dropped) one source at a time. The staging, the question and the conversion are the
+// importer's.
+class CFirstWayImport : public IImportedClipStaging
+{
+public:
+    bool Import(CStrovanderDoc& doc, const QString& path)
+    {
+        importer.ClearTrackUse();
+        QSet<QString> unusable;
+        const HRESULT result = ReadTmlProject(path, [&](const TmlHandedClip& clip) {
+            if (unusable.contains(clip.path))
+                return;
+            if (!AddImportedClip(clip.path, clip.title, clip.audioTrack, clip.videoTrack, clip.start, clip.duration,
+                                 clip.inPoint, clip.fadeIn, clip.fadeOut, clip.level, doc.m_importExtensions, *this))
+                unusable.insert(clip.path);
+        });
+        if (result != S_OK || m_sources.empty())
+            return Discard();
+        const int projectAudio = doc.m_state.CountTracksOfGroup(CTrack::kGroupAudio);
+        const int projectVideo = doc.m_state.CountTracksOfGroup(CTrack::kGroupVideo);
+        const QString question = CTmlImporter::SurplusTracksQuestion(
+            importer.CountUsedTracks(Kind::Audio), importer.CountUsedTracks(Kind::Video), projectAudio, projectVideo);
+        if (!question.isEmpty()) {
+            if (UiServices().MessageBox(question, kCaption, MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok)
+                return Discard();
+            importer.DropStagedClipsBeyond(Kind::Audio, importer.FindCutTrack(Kind::Audio, projectAudio));
+            importer.DropStagedClipsBeyond(Kind::Video, importer.FindCutTrack(Kind::Video, projectVideo));
+        }
+        doc.m_state.ClearClipboard();
+        IFrameServices* frame = CViewRegistry::Instance().frame;
+        for (auto it = m_sources.rbegin(); it != m_sources.rend(); ++it) {
+            std::unique_ptr<CSrc> source = std::move(*it);
+            if (CSrc* existing = doc.FindSource(source->m_strPath)) {
+                importer.SwitchStagedClipsOfSource(source.get(), existing);
+                continue;
+            }
+            if (!source->IsLive() && frame && !frame->AddSourceToPlayMap(*source)) {
+                importer.DropStagedClipsOfSource(source.get());
+                continue;
+            }
+            CSrc* added = doc.m_sources.emplace_back(std::move(source)).get();
+            if (frame && (added->m_nKind & (CSrc::kAlphaVideo | CSrc::kVideo)))
+                frame->AddFrameImageSource(*added);
+        }
+        m_sources.clear();
+        importer.ConvertClips(doc.m_state);
+        return true;
+    }
+
+    CSrc* AddImportedSource(std::unique_ptr<CSrc> source) override
+    {
+        m_sources.push_back(std::move(source));
+        return m_sources.back().get();
+    }
+    void StageAudioClip(int foreignTrack, std::unique_ptr<CFilm> clip) override
+    {
+        importer.StageAudioClip(foreignTrack, std::move(clip));
+    }
+    void StageVideoClip(int foreignTrack, std::unique_ptr<CFilm> clip) override
+    {
+        importer.StageVideoClip(foreignTrack, std::move(clip));
+    }
+
+private:
+    bool Discard()
+    {
+        importer.DeleteAllStagedClips();
+        m_sources.clear();
+        return false;
+    }
+
+    std::vector<std::unique_ptr<CSrc>> m_sources;
+    CTmlImporter importer;
+};
+
+// The document's sources, then its clipboard, a line each, with the clipboard's links and sources
+// as positions.
+std::vector<std::string> ImportResult(const CStrovanderDoc& doc)
+{
+    std::vector<std::string> lines;
+    const auto sourceIndex = [&](const CSrc* source) {
+        for (std::size_t i = 0; i < doc.m_sources.size(); ++i) {
+            if (doc.m_sources[i].get() == source)
+                return int(i);
+        }
+        return -1;
+    };
+    for (const auto& source : doc.m_sources) {
+        lines.push_back(QStringLiteral("source %1 %2 kind %3 %4 ms %5x%6 %7 bytes")
+                            .arg(source->m_strPath, source->m_strName)
+                            .arg(source->m_nKind, 0, 16)
+                            .arg(source->m_dDuration)
+                            .arg(source->m_nWidth)
+                            .arg(source->m_nHeight)
+                            .arg(source->m_nSize)
+                            .toStdString());
+    }
+    const auto& clipboard = doc.m_state.GetClipboard();
+    for (const auto& clip : clipboard) {
+        std::string links;
+        for (const CFilm* partner : clip->GetLinks()) {
+            const auto at = std::find_if(clipboard.begin(), clipboard.end(),
+                                         [&](const auto& other) { return other.get() == partner; });
+            links += " " + std::to_string(at == clipboard.end() ? -1 : int(at - clipboard.begin()));
+        }
+        lines.push_back(QStringLiteral("clip track %1 at %2 for %3 from %4 of %5 flags %6 fades %7/%8 level %9")
+                            .arg(doc.m_state.IndexOfTrack(clip->GetTrack()))
+                            .arg(clip->m_dStart)
+                            .arg(clip->m_dDuration)
+                            .arg(clip->m_dInPoint)
+                            .arg(clip->m_dSourceLength)
+                            .arg(clip->m_nFlags, 0, 16)
+                            .arg(clip->m_dFadeIn)
+                            .arg(clip->m_dFadeOut)
+                            .arg(clip->m_dLevel)
+                            .toStdString()
+                        + " name " + clip->m_strName.toStdString() + " source "
+                        + std::to_string(sourceIndex(clip->m_pSrc)) + " links" + links);
+    }
+    return lines;
+}
+
+// Counts the movie players and picture loaders made while it lives.
+class CMediaObjectCount
+{
+public:
+    CMediaObjectCount()
+        : m_movies(Count(ClassId::QelPlayMovie, movies)), m_pictures(Count(ClassId::Pictavel, pictures))
+    {
+    }
+    ~CMediaObjectCount()
+    {
+        CComponentFactory::Instance().Register(ClassId::QelPlayMovie, m_movies);
+        CComponentFactory::Instance().Register(ClassId::Pictavel, m_pictures);
+    }
+    CMediaObjectCount(const CMediaObjectCount&) = delete;
+    CMediaObjectCount& operator=(const CMediaObjectCount&) = delete;
+
+    int movies = 0;
+    int pictures = 0;
+
+private:
+    static CComponentFactory::Creator Count(std::string_view classId, int& count)
+    {
+        auto previous = std::make_shared<CComponentFactory::Creator>();
+        *previous = CComponentFactory::Instance().Register(classId, [previous, &count](std::shared_ptr<IComponent>& out) {
+            ++count;
+            return (*previous)(out);
+        });
+        return *previous;
+    }
+
+    CComponentFactory::Creator m_movies;
+    CComponentFactory::Creator m_pictures;
+};
+
+TEST_F(TmlImporterTest, EachMediaFileIsProbedOnce)
+{
+    // Twenty clips of each of two movies and a picture.
+    Project project;
+    for (int i = 0; i < 60; ++i) {
+        const QString& media = i % 3 == 0 ? Media().movie : i % 3 == 1 ? Media().raw : Media().png;
+        project.clips.push_back(AvClip(Stored(media), i * 500, i * 500 + 400, 0, i % 2, i % 2));
+    }
+    const QString tml = WriteTml(project);
+    CMediaObjectCount count;
+    ASSERT_TRUE(importer.ImportProject(*doc, tml));
+    EXPECT_EQ(count.pictures, 1) << "the picture is probed once, not once per clip";
+    // A player for each movie's probe and one for its play-map entry.
+    EXPECT_LE(count.movies, 4) << "each movie is probed once, not once per clip";
+    EXPECT_EQ(doc->m_sources.size(), 3u);
+    EXPECT_EQ(doc->m_state.GetClipboard().size(), 80u) << "every clip of the movies, in audio and video";
+}
+
+TEST_F(TmlImporterTest, TheImportGivesWhatTheFirstWayGaveOnRandomProjects)
+{
+    // Media of every sort, a movie under two more names (one of them stored relative to the .tml
+    // file), a missing file and a name the editor does not read.
+    const QString copy = tmlDir.filePath(QStringLiteral("copy.avi"));
+    const QString refusedCopy = tmlDir.filePath(QStringLiteral("refused.avi"));
+    const QString notes = tmlDir.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(QFile::copy(Media().movie, copy));
+    ASSERT_TRUE(QFile::copy(Media().movie, refusedCopy));
+    ASSERT_TRUE(MediaFixtures::WriteGarbage(notes, 64, 5, nullptr));
+    const std::vector<QByteArray> stored = {
+        Stored(Media().movie), Stored(Media().raw),       Stored(Media().other),   Stored(Media().sound),
+        Stored(Media().png),   Stored(Media().jpg),       Stored(Media().garbage), Stored(Media().truncated),
+        Stored(copy),          QByteArray("copy.avi"),    Stored(refusedCopy),     Stored(notes),
+        Stored(tmlDir.filePath(QStringLiteral("gone.avi"))),
+    };
+    const int tracks[] = {-1, -1, 0, 0, 1, 2, 5};
+    ui.SetDefaultAnswer(MsgAnswer::Ok); // the surplus-tracks question
+
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+        Project project;
+        const int clips = 1 + pick(40);
+        for (int i = 0; i < clips; ++i) {
+            // Starts on a coarse grid, so that some are equal.
+            const qint32 start = 250 * pick(40);
+            const qint32 length = pick(4) == 0 ? pick(40) : 20 + pick(1500);
+            Clip clip = AvClip(stored[std::size_t(pick(int(stored.size())))], start, start + length, 40 * pick(20),
+                               tracks[pick(7)], tracks[pick(7)]);
+            clip.level = pick(2049);
+            clip.title = QByteArray("clip ") + QByteArray::number(i);
+            project.clips.push_back(clip);
+        }
+        const QString tml = WriteTml(project);
+        // The same collection, clipboard and play-map refusals before each way.
+        const bool collected = pick(2) == 0;
+        const bool refuse = pick(2) == 0;
+        const auto prepare = [&](CStrovanderDoc& target) {
+            CViewRegistry::Instance().activeDoc = &target;
+            if (collected)
+                ASSERT_NE(AddSourceFile(target, Media().sound), nullptr);
+            auto old = std::make_unique<CFilm>();
+            old->m_dDuration = 200.0;
+            target.m_state.AppendToClipboard(std::move(old));
+            frame.refusedPaths.clear();
+            if (refuse)
+                frame.refusedPaths.insert(refusedCopy);
+        };
+
+        CStrovanderDoc firstDoc;
+        firstDoc.m_state.CreateDefaultTracks();
+        ASSERT_NO_FATAL_FAILURE(prepare(firstDoc));
+        ui.Clear();
+        CFirstWayImport firstWay;
+        const bool firstImported = firstWay.Import(firstDoc, tml);
+        const std::vector<QString> firstMessages = MessageTexts();
+
+        auto newDoc = std::make_unique<CStrovanderDoc>();
+        newDoc->m_state.CreateDefaultTracks();
+        ASSERT_NO_FATAL_FAILURE(prepare(*newDoc));
+        ui.Clear();
+        const bool imported = importer.ImportProject(*newDoc, tml);
+        std::vector<QString> messages = MessageTexts();
+        // Only the new way tells why nothing could be imported.
+        std::erase_if(messages, [](const QString& text) { return text.startsWith(QStringLiteral("Can't import")); });
+        CViewRegistry::Instance().activeDoc = doc.get();
+
+        EXPECT_EQ(imported, firstImported);
+        EXPECT_EQ(ImportResult(*newDoc), ImportResult(firstDoc));
+        EXPECT_EQ(messages, firstMessages) << "the same messages for the files that cannot be used";
+        EXPECT_TRUE(importer.ImportedSources().empty());
+        EXPECT_EQ(importer.StagedClipCount(), 0);
+        newDoc.reset();
+        frame.playMap.Clear();
+    }
+}
+
+// ---- progress and Cancel
+
+// Records what the import told it and asks it to stop at one step.
+class CRecordingProgress : public IImportProgress
+{
+public:
+    explicit CRecordingProgress(int stopAt) : m_stopAt(stopAt) {}
+    bool Advance(int done, int total) override
+    {
+        steps.emplace_back(done, total);
+        return done != m_stopAt;
+    }
+    void Finish() override { ++finished; }
+
+    std::vector<std::pair<int, int>> steps;
+    int finished = 0;
+
+private:
+    int m_stopAt;
+};
+
+TEST_F(TmlImporterTest, StoppingWhileTheClipsAreReadLeavesProjectAndClipboardAsTheyWere)
+{
+    Project project;
+    project.clips = {
+        AvClip(Stored(Media().movie), 0, 400, 0, 0, 0),
+        AvClip(Stored(Media().sound), 1000, 1400, 0, -1, 1),
+        AvClip(Stored(Media().raw), 2000, 2400, 0, 1, -1),
+        AvClip(Stored(Media().movie), 3000, 3400, 0, 0, 0),
+    };
+    const QString tml = WriteTml(project);
+    constexpr int kNever = -1;
+    const struct
+    {
+        const char* name;
+        int stopAt;
+    } cases[] = {
+        {"before the first clip", 0},
+        {"between clips", 2},
+        {"after the last clip", 4},
+        {"never", kNever},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A collection of one source; two linked clips in the clipboard, one of it.
+        doc->m_sources.clear();
+        doc->m_state.ClearClipboard();
+        CSrc* collected = AddSourceFile(*doc, Media().movie);
+        ASSERT_NE(collected, nullptr);
+        CFilm* oldVideo = PutOldClipboardClip();
+        oldVideo->m_pSrc = collected;
+        auto audio = std::make_unique<CFilm>(collected);
+        audio->m_dStart = 100.0;
+        audio->m_dDuration = 200.0;
+        audio->SetTrack(Track(kAudio1));
+        CFilm* oldAudio = doc->m_state.AppendToClipboard(std::move(audio));
+        oldAudio->LinkWith(oldVideo);
+        const std::vector<std::string> before = ImportResult(*doc);
+        frame.playMapCalls.clear();
+        frame.frameImages.clear();
+        const int refills = pane.refills;
+        ui.Clear();
+
+        CRecordingProgress progress(c.stopAt);
+        const bool imported = importer.ImportProject(*doc, tml, &progress);
+
+        const int last = c.stopAt == kNever ? 4 : c.stopAt;
+        std::vector<std::pair<int, int>> steps;
+        for (int done = 0; done <= last; ++done)
+            steps.emplace_back(done, 4);
+        EXPECT_EQ(progress.steps, steps) << "a step before each clip and one after the last";
+        EXPECT_EQ(progress.finished, 1);
+        EXPECT_TRUE(importer.ImportedSources().empty());
+        EXPECT_EQ(importer.StagedClipCount(), 0);
+        EXPECT_EQ(ui.WaitCursorDepth(), 0);
+        if (c.stopAt == kNever) {
+            EXPECT_TRUE(imported);
+            EXPECT_EQ(doc->m_state.GetClipboard().size(), 6u);
+            continue;
+        }
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(ImportResult(*doc), before) << "the same sources and the same clipboard, links and all";
+        const auto& clipboard = doc->m_state.GetClipboard();
+        ASSERT_EQ(clipboard.size(), 2u);
+        EXPECT_EQ(clipboard[0].get(), oldVideo);
+        EXPECT_EQ(clipboard[1].get(), oldAudio);
+        ASSERT_EQ(doc->m_sources.size(), 1u);
+        EXPECT_EQ(doc->m_sources[0].get(), collected);
+        EXPECT_TRUE(frame.playMapCalls.empty());
+        EXPECT_TRUE(frame.frameImages.empty());
+        EXPECT_EQ(pane.refills, refills);
+        EXPECT_TRUE(ui.Messages().empty()) << "a stop the user asked for needs no message";
+        EXPECT_TRUE(AllClips().empty());
+        EXPECT_EQ(UndoCount(), 0);
+    }
+    doc->m_state.ClearClipboard();
 }
 
 } // namespace

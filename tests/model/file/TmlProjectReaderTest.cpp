@@ -593,4 +593,66 @@ TEST_F(TmlProjectFileTest, FilesThatCannotBeReadOrAreRefusedHandOnNothing)
     }
 }
 
+TEST_F(TmlProjectFileTest, APathFoundNowhereIsLookedForAgainOnceMediaWereFoundInAnotherFolder)
+{
+    Touch(QStringLiteral("media/intro.avi"));
+    Touch(QStringLiteral("media/other.avi"));
+    Project project;
+    project.clips = {
+        AvClip("D:\\elsewhere\\other.avi", 0, 500, 0, 0, -1),
+        AvClip("media\\intro.avi", 1000, 1500, 0, 0, -1),
+        AvClip("D:\\elsewhere\\other.avi", 2000, 2500, 0, 0, -1),
+        AvClip("media\\intro.avi", 3000, 3500, 0, 0, -1),
+    };
+    const QString tml = Path(QStringLiteral("project.tml"));
+    ASSERT_TRUE(WriteFile(tml, ProjectFile(project)));
+    ASSERT_EQ(Read(tml), S_OK);
+    const QString folder = QDir(dir.path()).absolutePath() + u'/';
+    std::vector<QString> paths;
+    for (const TmlHandedClip& clip : handed)
+        paths.push_back(clip.path);
+    EXPECT_EQ(paths, (std::vector<QString>{QStringLiteral("D:\\elsewhere\\other.avi"), folder + "media/intro.avi",
+                                           folder + "media/other.avi", folder + "media/intro.avi"}))
+        << "before intro.avi showed the media folder, other.avi was found nowhere; after, it is found there";
+}
+
+TEST_F(TmlProjectFileTest, TheProgressSeesEveryClipHandedOnAndCanStopTheReading)
+{
+    Touch(QStringLiteral("a.avi"));
+    Project project;
+    for (int i = 0; i < 3; ++i)
+        project.clips.push_back(AvClip("a.avi", i * 1000, i * 1000 + 500, 0, 0, 0));
+    const QString tml = Path(QStringLiteral("project.tml"));
+    ASSERT_TRUE(WriteFile(tml, ProjectFile(project)));
+    const struct
+    {
+        const char* name;
+        int stopAt; // -1: never
+        HRESULT result;
+        std::size_t handed;
+    } cases[] = {
+        {"never stopped", -1, S_OK, 3},
+        {"stopped before the first clip", 0, kTmlStopped, 0},
+        {"stopped after two clips", 2, kTmlStopped, 2},
+        {"stopped after the last clip", 3, kTmlStopped, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handed.clear();
+        std::vector<std::pair<int, int>> steps;
+        const HRESULT result = ReadTmlProject(
+            tml, [this](const TmlHandedClip& clip) { handed.push_back(clip); }, nullptr,
+            [&](int done, int total) {
+                steps.emplace_back(done, total);
+                return done != c.stopAt;
+            });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(handed.size(), c.handed);
+        std::vector<std::pair<int, int>> expected;
+        for (int done = 0; done <= int(c.handed) && done <= 3; ++done)
+            expected.emplace_back(done, 3);
+        EXPECT_EQ(steps, expected) << "asked before each clip and once after the last";
+    }
+}
+
 } // namespace
