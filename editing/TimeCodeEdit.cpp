@@ -126,7 +126,15 @@ void CTimeCodeEdit::SetCaret(int position)
     SelectCaretDigit();
 }
 
-void CTimeCodeEdit::SelectCaretDigit() { setSelection(m_nCaret, 1); }
+void CTimeCodeEdit::SelectCaretDigit()
+{
+    // Only the field that has the focus shows its digit selected; the others keep the caret for
+    // when they get it, so that a dialog of several times shows one selection at most.
+    if (hasFocus())
+        setSelection(m_nCaret, 1);
+    else
+        setCursorPosition(m_nCaret);
+}
 
 void CTimeCodeEdit::SetTimeText(const QString& text)
 {

@@ -2,10 +2,11 @@
 // A one-line edit for a time in the fixed twelve-character form hh:mm:ss:mmm, used by every dialog
 // that shows a time.
 //
-// Nothing is ever inserted or deleted: one digit is always selected, typing overwrites it and moves
-// to the next, Left and Right move between digits, Up and Down step the value at the selected
+// Nothing is ever inserted or deleted: one digit is the caret, shown selected while the control
+// has the focus (a dialog of several times shows one selection at most); typing overwrites it and
+// moves to the next, Left and Right move between digits, Up and Down step the value at the caret
 // digit (with carry, wrapping at 0 and 24 hours), Backspace and Delete write a 0, and dragging the
-// mouse up or down over the control steps the selected digit once per 8 pixels.
+// mouse up or down over the control steps the caret digit once per 8 pixels.
 //
 // The text is always a time text of twelve characters no later than 24:00:00:000, whatever reaches
 // the control: typed digits are held to their places' limits, and text from outside (setText by
@@ -26,9 +27,9 @@ public:
     explicit CTimeCodeEdit(QWidget* parent = nullptr);
     ~CTimeCodeEdit() override;
 
-    // The selected digit (0 to 11, never a separator at 2, 5 or 8).
+    // The caret digit (0 to 11, never a separator at 2, 5 or 8), selected while the control has the focus.
     int GetCaret() const { return m_nCaret; }
-    // Selects the digit at position, moved off a separator to the right.
+    // Makes the digit at position, moved off a separator to the right, the caret.
     void SetCaret(int position);
     bool IsDragging() const { return m_bDragging; }
 
