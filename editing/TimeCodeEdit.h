@@ -11,7 +11,9 @@
 // The text is always a time text of twelve characters no later than 24:00:00:000, whatever reaches
 // the control: typed digits are held to their places' limits, and text from outside (setText by
 // the owner, paste, drops, input methods) is either refused or turned into the nearest such text.
-// Owners read and write it as a string and clamp it in their textChanged handlers.
+// Owners read and write it as a string and clamp it in their textChanged handlers. The one other
+// text is none at all: an owner whose field does not apply (and is disabled) shows it empty with
+// ShowEmpty, until it sets a time again; a digit typed into an empty field starts from 0.
 #include <QLineEdit>
 #include <QString>
 
@@ -39,6 +41,9 @@ public:
     // carries the time text. (A call through a QLineEdit pointer is put right just after.)
     void setText(const QString& text) { SetTimeText(text); }
     void SetTime(double ms) { SetTimeText(FormatTime(ms)); }
+    // No time shown, without a textChanged (nothing was typed); reads as 0.
+    void ShowEmpty();
+    bool IsEmpty() const { return text().isEmpty(); }
     double GetTime() const { return ParseTime(text()); }
 
     // Position adjustment: moving right, a separator moves to the next position and 12 (past the
@@ -85,6 +90,8 @@ private:
     // Writes '0' over the caret's digit (Backspace and Delete).
     void WriteZero();
     void SelectCaretDigit();
+    // The text a digit is written into: the time shown, or 0 when the field is empty.
+    QString TextToEdit() const;
     void OnTextChanged(const QString& text);
 
     int m_nCaret = 0;

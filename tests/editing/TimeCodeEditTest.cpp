@@ -281,6 +281,37 @@ TEST_F(TimeCodeEditTest, TextFromOutsideBecomesATimeText)
     }
 }
 
+// A field that does not apply shows no time; the next time set or typed fills it again.
+TEST_F(TimeCodeEditTest, AnEmptyFieldShowsNoTimeUntilOneComes)
+{
+    Start("00:00:12:345", 7);
+    QSignalSpy changes(edit.get(), &QLineEdit::textChanged);
+    edit->ShowEmpty();
+    EXPECT_TRUE(edit->IsEmpty());
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_TRUE(changes.isEmpty()) << "nothing was typed";
+    EXPECT_EQ(edit->GetTime(), 0.0);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(edit.get(), &focus);
+    EXPECT_FALSE(edit->hasSelectedText());
+    Press("L");
+    EXPECT_EQ(edit->text(), QString()) << "moving the caret writes no time";
+
+    // Typed, stepped or set, the field holds a time again.
+    Press("7");
+    EXPECT_EQ(edit->text(), QStringLiteral("00:00:00:070"));
+    ExpectSelected(11);
+    edit->ShowEmpty();
+    Press("U");
+    EXPECT_EQ(edit->text(), QStringLiteral("00:00:00:001"));
+    edit->ShowEmpty();
+    Press("B");
+    EXPECT_EQ(edit->text(), QStringLiteral("00:00:00:000"));
+    edit->ShowEmpty();
+    edit->setText(QStringLiteral("garbage"));
+    EXPECT_EQ(edit->text(), QStringLiteral("00:00:00:000"));
+}
+
 TEST_F(TimeCodeEditTest, PasteDropAndInputMethodsKeepTheForm)
 {
     Start("00:00:00:000", 3);
