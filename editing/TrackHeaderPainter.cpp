@@ -144,13 +144,19 @@ QStringList CTrackHeaderPainter::NameLines(const QString& name, const QFont& fon
     if (name.isEmpty() || width <= 0 || maxLines <= 0)
         return lines;
     const QFontMetrics metrics(font);
-    // Line breaks and tabs of a name read from a file are blanks here.
-    QString text = name;
-    for (QChar& c : text) {
-        if (c.isSpace())
-            c = QLatin1Char(' ');
+    // Line breaks and tabs of a name read from a file are blanks here. A word that opens a bracket
+    // may break before it ("track" over "(slide)") rather than wherever the line is full.
+    constexpr QChar kBreak(0x200B); // zero width space
+    QString text;
+    text.reserve(name.size() + 4);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('(') && i > 0 && name.at(i - 1).isLetterOrNumber())
+            text.append(kBreak);
+        text.append(c.isSpace() ? QLatin1Char(' ') : c);
     }
-    const auto withoutTrailingBlanks = [](QString line) {
+    const auto asShown = [kBreak](QString line) { // without the breaks and the blanks at the end
+        line.remove(kBreak);
         while (!line.isEmpty() && line.back() == QLatin1Char(' '))
             line.chop(1);
         return line;
@@ -165,10 +171,10 @@ QStringList CTrackHeaderPainter::NameLines(const QString& name, const QFont& fon
         line.setLineWidth(width);
         if (lines.size() + 1 == maxLines) {
             // The last line that fits takes the rest of the name.
-            lines.append(metrics.elidedText(withoutTrailingBlanks(text.mid(line.textStart())), Qt::ElideRight, width));
+            lines.append(metrics.elidedText(asShown(text.mid(line.textStart())), Qt::ElideRight, width));
             break;
         }
-        QString part = withoutTrailingBlanks(text.mid(line.textStart(), line.textLength()));
+        QString part = asShown(text.mid(line.textStart(), line.textLength()));
         // A space narrower than one character still gets no cut glyph.
         if (metrics.horizontalAdvance(part) > width)
             part = metrics.elidedText(part, Qt::ElideRight, width);

@@ -500,6 +500,10 @@ TEST(TrackHeaderPainter, NamesShowOnlyWholeGlyphs)
         const QStringList lines = CTrackHeaderPainter::NameLines(track.m_strName, res.font, name.width(), maxLines);
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_LE(lines.size(), maxLines);
+        if (c.kind == CTrack::kSlideTitle) {
+            EXPECT_TRUE(lines.contains(QStringLiteral("track")) && lines.contains(QStringLiteral("(slide)")))
+                << "a word breaks before its bracket: " << lines.join(QLatin1Char('|')).toStdString();
+        }
         for (const QString& line : lines)
             EXPECT_LE(metrics.horizontalAdvance(line), name.width()) << line.toStdString();
         if (c.whole)
