@@ -190,9 +190,13 @@ void CAddTitleTrackDlg::ShowFadeTimes(int type)
     const bool slide = type == CTitleTrackSettings::kTypeSlide;
     m_pFadeIn->setEnabled(slide);
     m_pFadeOut->setEnabled(slide);
-    // A time-code edit always holds a time: without fades it shows none.
-    m_pFadeIn->SetTime(slide ? m_given.fadeIn : 0.0);
-    m_pFadeOut->SetTime(slide ? m_given.fadeOut : 0.0);
+    if (slide) {
+        m_pFadeIn->SetTime(m_given.fadeIn);
+        m_pFadeOut->SetTime(m_given.fadeOut);
+    } else {
+        m_pFadeIn->ShowEmpty();
+        m_pFadeOut->ShowEmpty();
+    }
 }
 
 void CAddTitleTrackDlg::accept()

@@ -8,23 +8,62 @@
 #include "model/settings/SettingsSections.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 
 #include <algorithm>
 
 namespace {
 
-CToolTipStatic* MakeLabel(QWidget* parent, int id, const QRect& rect, const QString& tip)
+// Where the labels start, the gap between them and the gap that separates them from the overview.
+constexpr int kLabelLeft = 10;
+constexpr int kLabelTop = 2;
+constexpr int kLabelGap = 1;
+constexpr int kOverviewGap = 2;
+constexpr int kOverviewTop = 5;
+
+CToolTipStatic* MakeLabel(QWidget* parent, int id, const QString& tip)
 {
     auto* label = new CToolTipStatic(QStringLiteral("00:00:00:000"), parent);
     label->setObjectName(QStringLiteral("workAreaLabel%1").arg(id));
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(rect);
     label->setFont(SharedGdiResources().font);
     label->SetTipText(tip, true);
     return label;
 }
 
+// The widest text of two-digit hours in the font: every digit the widest digit of the font.
+int WidestTimeTextWidth(const QFontMetrics& metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widest))
+            widest = QChar(d);
+    }
+    QString text = QStringLiteral("00:00:00:000");
+    for (QChar& c : text) {
+        if (c != QLatin1Char(':'))
+            c = widest;
+    }
+    return metrics.horizontalAdvance(text);
+}
+
 } // namespace
+
+QSize CProjectViewerBar::WorkAreaLabelSize() const
+{
+    // Both labels have the same size, so the overview beside them keeps its place while a drag
+    // changes their texts; a project beyond 99 hours widens them to its longer texts.
+    int width = 0;
+    int height = 0;
+    for (const CToolTipStatic* label : {m_pStartLabel, m_pStopLabel}) {
+        const QFontMetrics metrics(label->font());
+        const int frame = 2 * label->frameWidth() + 2 * label->margin();
+        width = std::max({width, WidestTimeTextWidth(metrics) + frame,
+                          metrics.horizontalAdvance(label->text()) + frame});
+        height = std::max(height, metrics.height() + frame);
+    }
+    return QSize(width, height);
+}
 
 CProjectViewerBar::CProjectViewerBar(QWidget* parent)
     : QDockWidget(QStringLiteral("Project Viewer"), parent),
@@ -37,17 +76,18 @@ CProjectViewerBar::CProjectViewerBar(QWidget* parent)
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable
                 | QDockWidget::DockWidgetVerticalTitleBar);
     m_contents->setObjectName(QStringLiteral("projectViewerContents"));
-    m_contents->setFixedHeight(m_height);
     // The menu colour around the overview.
     m_contents->setAutoFillBackground(true);
     QPalette pal = m_contents->palette();
     pal.setColor(QPalette::Window, SharedGdiResources().menuColor);
     m_contents->setPalette(pal);
-    // Rectangles {10, 2, 80, 15} and {10, 16, 80, 29}, right and bottom excluded.
-    m_pStartLabel = MakeLabel(m_contents, kStartLabelId, QRect(10, 2, 70, 13), QStringLiteral("Working area start"));
-    m_pStopLabel = MakeLabel(m_contents, kStopLabelId, QRect(10, 16, 70, 13), QStringLiteral("Working area stop"));
+    m_pStartLabel = MakeLabel(m_contents, kStartLabelId, QStringLiteral("Working area start"));
+    m_pStopLabel = MakeLabel(m_contents, kStopLabelId, QStringLiteral("Working area stop"));
     m_overview = new CProjectViewerWnd(m_contents);
     m_contents->installEventFilter(this);
+    m_pStartLabel->installEventFilter(this);
+    m_pStopLabel->installEventFilter(this);
+    PlaceLabels();
     setWidget(m_contents);
 
     CDockPlateState stored;
@@ -61,6 +101,8 @@ CProjectViewerBar::CProjectViewerBar(QWidget* parent)
 CProjectViewerBar::~CProjectViewerBar()
 {
     m_contents->removeEventFilter(this);
+    m_pStartLabel->removeEventFilter(this);
+    m_pStopLabel->removeEventFilter(this);
 }
 
 void CProjectViewerBar::SetDocument(CStrovanderDoc* doc)
@@ -73,14 +115,43 @@ bool CProjectViewerBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_contents && event->type() == QEvent::Resize)
         LayoutContents();
+    else if ((watched == m_pStartLabel || watched == m_pStopLabel) && event->type() == QEvent::FontChange)
+        PlaceLabels();
     return QDockWidget::eventFilter(watched, event);
+}
+
+void CProjectViewerBar::PlaceLabels()
+{
+    const QSize size = WorkAreaLabelSize();
+    const QRect start(QPoint(kLabelLeft, kLabelTop), size);
+    const QRect stop(QPoint(kLabelLeft, start.bottom() + 1 + kLabelGap), size);
+    if (m_pStartLabel->geometry() == start && m_pStopLabel->geometry() == stop)
+        return;
+    m_pStartLabel->setGeometry(start);
+    m_pStopLabel->setGeometry(stop);
+    ApplyContentsHeight();
+    PlaceOverview();
+}
+
+void CProjectViewerBar::ApplyContentsHeight()
+{
+    // However few tracks the overview has rows for, both labels show to their bottom.
+    const int labelsBottom = m_pStopLabel->geometry().bottom() + 1 + kLabelTop;
+    m_contents->setFixedHeight(std::max(m_height, labelsBottom));
+}
+
+void CProjectViewerBar::PlaceOverview()
+{
+    const int cx = m_contents->width();
+    const int cy = m_contents->height();
+    const int left = m_pStartLabel->geometry().right() + 1 + kOverviewGap;
+    m_overview->setGeometry(left, kOverviewTop, std::max(cx - left - kOverviewGap, 0),
+                            std::max(cy - 2 * kOverviewTop, 0));
 }
 
 void CProjectViewerBar::LayoutContents()
 {
-    const int cx = m_contents->width();
-    const int cy = m_contents->height();
-    m_overview->setGeometry(82, 5, std::max(cx - 84, 0), std::max(cy - 10, 0));
+    PlaceOverview();
     if (m_bLabelsFilled)
         return;
     const CStrovanderDoc* doc = m_pDoc ? m_pDoc.data() : GetActiveDoc();
@@ -116,6 +187,7 @@ void CProjectViewerBar::SetWorkAreaLabels(const QString& start, const QString& s
     m_stopLabel = stop;
     m_pStartLabel->setText(start);
     m_pStopLabel->setText(stop);
+    PlaceLabels();
 }
 
 void CProjectViewerBar::SetVisibleRange(double startMs, double stopMs)
@@ -128,5 +200,5 @@ void CProjectViewerBar::SetVisibleRange(double startMs, double stopMs)
 void CProjectViewerBar::SetBarHeight(int pixels)
 {
     m_height = std::max(pixels, 0);
-    m_contents->setFixedHeight(m_height);
+    ApplyContentsHeight();
 }

@@ -7,6 +7,10 @@
 // back the dock state and rectangle saved as "ProjectViewer Dock State". The labels get their first
 // texts from the document at the bar's first size; later ones come through SetWorkAreaLabels. The
 // visible range it is given goes to the overview.
+//
+// The two labels are as large as the widest time text of two-digit hours in their font (or the
+// texts they show, when those are wider), one above the other; the overview fills the bar right
+// of them. The bar is never lower than the two labels need.
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/settings/DockPlateState.h"
@@ -14,6 +18,7 @@
 #include <QDockWidget>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class CProjectViewerWnd;
@@ -41,6 +46,8 @@ public:
     CToolTipStatic* StartLabel() const { return m_pStartLabel; }
     CToolTipStatic* StopLabel() const { return m_pStopLabel; }
     bool LabelsFilled() const { return m_bLabelsFilled; }
+    // The size both labels take in their font.
+    QSize WorkAreaLabelSize() const;
 
     // The state and rectangle read at construction (or stored from a project since).
     int SavedDockState() const { return m_savedState; }
@@ -70,6 +77,11 @@ protected:
 private:
     // The contents' size: the overview right of the labels; the labels' first texts.
     void LayoutContents();
+    // The labels at their size, then the overview beside them.
+    void PlaceLabels();
+    void PlaceOverview();
+    // The bar's height, or more where the labels need it.
+    void ApplyContentsHeight();
 
     QWidget* m_contents;
     CToolTipStatic* m_pStartLabel = nullptr;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,17 @@ void CTimeCodeEdit::SetCaret(int position)
     SelectCaretDigit();
 }
 
-void CTimeCodeEdit::SelectCaretDigit() { setSelection(m_nCaret, 1); }
+void CTimeCodeEdit::SelectCaretDigit()
+{
+    // Only the field that has the focus shows its digit selected; the others keep the caret for
+    // when they get it, so that a dialog of several times shows one selection at most.
+    if (IsEmpty())
+        return;
+    if (hasFocus())
+        setSelection(m_nCaret, 1);
+    else
+        setCursorPosition(m_nCaret);
+}
 
 void CTimeCodeEdit::SetTimeText(const QString& text)
 {
@@ -135,6 +146,14 @@ void CTimeCodeEdit::SetTimeText(const QString& text)
         QLineEdit::setText(normal);
     SelectCaretDigit();
 }
+
+void CTimeCodeEdit::ShowEmpty()
+{
+    const QSignalBlocker blocker(this);
+    QLineEdit::setText(QString());
+}
+
+QString CTimeCodeEdit::TextToEdit() const { return IsEmpty() ? FormatTime(0.0) : text(); }
 
 void CTimeCodeEdit::OnTextChanged(const QString& text)
 {
@@ -155,7 +174,7 @@ void CTimeCodeEdit::StepValue(bool add, int position)
 
 void CTimeCodeEdit::TypeDigit(QChar digit)
 {
-    QString next = text();
+    QString next = TextToEdit();
     next[m_nCaret] = ClampDigit(digit);
     // Hours typed up to 24 or beyond (a units digit above 3 after a tens 2, a tens 2 before such a
     // units digit, any digit below 24 hours) read 24:00:00:000, the most the control holds. Below 20
@@ -169,7 +188,7 @@ void CTimeCodeEdit::TypeDigit(QChar digit)
 
 void CTimeCodeEdit::WriteZero()
 {
-    QString next = text();
+    QString next = TextToEdit();
     next[m_nCaret] = QLatin1Char('0');
     SetTimeText(next);
 }

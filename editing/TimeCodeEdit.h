@@ -2,15 +2,18 @@
 // A one-line edit for a time in the fixed twelve-character form hh:mm:ss:mmm, used by every dialog
 // that shows a time.
 //
-// Nothing is ever inserted or deleted: one digit is always selected, typing overwrites it and moves
-// to the next, Left and Right move between digits, Up and Down step the value at the selected
+// Nothing is ever inserted or deleted: one digit is the caret, shown selected while the control
+// has the focus (a dialog of several times shows one selection at most); typing overwrites it and
+// moves to the next, Left and Right move between digits, Up and Down step the value at the caret
 // digit (with carry, wrapping at 0 and 24 hours), Backspace and Delete write a 0, and dragging the
-// mouse up or down over the control steps the selected digit once per 8 pixels.
+// mouse up or down over the control steps the caret digit once per 8 pixels.
 //
 // The text is always a time text of twelve characters no later than 24:00:00:000, whatever reaches
 // the control: typed digits are held to their places' limits, and text from outside (setText by
 // the owner, paste, drops, input methods) is either refused or turned into the nearest such text.
-// Owners read and write it as a string and clamp it in their textChanged handlers.
+// Owners read and write it as a string and clamp it in their textChanged handlers. The one other
+// text is none at all: an owner whose field does not apply (and is disabled) shows it empty with
+// ShowEmpty, until it sets a time again; a digit typed into an empty field starts from 0.
 #include <QLineEdit>
 #include <QString>
 
@@ -26,9 +29,9 @@ public:
     explicit CTimeCodeEdit(QWidget* parent = nullptr);
     ~CTimeCodeEdit() override;
 
-    // The selected digit (0 to 11, never a separator at 2, 5 or 8).
+    // The caret digit (0 to 11, never a separator at 2, 5 or 8), selected while the control has the focus.
     int GetCaret() const { return m_nCaret; }
-    // Selects the digit at position, moved off a separator to the right.
+    // Makes the digit at position, moved off a separator to the right, the caret.
     void SetCaret(int position);
     bool IsDragging() const { return m_bDragging; }
 
@@ -38,6 +41,9 @@ public:
     // carries the time text. (A call through a QLineEdit pointer is put right just after.)
     void setText(const QString& text) { SetTimeText(text); }
     void SetTime(double ms) { SetTimeText(FormatTime(ms)); }
+    // No time shown, without a textChanged (nothing was typed); reads as 0.
+    void ShowEmpty();
+    bool IsEmpty() const { return text().isEmpty(); }
     double GetTime() const { return ParseTime(text()); }
 
     // Position adjustment: moving right, a separator moves to the next position and 12 (past the
@@ -84,6 +90,8 @@ private:
     // Writes '0' over the caret's digit (Backspace and Delete).
     void WriteZero();
     void SelectCaretDigit();
+    // The text a digit is written into: the time shown, or 0 when the field is empty.
+    QString TextToEdit() const;
     void OnTextChanged(const QString& text);
 
     int m_nCaret = 0;

@@ -35,6 +35,9 @@ void CTitleSpeedSpinBox::ShowSpeed(double speed)
 void CTitleSpeedSpinBox::ShowEmpty()
 {
     const QSignalBlocker blocker(this);
+    // Not told to the spin box either: it would take the empty text for one typed, and write its
+    // value out again when hidden.
+    const QSignalBlocker editBlocker(lineEdit());
     lineEdit()->clear();
 }
 
@@ -49,6 +52,14 @@ void CTitleSpeedSpinBox::TakeTypedText()
 }
 
 QString CTitleSpeedSpinBox::Text() const { return lineEdit()->text(); }
+
+void CTitleSpeedSpinBox::showEvent(QShowEvent* event)
+{
+    const bool empty = IsEmpty();
+    QSpinBox::showEvent(event);
+    if (empty)
+        ShowEmpty();
+}
 
 QValidator::State CTitleSpeedSpinBox::validate(QString& input, int& pos) const
 {

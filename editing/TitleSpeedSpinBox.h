@@ -4,7 +4,8 @@
 //
 // Typed text is taken when the edit is left (or by TakeTypedText), held to the speed range before
 // it becomes a position, and then shown in the "%5.2f" form; valueChanged tells of a new position,
-// from the arrows or from taken text. A slide show shows the control empty (ShowEmpty).
+// from the arrows or from taken text. A slide show shows the control empty (ShowEmpty), and it
+// stays empty when its dialog is shown (a spin box writes its value out again then).
 #include <QSpinBox>
 
 class CTitleSpeedSpinBox : public QSpinBox
@@ -30,6 +31,7 @@ public:
     void fixup(QString& input) const override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     QString textFromValue(int value) const override;
     int valueFromText(const QString& text) const override;
 };

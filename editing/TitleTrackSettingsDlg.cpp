@@ -325,9 +325,13 @@ void CTitleTrackSettingsDlg::UpdateFadeEdits()
     const QSignalBlocker outBlocker(m_pFadeOut);
     m_pFadeIn->setEnabled(slide);
     m_pFadeOut->setEnabled(slide);
-    // A time-code edit always shows a time: a moving title shows none.
-    m_pFadeIn->SetTime(slide ? record->m_dFadeIn : 0.0);
-    m_pFadeOut->SetTime(slide ? record->m_dFadeOut : 0.0);
+    if (slide) {
+        m_pFadeIn->SetTime(record->m_dFadeIn);
+        m_pFadeOut->SetTime(record->m_dFadeOut);
+    } else {
+        m_pFadeIn->ShowEmpty();
+        m_pFadeOut->ShowEmpty();
+    }
 }
 
 void CTitleTrackSettingsDlg::LoadSelection()

@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -121,15 +123,65 @@ void CTrackHeaderPainter::DrawHeader(QPainter& painter, const CTrack& track, int
 
     const QRect nameRect = NameRect(track, rowTop, headerWidth, scrollBarWidth);
     const QFontMetrics metrics(m_res.font);
-    const int lines = nameRect.isEmpty() ? 0 : nameRect.height() / std::max(1, metrics.height());
-    if (lines > 0 && !track.m_strName.isEmpty()) {
-        painter.setFont(m_res.font);
-        painter.setPen(m_res.blackPen);
-        // One line is cut with an ellipsis; a taller row wraps the name (clipped to the row).
-        if (lines == 1)
-            painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop,
-                             metrics.elidedText(track.m_strName, Qt::ElideRight, nameRect.width()));
-        else
-            painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, track.m_strName);
+    const int pitch = std::max(1, metrics.lineSpacing());
+    // The lines that fit whole: the first one as high as the font, each further one a line spacing.
+    const int lines
+        = nameRect.height() < metrics.height() ? 0 : 1 + (nameRect.height() - metrics.height()) / pitch;
+    const QStringList shown = NameLines(track.m_strName, m_res.font, nameRect.width(), lines);
+    if (shown.isEmpty())
+        return;
+    painter.setFont(m_res.font);
+    painter.setPen(m_res.blackPen);
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect line(nameRect.left(), nameRect.top() + i * pitch, nameRect.width(), metrics.height());
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown.at(i));
     }
+}
+
+QStringList CTrackHeaderPainter::NameLines(const QString& name, const QFont& font, int width, int maxLines)
+{
+    QStringList lines;
+    if (name.isEmpty() || width <= 0 || maxLines <= 0)
+        return lines;
+    const QFontMetrics metrics(font);
+    // Line breaks and tabs of a name read from a file are blanks here. A word that opens a bracket
+    // may break before it ("track" over "(slide)") rather than wherever the line is full.
+    constexpr QChar kBreak(0x200B); // zero width space
+    QString text;
+    text.reserve(name.size() + 4);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('(') && i > 0 && name.at(i - 1).isLetterOrNumber())
+            text.append(kBreak);
+        text.append(c.isSpace() ? QLatin1Char(' ') : c);
+    }
+    const auto asShown = [kBreak](QString line) { // without the breaks and the blanks at the end
+        line.remove(kBreak);
+        while (!line.isEmpty() && line.back() == QLatin1Char(' '))
+            line.chop(1);
+        return line;
+    };
+
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maxLines) {
+            // The last line that fits takes the rest of the name.
+            lines.append(metrics.elidedText(asShown(text.mid(line.textStart())), Qt::ElideRight, width));
+            break;
+        }
+        QString part = asShown(text.mid(line.textStart(), line.textLength()));
+        // A space narrower than one character still gets no cut glyph.
+        if (metrics.horizontalAdvance(part) > width)
+            part = metrics.elidedText(part, Qt::ElideRight, width);
+        lines.append(part);
+    }
+    layout.endLayout();
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
 }

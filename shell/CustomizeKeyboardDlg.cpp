@@ -10,6 +10,7 @@
 #include "shell/KeyListBox.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -141,13 +142,13 @@ void CCustomizeKeyboardDlg::CreateControls()
     m_pKeys->setGeometry(units.Rect(126, 13, 105, 35));
 
     m_pDescriptionBox = new QGroupBox(QStringLiteral("Description:"), this);
-    m_pDescriptionBox->setGeometry(units.Rect(126, 50, 105, 31));
-    m_pDescription[0] = new QLabel(this);
-    m_pDescription[0]->setGeometry(units.Rect(129, 59, 97, 8).adjusted(0, 0, 0, 1));
-    m_pDescription[1] = new QLabel(this);
-    m_pDescription[1]->setGeometry(units.Rect(130, 68, 97, 8).adjusted(0, 0, 0, 1));
-
-    m_pNextKey = button(QStringLiteral("Next Key Typed"), units.Rect(126, 87, 105, 14));
+    for (QLabel*& line : m_pDescription) {
+        line = new QLabel(this);
+        line->setWordWrap(true);
+        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    m_pNextKey = button(QStringLiteral("Next Key Typed"), QRect());
+    PlaceDescriptionBox();
     m_pRemove = button(QStringLiteral("Remove"), units.Rect(236, 10, 31, 14));
     m_pDefault = button(QStringLiteral("Default "), units.Rect(236, 42, 31, 14));
     m_pSave = button(QStringLiteral("Save "), units.Rect(236, 60, 31, 14));
@@ -230,11 +231,56 @@ void CCustomizeKeyboardDlg::FillKeyList(Cmd::Id commandId)
     m_pKeys->Fill(m_working.ShortCutsOf(commandId));
 }
 
+int CCustomizeKeyboardDlg::DescriptionLineHeight(const QString& text) const
+{
+    // A line wider than the label wraps at its blanks; an empty one keeps the height of one line.
+    const CDialogUnits units = CDialogUnits::ForFont(font());
+    const QFontMetrics metrics(m_pDescription[0]->font());
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, units.X(kDescriptionLineUnits), 1 << 16),
+                                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    return std::max(units.Y(8) + 1, wrapped.height());
+}
+
+void CCustomizeKeyboardDlg::PlaceDescriptionLines(const QString& first, const QString& second)
+{
+    const CDialogUnits units = CDialogUnits::ForFont(font());
+    // The template's places: the second line one unit right of the first, one unit below it.
+    const QRect line0 = units.Rect(129, 59, kDescriptionLineUnits, 8);
+    const int height0 = DescriptionLineHeight(first);
+    m_pDescription[0]->setGeometry(QRect(line0.topLeft(), QSize(line0.width(), height0)));
+    const int top1 = line0.top() + height0 + units.Y(1) - 1;
+    m_pDescription[1]->setGeometry(
+        QRect(QPoint(units.X(130), top1), QSize(line0.width(), DescriptionLineHeight(second))));
+}
+
+void CCustomizeKeyboardDlg::PlaceDescriptionBox()
+{
+    // The box holds the tallest description of the catalogue, so that it stands still from one
+    // command to the next; Next Key Typed follows below it.
+    const CDialogUnits units = CDialogUnits::ForFont(font());
+    int bottom = 0;
+    for (const CCommandDescriptor* command : m_working.CommandsOf(QString::fromLatin1(kAllCommandsCategory))) {
+        const QStringList lines = command->SplitDescription();
+        PlaceDescriptionLines(lines.at(0), lines.at(1));
+        bottom = std::max(bottom, m_pDescription[1]->geometry().bottom() + 1);
+    }
+    const QRect templateBox = units.Rect(126, 50, 105, 31);
+    // Below the second line, the template's margin.
+    const int margin = units.Y(81) - (units.Y(68) + units.Y(8) + 1);
+    QRect box = templateBox;
+    box.setBottom(std::max(templateBox.bottom(), bottom + margin - 1));
+    m_pDescriptionBox->setGeometry(box);
+    const QRect nextKey = units.Rect(126, 87, 105, 14);
+    m_pNextKey->setGeometry(nextKey.translated(0, box.bottom() - templateBox.bottom()));
+    PlaceDescriptionLines(QString(), QString());
+}
+
 void CCustomizeKeyboardDlg::ShowDescription(const CCommandDescriptor& command)
 {
     const QStringList lines = command.SplitDescription();
     m_pDescription[0]->setText(lines.at(0));
     m_pDescription[1]->setText(lines.at(1));
+    PlaceDescriptionLines(lines.at(0), lines.at(1));
 }
 
 void CCustomizeKeyboardDlg::OnSelChangeCategory()

@@ -10,7 +10,9 @@
 //
 // The controls keep their template's places in dialog units of the dialog's font (CDialogUnits):
 // 272 x 151 units, or 496 x 151 while the table is shown (408 x 245 and 744 x 245 pixels of client
-// area at the resource font, 414 x 270 and 750 x 270 with a standard window frame).
+// area at the resource font, 414 x 270 and 750 x 270 with a standard window frame). The two
+// description lines wrap at their width, and the description box grows downwards (Next Key Typed
+// with it) as far as the catalogue's tallest description needs.
 //
 // Use (the frame's "Customize keyboard..." command):
 //     if (CCustomizeKeyboardDlg::CustomizeKeyboard(*doc->GetShortCutManager(), this)) ...
@@ -96,6 +98,12 @@ private:
     void SelectCommand(int index);
     void FillKeyList(Cmd::Id commandId);
     void ShowDescription(const CCommandDescriptor& command);
+    // The description lines wrap within the template's width; the box and Next Key Typed below it
+    // make room for the tallest description of the catalogue.
+    static constexpr int kDescriptionLineUnits = 97;
+    int DescriptionLineHeight(const QString& text) const;
+    void PlaceDescriptionLines(const QString& first, const QString& second);
+    void PlaceDescriptionBox();
     void ResizeForTable();
     void SetTableColumns();
     void FillTable();

@@ -6,6 +6,7 @@
 #include "editing/TitleTrackSettingsDlg.h"
 #include "model/project/TimeBase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -82,7 +83,7 @@ TEST_F(AddTitleTrackDlgTest, AMovingTitleOpensWithItsMotionAndNoFades)
     EXPECT_EQ(dialog->SecondsEdit()->text(), QStringLiteral("5.760"));
     EXPECT_TRUE(dialog->SecondsEdit()->isReadOnly());
     EXPECT_FALSE(dialog->FadeInEdit()->isEnabled());
-    EXPECT_EQ(dialog->FadeInEdit()->text(), QStringLiteral("00:00:00:000"));
+    EXPECT_EQ(dialog->FadeInEdit()->text().toStdString(), "") << "no fades for a moving title";
 }
 
 TEST_F(AddTitleTrackDlgTest, ASlideShowOpensWithItsFadesAndNoMotion)
@@ -120,6 +121,48 @@ TEST_F(AddTitleTrackDlgTest, SwitchingTheTypeSwapsTheMotionAndTheFades)
     EXPECT_EQ(dialog->PrecisionCombo()->currentIndex(), 0);
     EXPECT_EQ(dialog->SecondsEdit()->text(), QStringLiteral("14.400"));
     EXPECT_FALSE(dialog->FadeInEdit()->isEnabled());
+}
+
+// On the screen the fields that do not apply stay empty: the disabled speed of a slide show and
+// the disabled fades of a moving title. OK hands back the values the dialog was given for them.
+TEST_F(AddTitleTrackDlgTest, FieldsThatDoNotApplyStayEmptyOnTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        TrackValues values;
+        bool switchType;
+    };
+    const Case cases[] = {
+        {"a slide show opened", Slide(), false},
+        {"a moving title opened", Moving(), false},
+        {"a moving title switched to a slide show", Moving(), true},
+        {"a slide show switched to a moving title", Slide(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAddTitleTrackDlg shown;
+        shown.SetNames(CTitleTrackSettingsDlg::TypeNames(), CTitleTrackSettingsDlg::DirectionNames(),
+                       CTitleTrackSettingsDlg::PrecisionNames());
+        shown.SetValues(c.values);
+        shown.show();
+        QApplication::processEvents();
+        if (c.switchType)
+            shown.TypeCombo()->setCurrentIndex(1 - shown.TypeCombo()->currentIndex());
+        const bool slide = shown.TypeCombo()->currentIndex() == CTitleTrackSettings::kTypeSlide;
+        EXPECT_EQ(shown.SpeedSpin()->isEnabled(), !slide);
+        EXPECT_EQ(shown.SpeedSpin()->Text().isEmpty(), slide) << shown.SpeedSpin()->Text().toStdString();
+        EXPECT_EQ(shown.FadeInEdit()->isEnabled(), slide);
+        EXPECT_EQ(shown.FadeInEdit()->text().isEmpty(), !slide) << shown.FadeInEdit()->text().toStdString();
+        EXPECT_EQ(shown.FadeOutEdit()->text().isEmpty(), !slide);
+        shown.accept();
+        if (slide) {
+            EXPECT_DOUBLE_EQ(shown.Values().speed, c.values.speed) << "no speed was shown to change";
+        } else {
+            EXPECT_DOUBLE_EQ(shown.Values().fadeIn, c.values.fadeIn) << "no fade was shown to change";
+            EXPECT_DOUBLE_EQ(shown.Values().fadeOut, c.values.fadeOut);
+        }
+    }
 }
 
 TEST_F(AddTitleTrackDlgTest, TypedSpeedIsHeldToItsRangeWhenTheEditIsLeft)

@@ -67,12 +67,57 @@ TEST_F(ProjectViewerTest, TheLabelsShowTheWorkAreaFromTheFirstSize)
     EXPECT_EQ(fresh.StopLabel()->text(), QStringLiteral("14:000"));
     EXPECT_EQ(fresh.StartLabel()->TipText(), QStringLiteral("Working area start"));
     EXPECT_EQ(fresh.StopLabel()->TipText(), QStringLiteral("Working area stop"));
-    EXPECT_EQ(fresh.StartLabel()->geometry(), QRect(10, 2, 70, 13));
-    EXPECT_EQ(fresh.StopLabel()->geometry(), QRect(10, 16, 70, 13));
+    const QSize labelSize = fresh.WorkAreaLabelSize();
+    EXPECT_EQ(fresh.StartLabel()->geometry(), QRect(QPoint(10, 2), labelSize));
+    EXPECT_EQ(fresh.StopLabel()->geometry(), QRect(QPoint(10, 3 + labelSize.height()), labelSize));
     const QWidget* contents = fresh.widget();
-    EXPECT_EQ(fresh.Overview()->geometry(), QRect(82, 5, contents->width() - 84, contents->height() - 10));
+    const int overviewLeft = 12 + labelSize.width();
+    EXPECT_EQ(fresh.Overview()->geometry(),
+              QRect(overviewLeft, 5, contents->width() - overviewLeft - 2, contents->height() - 10));
     fresh.SetWorkAreaLabels(QStringLiteral("1:000"), QStringLiteral("2:000"));
     EXPECT_EQ(fresh.StopLabel()->text(), QStringLiteral("2:000"));
+}
+
+// The labels show whole whatever time the visible range reaches, in the font they have: no digit
+// of a long time is cut at either side, no line at the bottom, and the overview stays clear of them.
+TEST_F(ProjectViewerTest, TheLabelsHoldTheLongestTimeInTheirFont)
+{
+    struct Case
+    {
+        const char* name;
+        double startMs;
+        double stopMs;
+    };
+    const Case cases[] = {
+        {"a short range", 11000.0, 14000.0},
+        {"eight hours and more", 8 * 3'600'000.0 + 20 * 60'000.0, 9 * 3'600'000.0},
+        {"the 24-hour limit", 23 * 3'600'000.0 + 59 * 60'000.0 + 59'999.0, 86'400'000.0},
+        {"beyond 99 hours", 88 * 3'600'000.0 + 58 * 60'000.0 + 58'888.0, 123 * 3'600'000.0},
+    };
+    QFont large = viewerBar->StartLabel()->font();
+    large.setPointSize(large.pointSize() * 2);
+    for (const QFont& font : {viewerBar->StartLabel()->font(), large}) {
+        viewerBar->StartLabel()->setFont(font);
+        viewerBar->StopLabel()->setFont(font);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(font.pointSize()) + " pt");
+            ShowWorkAreaLabels(c.startMs, c.stopMs);
+            QApplication::processEvents();
+            for (const CToolTipStatic* label : {viewerBar->StartLabel(), viewerBar->StopLabel()}) {
+                SCOPED_TRACE(label->text().toStdString());
+                const QFontMetrics metrics(label->font());
+                EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+                    << "every digit of the time shows";
+                EXPECT_LE(metrics.height(), label->contentsRect().height()) << "the line shows to its bottom";
+                EXPECT_FALSE(label->geometry().intersects(viewerBar->Overview()->geometry()))
+                    << "the overview leaves the label alone";
+                EXPECT_TRUE(viewerBar->widget()->rect().contains(label->geometry())) << "the bar holds the label";
+            }
+            EXPECT_FALSE(viewerBar->StartLabel()->geometry().intersects(viewerBar->StopLabel()->geometry()));
+            EXPECT_EQ(viewerBar->Overview()->geometry().right(), viewerBar->widget()->width() - 3)
+                << "the overview still fills the bar right of the labels";
+        }
+    }
 }
 
 TEST_F(ProjectViewerTest, DraggingTheBoxScrollsTheTracksViewOnTheRelease)

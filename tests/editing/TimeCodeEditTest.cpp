@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -25,6 +26,11 @@ protected:
         edit = std::make_unique<CTimeCodeEdit>();
         edit->resize(300, 30);
         edit->show();
+        // The caret digit shows selected only while the edit has the focus.
+        edit->activateWindow();
+        edit->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(edit.get()));
+        ASSERT_TRUE(edit->hasFocus());
     }
 
     void Start(const char* text, int caret)
@@ -162,6 +168,46 @@ TEST_F(TimeCodeEditTest, FocusSelectsTheLastDigit)
     ExpectSelected(11);
 }
 
+// A dialog of several time fields shows one digit selected at most: the caret digit of the field
+// that has the focus. The others keep their caret for when they get it.
+TEST(TimeCodeEditFocus, OnlyTheFocusedFieldShowsItsDigitSelected)
+{
+    QWidget dialog;
+    auto* first = new CTimeCodeEdit(&dialog);
+    auto* second = new CTimeCodeEdit(&dialog);
+    auto* other = new QLineEdit(&dialog);
+    second->move(0, 40);
+    other->move(0, 80);
+    // The owner fills its fields before the dialog shows.
+    first->setText(QStringLiteral("00:00:01:000"));
+    second->SetTimeText(QStringLiteral("00:00:02:000"));
+    second->SetCaret(4);
+    dialog.show();
+    dialog.activateWindow();
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(other->hasFocus());
+    EXPECT_FALSE(first->hasSelectedText()) << "a field without the focus shows no selection";
+    EXPECT_FALSE(second->hasSelectedText());
+    EXPECT_EQ(second->GetCaret(), 4) << "the caret is kept";
+
+    // What the owner writes or steps in a field without the focus selects nothing either.
+    second->SetTime(3000.0);
+    second->StepValue(true, 7);
+    EXPECT_EQ(second->text(), QStringLiteral("00:00:04:000"));
+    EXPECT_FALSE(second->hasSelectedText());
+
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(first->selectedText(), QStringLiteral("0")) << "the focused field's last digit";
+    EXPECT_EQ(first->selectionStart(), 11);
+    EXPECT_FALSE(second->hasSelectedText());
+
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(first->hasSelectedText()) << "leaving a field takes its selection away";
+    EXPECT_EQ(second->selectionStart(), 11);
+    EXPECT_EQ(second->selectedText().size(), 1);
+}
+
 TEST_F(TimeCodeEditTest, ClickingSelectsTheDigitAtOrAfterThePointer)
 {
     Start("12:34:56:789", 11);
@@ -233,6 +279,37 @@ TEST_F(TimeCodeEditTest, TextFromOutsideBecomesATimeText)
         static_cast<QLineEdit*>(edit.get())->setText(QString::fromLatin1(c.in));
         EXPECT_EQ(edit->text().toStdString(), c.text);
     }
+}
+
+// A field that does not apply shows no time; the next time set or typed fills it again.
+TEST_F(TimeCodeEditTest, AnEmptyFieldShowsNoTimeUntilOneComes)
+{
+    Start("00:00:12:345", 7);
+    QSignalSpy changes(edit.get(), &QLineEdit::textChanged);
+    edit->ShowEmpty();
+    EXPECT_TRUE(edit->IsEmpty());
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_TRUE(changes.isEmpty()) << "nothing was typed";
+    EXPECT_EQ(edit->GetTime(), 0.0);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(edit.get(), &focus);
+    EXPECT_FALSE(edit->hasSelectedText());
+    Press("L");
+    EXPECT_EQ(edit->text(), QString()) << "moving the caret writes no time";
+
+    // Typed, stepped or set, the field holds a time again.
+    Press("7");
+    EXPECT_EQ(edit->text(), QStringLiteral("00:00:00:070"));
+    ExpectSelected(11);
+    edit->ShowEmpty();
+    Press("U");
+    EXPECT_EQ(edit->text(), QStringLiteral("00:00:00:001"));
+    edit->ShowEmpty();
+    Press("B");
+    EXPECT_EQ(edit->text(), QStringLiteral("00:00:00:000"));
+    edit->ShowEmpty();
+    edit->setText(QStringLiteral("garbage"));
+    EXPECT_EQ(edit->text(), QStringLiteral("00:00:00:000"));
 }
 
 TEST_F(TimeCodeEditTest, PasteDropAndInputMethodsKeepTheForm)

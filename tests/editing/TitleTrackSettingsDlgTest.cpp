@@ -168,6 +168,55 @@ TEST_F(TitleTrackSettingsDlgTest, ASlideShowShowsItsFadesAndNoMotion)
     EXPECT_EQ(Spin(Dlg::kWidthId)->text(), QStringLiteral("200"));
 }
 
+// A field that does not apply to the selected track shows nothing, also once the dialog is on the
+// screen: a moving title no fades, a slide show no speed. The records keep their values.
+TEST_F(TitleTrackSettingsDlgTest, FieldsThatDoNotApplyShowEmpty)
+{
+    dialog->show();
+    Get<QTabWidget>(Dlg::kTabId)->setCurrentIndex(1);
+    QApplication::processEvents();
+    CTimeCodeEdit* fadeIn = Get<CTimeCodeEdit>(Dlg::kFadeInId);
+    CTimeCodeEdit* fadeOut = Get<CTimeCodeEdit>(Dlg::kFadeOutId);
+    CTitleSpeedSpinBox* speed = Get<CTitleSpeedSpinBox>(Dlg::kSpeedId);
+    const auto expectMoving = [&] {
+        EXPECT_FALSE(fadeIn->isEnabled());
+        EXPECT_FALSE(fadeOut->isEnabled());
+        EXPECT_EQ(fadeIn->text().toStdString(), "") << "a moving title has no fades to show";
+        EXPECT_EQ(fadeOut->text().toStdString(), "");
+        EXPECT_EQ(speed->Text().toStdString(), " 2.00");
+    };
+    const auto expectSlide = [&] {
+        EXPECT_EQ(fadeIn->text().toStdString(), "00:00:01:500");
+        EXPECT_EQ(fadeOut->text().toStdString(), "00:00:02:500");
+        EXPECT_FALSE(speed->isEnabled());
+        EXPECT_EQ(speed->Text().toStdString(), "") << "a slide show has no speed to show";
+    };
+    {
+        SCOPED_TRACE("the moving title selected at start");
+        expectMoving();
+    }
+    emit dialog->List()->trackSelected(0);
+    {
+        SCOPED_TRACE("the slide show");
+        expectSlide();
+    }
+    dialog->hide();
+    dialog->show();
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("the slide show, shown again");
+        expectSlide();
+    }
+    emit dialog->List()->trackSelected(1);
+    {
+        SCOPED_TRACE("back to the moving title");
+        expectMoving();
+    }
+    EXPECT_DOUBLE_EQ(Rec(1).m_dFadeIn, 1500.0) << "emptying the field leaves the record's fades";
+    EXPECT_DOUBLE_EQ(Rec(1).m_dFadeOut, 2500.0);
+    EXPECT_DOUBLE_EQ(Rec(0).m_dSpeed, 2.0);
+}
+
 TEST_F(TitleTrackSettingsDlgTest, ATrackWithClipsKeepsItsTypeComboDisabled)
 {
     Rec(0).m_bHasClips = true;

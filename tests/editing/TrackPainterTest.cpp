@@ -448,6 +448,71 @@ TEST(TrackHeaderPainter, ButtonsLampsAndTitleRegion)
     EXPECT_EQ(CTrackHeaderPainter::TitleRegionRect(slides, 100).size(), QSize(2, 15));
 }
 
+// A name wider than its header is broken or cut with an ellipsis, never clipped through a glyph:
+// no ink reaches the name space's right edge, and every line drawn fits the space.
+TEST(TrackHeaderPainter, NamesShowOnlyWholeGlyphs)
+{
+    const CDrawingResources& res = SharedGdiResources();
+    CTrackHeaderPainter header(res);
+    constexpr int kHeaderWidth = 79;
+    constexpr int kScrollBarWidth = 16;
+    struct Case
+    {
+        const char* name;
+        const char* trackName;
+        int kind;
+        int height;
+        bool whole; // all of the name shows, without an ellipsis
+    };
+    const Case cases[] = {
+        {"the slide-show track's default name", "Title track(slide) number 1", CTrack::kSlideTitle, 96, true},
+        {"the moving-title track's default name, one line", "Title track(movable) number 1", CTrack::kMovingTitle, 48,
+         false},
+        {"one word wider than the header", "Superlongtracknamewithoutblanks", CTrack::kAudio, 96, true},
+        {"words that all fit", "Voice over", CTrack::kAudio, 96, true},
+        {"more than the lines hold", "one two three four five six seven eight nine ten", CTrack::kVideo, 96, false},
+    };
+    const auto withoutBlanks = [](QString text) { return text.remove(QLatin1Char(' ')); };
+    const QFontMetrics metrics(res.font);
+    const QColor background = res.menuBrush.color();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrack track(c.kind, c.height);
+        track.m_strName = QString::fromLatin1(c.trackName);
+        QImage image(kHeaderWidth, c.height, QImage::Format_RGB32);
+        image.fill(kUnpainted);
+        {
+            QPainter p(&image);
+            header.DrawHeader(p, track, 0, kHeaderWidth, kScrollBarWidth);
+        }
+        const QRect name = CTrackHeaderPainter::NameRect(track, 0, kHeaderWidth, kScrollBarWidth);
+        ASSERT_FALSE(name.isEmpty());
+        int ink = 0;
+        for (int y = name.top(); y <= name.bottom(); ++y) {
+            EXPECT_EQ(image.pixelColor(name.right(), y).name().toStdString(), background.name().toStdString())
+                << "a glyph cut at the right edge, row " << y;
+            for (int x = name.left(); x < name.right(); ++x)
+                ink += image.pixelColor(x, y) != background ? 1 : 0;
+        }
+        EXPECT_GT(ink, 0) << "the name is drawn";
+
+        const int maxLines = 1 + (name.height() - metrics.height()) / metrics.lineSpacing();
+        const QStringList lines = CTrackHeaderPainter::NameLines(track.m_strName, res.font, name.width(), maxLines);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_LE(lines.size(), maxLines);
+        if (c.kind == CTrack::kSlideTitle) {
+            EXPECT_TRUE(lines.contains(QStringLiteral("track")) && lines.contains(QStringLiteral("(slide)")))
+                << "a word breaks before its bracket: " << lines.join(QLatin1Char('|')).toStdString();
+        }
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), name.width()) << line.toStdString();
+        if (c.whole)
+            EXPECT_EQ(withoutBlanks(lines.join(QString())), withoutBlanks(track.m_strName)) << "nothing left out";
+        else
+            EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << "the cut is marked";
+    }
+}
+
 } // namespace
 
 namespace {

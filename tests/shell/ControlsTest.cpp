@@ -10,8 +10,10 @@
 #include "tests/support/SettingsFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +143,40 @@ TEST(DesktopEntryTest, EditorEntryAndProjectTypeAgree)
     EXPECT_TRUE(types.contains(QStringLiteral("<glob pattern=\"*.svl\"/>")));
     EXPECT_TRUE(types.contains(QStringLiteral("<comment>Strovander Document</comment>")));
     EXPECT_TRUE(QFile::exists(resources.filePath(QStringLiteral("strovander.svg"))));
+}
+
+// Every environment variable of ours that the sources or scripts read is named in the README,
+// where a user looks for what can be set.
+TEST(ReadmeTest, NamesEveryEnvironmentVariableTheSourcesRead)
+{
+    const QDir root(QStringLiteral(STROVANDER_SOURCE_DIR));
+    QFile readme(root.filePath(QStringLiteral("README.md")));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+
+    const QRegularExpression read(
+        QStringLiteral(R"re((?:getenv|qgetenv|qEnvironmentVariable\w*)\(\s*"(STROVANDER_\w+)"|\$\{?(STROVANDER_\w+))re"));
+    QStringList found;
+    const QStringList folders = {"platform", "components", "model",  "playback", "editing", "collection",
+                                 "shell",    "regcleaner", "tests",  "bench",    "fuzz",    "scripts"};
+    for (const QString& folder : folders) {
+        QDirIterator files(root.filePath(folder), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            const QString source = QString::fromUtf8(file.readAll());
+            for (QRegularExpressionMatchIterator it = read.globalMatch(source); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+                if (!found.contains(name))
+                    found.append(name);
+            }
+        }
+    }
+    EXPECT_TRUE(found.contains(QStringLiteral("STROVANDER_SETTINGS"))) << "the search finds what the code reads";
+    for (const QString& name : found)
+        EXPECT_TRUE(text.contains(QLatin1Char('`') + name)) << name.toStdString() << " is not in the README";
 }
 
 TEST(RecentFileListTest, KeepsFourMostRecentFirst)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -189,6 +190,34 @@ TEST_F(CustomizeKeyboardDlgTest, ACategoryListsItsCommandsAndAllCommandsListsEve
     // A click that leaves no command selected picks the last one.
     dialog->CommandList()->clearSelection();
     EXPECT_EQ(SelectedTexts(dialog->CommandList()), QStringList{"Invert selection"});
+}
+
+// Whichever command is selected, both lines of its description show whole inside the box: the
+// text as the label lays it out at its font fits the label, and Next Key Typed stays clear below.
+TEST_F(CustomizeKeyboardDlgTest, EveryDescriptionShowsWhole)
+{
+    auto dialog = MakeDialog();
+    dialog->show();
+    ChooseCategory(*dialog, QString::fromLatin1(kAllCommandsCategory));
+    const QListWidget* list = dialog->CommandList();
+    ASSERT_EQ(list->count(), 66);
+    const QRect box = dialog->findChild<QGroupBox*>()->geometry();
+    for (int row = 0; row < list->count(); ++row) {
+        SCOPED_TRACE(list->item(row)->text().toStdString() + " in row " + std::to_string(row));
+        dialog->CommandList()->setCurrentRow(row);
+        for (int line = 0; line < 2; ++line) {
+            const QLabel* label = dialog->DescriptionLine(line);
+            SCOPED_TRACE(label->text().toStdString());
+            const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            const QRect laidOut = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+            EXPECT_LE(laidOut.width(), label->contentsRect().width()) << "no word is cut at the right";
+            EXPECT_LE(laidOut.height(), label->contentsRect().height()) << "no line is cut at the bottom";
+            EXPECT_TRUE(box.contains(label->geometry())) << "inside the description box";
+        }
+        EXPECT_FALSE(dialog->DescriptionLine(0)->geometry().intersects(dialog->DescriptionLine(1)->geometry()));
+        EXPECT_FALSE(dialog->NextKeyButton()->geometry().intersects(box)) << "the button below the box";
+        EXPECT_LT(dialog->NextKeyButton()->geometry().bottom(), dialog->CloseButton()->geometry().top());
+    }
 }
 
 TEST_F(CustomizeKeyboardDlgTest, NextKeyTypedBindsTheKeyInTheWorkingCopyOnly)
