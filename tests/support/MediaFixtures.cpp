@@ -389,6 +389,12 @@ void AppendLe16(QByteArray& out, int v)
     out.append(char((v >> 8) & 0xFF));
 }
 
+void AppendLe32(QByteArray& out, std::uint32_t v)
+{
+    AppendLe16(out, int(v & 0xFFFF));
+    AppendLe16(out, int(v >> 16));
+}
+
 void AppendBe32(QByteArray& out, std::uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -529,6 +535,30 @@ bool WritePicture(const QString& path, const char* format, int width, int height
     if (!QuadrantsImage(width, height).save(path, format, 95))
         return Fail(error, QStringLiteral("cannot write %1 as %2").arg(path, QString::fromLatin1(format)));
     return true;
+}
+
+bool WritePcmWav(const QString& path, int channels, int bitsPerSample, int sampleRate, int dataBytes, QString* error)
+{
+    const int blockAlign = channels * ((bitsPerSample + 7) / 8);
+    QByteArray format;
+    AppendLe16(format, 1); // PCM
+    AppendLe16(format, channels);
+    AppendLe32(format, std::uint32_t(sampleRate));
+    AppendLe32(format, std::uint32_t(sampleRate) * std::uint32_t(blockAlign));
+    AppendLe16(format, blockAlign);
+    AppendLe16(format, bitsPerSample);
+    QByteArray samples;
+    for (int i = 0; i < dataBytes; ++i)
+        samples.append(char((i * 37) & 0xFF));
+    QByteArray out("RIFF");
+    AppendLe32(out, std::uint32_t(4 + 8 + format.size() + 8 + samples.size()));
+    out.append("WAVEfmt ");
+    AppendLe32(out, std::uint32_t(format.size()));
+    out.append(format);
+    out.append("data");
+    AppendLe32(out, std::uint32_t(samples.size()));
+    out.append(samples);
+    return WriteBytes(path, out, error);
 }
 
 bool CanWritePicture(const char* format)

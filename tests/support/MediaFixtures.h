@@ -69,6 +69,9 @@ bool WriteMovie(const QString& path, const MovieSpec& spec, QString* error);
 // format: any format Qt's image writers write ("png", "bmp", "jpg" at quality 95, ...), and "tga"
 // (TGA 2.0, uncompressed), "gif" (four colours) and "mng" (one frame), which are written here.
 bool WritePicture(const QString& path, const char* format, int width, int height, QString* error);
+// A PCM WAV file whose format chunk states exactly these values, followed by dataBytes bytes of
+// samples: headers that no encoder writes (no channels, a sample size no decoder takes).
+bool WritePcmWav(const QString& path, int channels, int bitsPerSample, int sampleRate, int dataBytes, QString* error);
 // WritePicture can write the format.
 bool CanWritePicture(const char* format);
 // The first bytes of source.
