@@ -247,12 +247,16 @@ TEST_F(SourceProbingTest, ProbingTakesPicturesFromTheirHeadersUnderTheWaitCursor
 {
     QTemporaryDir dir;
     const QString tga = dir.filePath(QStringLiteral("title.tga"));
+    const QString runLengthTga = dir.filePath(QStringLiteral("painted.tga"));
     const QString cut = dir.filePath(QStringLiteral("cut.png"));
     ASSERT_TRUE(MediaFixtures::WritePicture(tga, "tga", 48, 36, nullptr));
+    // As encoders and paint programs write TGA: run-length encoded, bottom row first.
+    ASSERT_TRUE(MediaFixtures::WriteEncodedTga(runLengthTga, "bgr24", true, {.bottomUp = true}, 50, 20, nullptr));
     ASSERT_TRUE(MediaFixtures::WriteTruncatedCopy(Media().png, cut, 120, nullptr));
     ASSERT_TRUE(doc->m_importExtensions.contains(QStringLiteral("tga"))) << "TGA is offered by the Open Clip filter";
     using Kind = CRecordingUiServices::Call::Kind;
-    for (const auto& [path, width, height] : {std::tuple{tga, 48, 36}, std::tuple{cut, 80, 60}}) {
+    for (const auto& [path, width, height] :
+         {std::tuple{tga, 48, 36}, std::tuple{runLengthTga, 50, 20}, std::tuple{cut, 80, 60}}) {
         SCOPED_TRACE(path.toStdString());
         ui.Clear();
         CSrc* source = AddSourceFile(*doc, path);
