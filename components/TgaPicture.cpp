@@ -2,15 +2,10 @@
 
 #include "components/LocalMediaFile.h"
 #include "components/MediaLimits.h"
+#include "components/StandalonePicture.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-}
 
 namespace {
 
@@ -111,19 +106,6 @@ HRESULT ParseHeader(CLocalMediaFile& file, TgaHeader& header, QSize& size)
     return header.dataStart + header.LeastDataBytes() <= file.Size() ? S_OK : E_BADFORMAT;
 }
 
-struct PacketDeleter
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct CodecDeleter
-{
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-
 std::uint8_t Widen5(int v)
 {
     return std::uint8_t(v << 3 | v >> 2);
@@ -201,36 +183,21 @@ HRESULT CTgaPicture::Decode(CLocalMediaFile& file, QImage& out)
     HRESULT hr = ParseHeader(file, header, size);
     if (hr != S_OK)
         return hr;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_TARGA);
-    if (!codec)
-        return E_NOTIMPL;
 
     // The decoder reads the header, the colour map and the pixels and nothing after them (the
     // footer and the extension area); a packet may not exceed the library's largest block.
     const std::int64_t largest = std::int64_t(MediaLimits::kMaxLibraryBlockBytes) - AV_INPUT_BUFFER_PADDING_SIZE;
     const std::int64_t bytes = std::min({file.Size(), header.dataStart + header.MostDataBytes(), largest});
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    if (!packet || av_new_packet(packet.get(), int(bytes)) < 0)
+    UniquePacket packet(av_packet_alloc());
+    UniqueFrame frame(av_frame_alloc());
+    if (!packet || !frame || av_new_packet(packet.get(), int(bytes)) < 0)
         return E_OUTOFMEMORY;
     if (!ReadAll(file, 0, packet->data, bytes))
         return E_BADFORMAT; // the file shrank since it was opened
-    packet->flags |= AV_PKT_FLAG_KEY;
-
-    std::unique_ptr<AVCodecContext, CodecDeleter> decoder(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
-    if (!decoder || !frame)
-        return E_OUTOFMEMORY;
-    decoder->thread_count = 1;
-    decoder->max_pixels = std::int64_t(MediaLimits::kMaxSide) * MediaLimits::kMaxSide;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
-        return E_FAIL;
-    int received = avcodec_send_packet(decoder.get(), packet.get());
-    if (received >= 0) {
-        received = avcodec_receive_frame(decoder.get(), frame.get());
-        if (received == AVERROR(EAGAIN) && avcodec_send_packet(decoder.get(), nullptr) >= 0)
-            received = avcodec_receive_frame(decoder.get(), frame.get());
-    }
-    if (received < 0 || frame->width != header.width || frame->height != header.height || frame->decode_error_flags != 0)
+    hr = DecodeStandalonePicture(AV_CODEC_ID_TARGA, *packet, *frame);
+    if (hr != S_OK)
+        return hr;
+    if (frame->width != header.width || frame->height != header.height)
         return E_BADFORMAT;
     return ToRgbx(*frame, out);
 }

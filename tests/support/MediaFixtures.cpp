@@ -1,5 +1,7 @@
 #include "tests/support/MediaFixtures.h"
 
+#include "components/StandalonePicture.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -108,18 +110,6 @@ struct FormatDeleter
             avio_closep(&format->pb);
         avformat_free_context(format);
     }
-};
-struct CodecDeleter
-{
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 struct SwsDeleter
 {
@@ -355,7 +345,7 @@ private:
 
     MovieSpec m_spec;
     std::unique_ptr<AVFormatContext, FormatDeleter> m_format;
-    std::unique_ptr<AVCodecContext, CodecDeleter> m_encoder;
+    std::unique_ptr<AVCodecContext, CodecContextDeleter> m_encoder;
     std::unique_ptr<SwsContext, SwsDeleter> m_sws;
     AVStream* m_video = nullptr;
     AVStream* m_audio = nullptr;
@@ -563,7 +553,7 @@ bool EncodePicture(const EncodedPicture& picture, int width, int height, bool fl
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
     if (format == AV_PIX_FMT_NONE || !descriptor)
         return Fail(error, QStringLiteral("no pixel format %1").arg(QString::fromLatin1(picture.pixelFormat)));
-    std::unique_ptr<AVCodecContext, CodecDeleter> encoder(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVCodecContext, CodecContextDeleter> encoder(avcodec_alloc_context3(codec));
     std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
     if (!encoder || !frame)
         return Fail(error, QStringLiteral("no encoder context"));
