@@ -28,12 +28,13 @@ struct TgaHeader
     std::int64_t dataStart = 0;  // where the pixels start: after the header, the image ID and the colour map
 
     std::int64_t Pixels() const { return std::int64_t(width) * height; }
-    // The fewest bytes the pixels can take in the file, and the most the decoder can use.
+    // The fewest bytes the pixels can take in the file.
     std::int64_t LeastDataBytes() const
     {
         return runLength ? (Pixels() + kMaxPixelsPerPacket - 1) / kMaxPixelsPerPacket * (1 + pixelBytes)
                          : Pixels() * pixelBytes;
     }
+    // The most bytes the decoder can use for them (run-length: a packet for every pixel).
     std::int64_t MostDataBytes() const { return Pixels() * (runLength ? 1 + pixelBytes : pixelBytes); }
 };
 
