@@ -226,6 +226,12 @@ HRESULT CFfmpegMovie::Open(const QString& path)
         Close();
         return E_BADFORMAT;
     }
+    // A WAV file is its sound: one whose format states no channels, or a sample size that no
+    // decoder takes, is a file the player cannot open, not a movie without usable streams.
+    if (std::strcmp(m_formatName, "wav") == 0 && m_audioStream < 0) {
+        Close();
+        return E_BADFORMAT;
+    }
     m_atStart = true;
     return S_OK;
 }

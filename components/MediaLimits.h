@@ -28,4 +28,11 @@ inline int BufferSize(int width, int height, int bytesPerPixel)
     return size <= std::numeric_limits<int>::max() ? int(size) : -1;
 }
 
+// A picture of width x height pixels is within the sides and the megabytes a picture may take.
+inline bool IsPictureSizeAccepted(int width, int height)
+{
+    const int bytes = BufferSize(width, height, 4);
+    return bytes >= 0 && bytes <= kMaxPictureMegabytes * 1024 * 1024;
+}
+
 } // namespace MediaLimits

@@ -2,6 +2,7 @@
 
 #include "components/LocalMediaFile.h"
 #include "components/MediaLimits.h"
+#include "components/TgaPicture.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -16,8 +17,7 @@ namespace {
 
 bool SizeAccepted(QSize size)
 {
-    const int bytes = MediaLimits::BufferSize(size.width(), size.height(), 4);
-    return bytes >= 0 && bytes <= MediaLimits::kMaxPictureMegabytes * 1024 * 1024;
+    return MediaLimits::IsPictureSizeAccepted(size.width(), size.height());
 }
 
 } // namespace
@@ -40,6 +40,13 @@ bool CPictureReader::StartReader(const QByteArray& format)
     return m_reader.canRead();
 }
 
+HRESULT CPictureReader::OpenTga()
+{
+    m_format = "tga";
+    m_bTga = true;
+    return CTgaPicture::ReadHeader(m_file, m_size);
+}
+
 HRESULT CPictureReader::Open(const QString& path)
 {
     HRESULT hr = m_file.Open(path);
@@ -48,12 +55,40 @@ HRESULT CPictureReader::Open(const QString& path)
     if (!m_device.open(m_file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return E_ACCESSDENIED;
     const QByteArray extension = QFileInfo(path).suffix().toLower().toLatin1();
-    const bool hinted = IsFormatWithoutSignature(extension)
-                        && QImageReader::supportedImageFormats().contains(extension) && StartReader(extension);
-    // Reader plug-ins are found by content; a file no reader knows is not a picture.
-    if (!hinted && !StartReader(QByteArray()))
-        return E_BADFORMAT;
-    m_format = m_reader.format(); // read() forgets it
+    const bool tgaDecoder = CTgaPicture::Available();
+    if (IsFormatWithoutSignature(extension)) {
+        if (extension == "tga" && tgaDecoder) {
+            hr = OpenTga();
+            if (hr != E_BADFORMAT)
+                return hr;
+            m_bTga = false;
+            m_size = QSize();
+        } else if (QImageReader::supportedImageFormats().contains(extension) && StartReader(extension)) {
+            m_format = extension;
+            return CheckSize();
+        }
+        // Not a picture of the format its name says: another format may have been given that
+        // name, but only one whose content tells it (a damaged TGA reads like a cursor).
+        if (!m_device.seek(0))
+            return E_BADFORMAT;
+        const QByteArray found = QImageReader::imageFormat(&m_device);
+        if (found.isEmpty() || IsFormatWithoutSignature(found) || found == "ico" || found == "cur" || !StartReader(found))
+            return E_BADFORMAT;
+        m_format = found;
+    } else {
+        // Reader plug-ins are found by content; a file no reader knows is not a picture.
+        if (!StartReader(QByteArray()))
+            return E_BADFORMAT;
+        m_format = m_reader.format(); // read() forgets it
+    }
+    // What Qt's reader takes as TGA under another name is read as every TGA is.
+    if (m_format == "tga" && tgaDecoder)
+        return OpenTga();
+    return CheckSize();
+}
+
+HRESULT CPictureReader::CheckSize()
+{
     // Formats that know their size before decoding are refused here, before any allocation.
     m_size = m_reader.size();
     if (m_size.isValid() && !SizeAccepted(m_size))
@@ -106,6 +141,8 @@ HRESULT CPictureReader::CheckBitmapHeader()
 
 HRESULT CPictureReader::Decode(QImage& out)
 {
+    if (m_bTga)
+        return CTgaPicture::Decode(m_file, out);
     if (const HRESULT header = CheckBitmapHeader(); header != S_OK)
         return header;
     QImage image;

@@ -1,6 +1,7 @@
 #pragma once
-// Reads one still picture through Qt's image readers, safely: local regular files only, the size
-// bounded before anything is decoded.
+// Reads one still picture through Qt's image readers, and TGA pictures through FFmpeg's decoder
+// (CTgaPicture: Qt's TGA reader takes only one kind of TGA file), safely: local regular files only,
+// the size bounded before anything is decoded.
 //
 // The format is judged by content, except for formats whose files carry no signature (a true-colour
 // TGA starts like a cursor, and the cursor reader claims it): there the file's extension names the
@@ -38,6 +39,10 @@ public:
 
 private:
     HRESULT Open(const QString& path);
+    // The file is read as TGA from here on: its header checked, its size taken.
+    HRESULT OpenTga();
+    // The size the started reader tells before decoding, if it can: E_TOOLARGE beyond the limits.
+    HRESULT CheckSize();
     bool StartReader(const QByteArray& format);
     HRESULT Decode(QImage& out);
     // S_OK, or for a bitmap whose header promises sides beyond the limits E_TOOLARGE (its size in
@@ -49,4 +54,5 @@ private:
     QImageReader m_reader; // declared after m_device, so destroyed before it
     QByteArray m_format;
     QSize m_size; // from the header; invalid when the reader cannot tell it beforehand
+    bool m_bTga = false; // read by CTgaPicture, not by m_reader
 };

@@ -28,8 +28,9 @@ public:
     // opened (a symbolic link to one counts); a URL, a directory, a device, a FIFO or a socket is
     // refused. A file that is not AVI or WAV, that is damaged beyond reading its header, or whose
     // frame size exceeds 8192 pixels a side is refused. A stream that cannot be decoded (unknown
-    // codec, a size the decoder itself refuses) is left out of the stream flags; a movie may open
-    // with no flags at all. Opening again replaces the movie held; a failed open leaves none.
+    // codec, a size the decoder itself refuses) is left out of the stream flags; an AVI file may open
+    // with no flags at all, a WAV file whose sound cannot be decoded (no channels, a sample size no
+    // decoder takes) is refused. Opening again replaces the movie held; a failed open leaves none.
     virtual HRESULT OpenFile(const QString& path) = 0;
 
     // Facts of the open movie; reserved is ignored. Without video: width, height, video duration and

@@ -1,5 +1,8 @@
 #include "fuzz/FuzzEntries.h"
 
+#include "components/ComponentFactory.h"
+#include "components/Pictavel.h"
+#include "components/PictavelRGBData.h"
 #include "model/file/ProjectFile.h"
 #include "model/file/ShortCutImpex.h"
 #include "model/file/SourceProbe.h"
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -184,7 +189,20 @@ bool PictureProbe(const uint8_t* data, size_t size)
         return true;
     int width = 0;
     int height = 0;
-    ProbeStillImage(path, width, height);
+    if (!ProbeStillImage(path, width, height))
+        return true;
+    // A probed picture is decoded where its pixels are needed (TGA through FFmpeg's decoder): a
+    // small one is decoded here too, which must refuse or give the size the probe told.
+    constexpr std::int64_t kMaxDecodedPixels = std::int64_t(1) << 20;
+    if (std::int64_t(width) * height > kMaxDecodedPixels)
+        return true;
+    std::shared_ptr<IPictavel> loader;
+    if (CoCreateInstance(ClassId::Pictavel, loader) != S_OK || loader->LoadFromFile(path, 0) != S_OK)
+        return true;
+    const auto rgb = std::dynamic_pointer_cast<IPictavelRGBData>(loader);
+    std::vector<std::uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    if (rgb)
+        rgb->GetRGBData(pixels.data(), int(pixels.size()));
     return true;
 }
 

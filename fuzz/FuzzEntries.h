@@ -32,7 +32,8 @@ bool TmlProject(const uint8_t* data, size_t size);
 // Movie probing: the first byte's low bit says .wav (1) or .avi (0), the rest is the file.
 bool MovieProbe(const uint8_t* data, size_t size);
 // Still-picture probing: the first byte picks the extension among the clip filter's picture
-// formats, the rest is the file.
+// formats, the rest is the file. A picture the probe takes, of at most a million pixels, is then
+// decoded as the thumbnail worker decodes it.
 bool PictureProbe(const uint8_t* data, size_t size);
 
 struct Target

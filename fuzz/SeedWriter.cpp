@@ -180,6 +180,17 @@ void PictureSeeds(const QString& folder, const QString& scratch)
             continue; // a format this machine's Qt cannot write has no seed
         Write(folder, QString::fromLatin1(seed.format).toLower(), QByteArray(1, seed.index) + ReadAll(path));
     }
+    // TGA as encoders write it: run-length, colour-mapped, grey, both row orders.
+    struct TgaSeed { const char* name; const char* pixelFormat; bool runLength; bool bottomUp; };
+    for (const TgaSeed& seed : {TgaSeed{"tga-rle", "bgr24", true, false}, TgaSeed{"tga-pal8-rle-bottom-up", "pal8", true, true},
+                                TgaSeed{"tga-grey", "gray", false, false}, TgaSeed{"tga-bgra-bottom-up", "bgra", false, true}}) {
+        const QString path = scratch + u'/' + QString::fromLatin1(seed.name);
+        QString error;
+        if (!MediaFixtures::WriteEncodedTga(path, seed.pixelFormat, seed.runLength, {.bottomUp = seed.bottomUp}, 8, 6,
+                                            &error))
+            continue;
+        Write(folder, QString::fromLatin1(seed.name), QByteArray(1, 3) + ReadAll(path));
+    }
 }
 
 } // namespace

@@ -144,7 +144,9 @@ bool ProbeSourceFile(const QString& path, CSrc& source, const QStringList& impor
     bool movie = false;
     if (!IsSupportedSourceExtension(GetFileExtension(name), importExtensions, movie))
         return false;
-    if (!IsRegularFile(path))
+    // Nothing there: no message. Anything else there goes to the components, which refuse what is
+    // not a regular file (before opening it, so a FIFO never blocks) and say so.
+    if (!PathExists(path))
         return false;
 
     source.m_strPath = path;

@@ -2,8 +2,9 @@
 // What a file on disk is as a source: its kind, duration and frame size, found through the media
 // components (the movie player for AVI and WAV files, the picture loader for still pictures).
 //
-// Component failures go to the component error box with the failed step; an unsupported name, a
-// file that is not a regular file and a movie without usable streams fail without a message.
+// Component failures go to the component error box with the failed step, a directory, FIFO or
+// device under a media name among them (the components never open one); an unsupported name, a
+// path where nothing is and a movie without usable streams fail without a message.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -26,7 +27,7 @@ bool ProbeMovieFile(const QString& path, quint32& kind, double& durationMs, int&
 bool ProbeStillImage(const QString& path, int& width, int& height);
 // "The picture is too large (9000 x 6000 pixels). Pictures of at most 8192 x 8192 pixels can be added."
 QString PictureTooLargeText(int width, int height);
-// Fills a fresh source from the regular file at path: name, full path, size, modified text, kind,
+// Fills a fresh source from the file at path: name, full path, size, modified text, kind,
 // duration, frame size and icon. The wait cursor shows while a component reads the file. False, with
 // the source in an unspecified state, when the file is not a source or its probe fails.
 bool ProbeSourceFile(const QString& path, CSrc& source, const QStringList& importExtensions);

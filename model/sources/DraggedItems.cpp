@@ -121,7 +121,7 @@ bool CDraggedItems::PrepareFileViewerDrag(const CStrovanderDoc& doc, const QStri
         }
     } else {
         DestroyPendingDragSource();
-        if (IsRegularFile(path))
+        if (PathExists(path))
             SetPendingDragSource(CreateSourceFromFile(path, doc.m_importExtensions));
         source = m_pendingDrag.get();
     }

@@ -110,7 +110,7 @@ bool CPlacingMode::ChooseSourceFile(QPoint point, QSize client)
             return false;
         }
     } else {
-        if (!IsRegularFile(path))
+        if (!PathExists(path))
             return false;
         source = RegisterNewSource(*doc, CreateSourceFromFile(path, doc->m_importExtensions));
         if (!source)

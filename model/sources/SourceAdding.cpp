@@ -68,7 +68,7 @@ CSrc* RegisterNewSource(CStrovanderDoc& doc, std::unique_ptr<CSrc> source)
 
 CSrc* AddSourceFile(CStrovanderDoc& doc, const QString& path)
 {
-    if (path.isEmpty() || doc.FindSource(path) || !IsRegularFile(path))
+    if (path.isEmpty() || doc.FindSource(path) || !PathExists(path))
         return nullptr;
     return RegisterNewSource(doc, CreateSourceFromFile(path, doc.m_importExtensions));
 }

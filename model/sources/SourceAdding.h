@@ -15,8 +15,9 @@ class CSrc;
 class CStrovanderDoc;
 class IImportedClipStaging;
 
-// A new source for a regular file at path, probed through the media components (their messages may
-// show); nothing for an unsupported name, a file that is not there or a failed probe.
+// A new source for the file at path, probed through the media components (their messages may show,
+// also for a directory or FIFO under a media name); nothing for an unsupported name, a path where
+// nothing is or a failed probe.
 std::unique_ptr<CSrc> CreateSourceFromFile(const QString& path, const QStringList& importExtensions);
 
 // The source's play-map entry, through the main frame (a live source needs none; without a frame

@@ -7,6 +7,7 @@
 #include "model/file/SourceProbe.h"
 #include "model/panes/MovieFrameSize.h"
 #include "model/sources/ImportedClipStaging.h"
+#include "model/sources/PlacingMode.h"
 #include "model/sources/SourceAdding.h"
 
 #include <QDir>
@@ -14,7 +15,10 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,7 +81,7 @@ TEST_F(SourceProbingTest, FilesThatAreNoSourcesAreRefusedWithOrWithoutTheirMessa
         {dir + QStringLiteral("/noext"), {}},
         {dir + QStringLiteral("/endsindot."), {}},
         {dir + QStringLiteral("/notes.txt"), {}},
-        {dir + QStringLiteral("/folder.avi"), {}},
+        {dir + QStringLiteral("/folder.avi"), QStringLiteral("Error -- OpenFile failed")},
         {dir + QStringLiteral("/missing.avi"), {}},
         {Media().garbage, QStringLiteral("Error -- OpenFile failed")},
         {Media().truncated, QStringLiteral("Error -- OpenFile failed")},
@@ -100,6 +104,83 @@ TEST_F(SourceProbingTest, FilesThatAreNoSourcesAreRefusedWithOrWithoutTheirMessa
             EXPECT_EQ(messages[0].caption, c.caption);
             EXPECT_EQ(messages[0].icon, MsgIcon::Exclamation);
         }
+    }
+}
+
+// Files that are there but cannot be opened: WAV headers that state no channels or a sample size
+// no decoder takes, a FIFO and a directory under media names. Each road that brings a file in (the
+// clip list's add and drop, the placing command, a drag from the file viewer) shows the failed open
+// once, adds nothing and never waits on the FIFO.
+TEST_F(SourceProbingTest, FilesThatCannotBeOpenedAreRefusedWithTheFailedOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kAccessDenied = QStringLiteral("Access is denied.");
+    const QString kBadFormat = QStringLiteral("An attempt was made to load a file with an incorrect format.");
+    const QString kOpenFailed = QStringLiteral("Error -- OpenFile failed");
+    struct Case
+    {
+        const char* name;
+        QString file;
+        QString caption;
+        QString text;
+    } cases[] = {
+        {"WAV without channels", QStringLiteral("no-channels.wav"), kOpenFailed, kBadFormat},
+        {"WAV of 0-bit samples", QStringLiteral("bits-0.wav"), kOpenFailed, kBadFormat},
+        {"WAV of 33-bit samples", QStringLiteral("bits-33.wav"), kOpenFailed, kBadFormat},
+        {"WAV of 100-bit samples", QStringLiteral("bits-100.wav"), kOpenFailed, kBadFormat},
+        {"FIFO named as a movie", QStringLiteral("x.avi"), kOpenFailed, kAccessDenied},
+        {"directory named as a sound", QStringLiteral("x.wav"), kOpenFailed, kAccessDenied},
+        {"directory named as a picture", QStringLiteral("x.png"), QStringLiteral("Error -- Load file failed"),
+         kAccessDenied},
+    };
+    const auto path = [&](const Case& c) { return dir.filePath(c.file); };
+    QString error;
+    ASSERT_TRUE(MediaFixtures::WritePcmWav(path(cases[0]), 0, 16, 8000, 800, &error)) << error.toStdString();
+    ASSERT_TRUE(MediaFixtures::WritePcmWav(path(cases[1]), 1, 0, 8000, 800, &error)) << error.toStdString();
+    ASSERT_TRUE(MediaFixtures::WritePcmWav(path(cases[2]), 1, 33, 8000, 800, &error)) << error.toStdString();
+    ASSERT_TRUE(MediaFixtures::WritePcmWav(path(cases[3]), 1, 100, 8000, 800, &error)) << error.toStdString();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(cases[4])).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(path(cases[5])));
+    ASSERT_TRUE(QDir().mkpath(path(cases[6])));
+
+    CPlacingMode placing;
+    placing.SetDocument(doc.get());
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString&)> add; // true when something was added or is pending
+    } roads[] = {
+        {"AddSourceFile", [&](const QString& file) { return AddSourceFile(*doc, file) != nullptr; }},
+        {"placing", [&](const QString& file) {
+             ui.QueueOpenFileNames({file});
+             return placing.AddSourceFileAt(At(kVideo1, 500.0), Client());
+         }},
+        {"file viewer drag", [&](const QString& file) {
+             const bool started = CDraggedItems::Instance().PrepareFileViewerDrag(*doc, file);
+             return started || CDraggedItems::Instance().PendingDragSourceFor(file);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(c.name) + " through " + road.name);
+            ui.Clear();
+            EXPECT_FALSE(road.add(path(c))) << "a file that cannot be opened is no source";
+            const auto messages = ui.Messages();
+            ASSERT_EQ(messages.size(), 1u) << "the user is told once why nothing happened";
+            EXPECT_EQ(messages[0].caption, c.caption);
+            EXPECT_EQ(messages[0].text, c.text);
+            EXPECT_EQ(messages[0].icon, MsgIcon::Exclamation);
+            EXPECT_TRUE(doc->m_sources.empty());
+            EXPECT_TRUE(frame.playMapCalls.empty());
+        }
+    }
+    // What is not there at all still goes without a word.
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        ui.Clear();
+        EXPECT_FALSE(road.add(dir.filePath(QStringLiteral("gone.avi"))));
+        EXPECT_TRUE(ui.Messages().empty());
     }
 }
 
@@ -166,12 +247,16 @@ TEST_F(SourceProbingTest, ProbingTakesPicturesFromTheirHeadersUnderTheWaitCursor
 {
     QTemporaryDir dir;
     const QString tga = dir.filePath(QStringLiteral("title.tga"));
+    const QString runLengthTga = dir.filePath(QStringLiteral("painted.tga"));
     const QString cut = dir.filePath(QStringLiteral("cut.png"));
     ASSERT_TRUE(MediaFixtures::WritePicture(tga, "tga", 48, 36, nullptr));
+    // As encoders and paint programs write TGA: run-length encoded, bottom row first.
+    ASSERT_TRUE(MediaFixtures::WriteEncodedTga(runLengthTga, "bgr24", true, {.bottomUp = true}, 50, 20, nullptr));
     ASSERT_TRUE(MediaFixtures::WriteTruncatedCopy(Media().png, cut, 120, nullptr));
     ASSERT_TRUE(doc->m_importExtensions.contains(QStringLiteral("tga"))) << "TGA is offered by the Open Clip filter";
     using Kind = CRecordingUiServices::Call::Kind;
-    for (const auto& [path, width, height] : {std::tuple{tga, 48, 36}, std::tuple{cut, 80, 60}}) {
+    for (const auto& [path, width, height] :
+         {std::tuple{tga, 48, 36}, std::tuple{runLengthTga, 50, 20}, std::tuple{cut, 80, 60}}) {
         SCOPED_TRACE(path.toStdString());
         ui.Clear();
         CSrc* source = AddSourceFile(*doc, path);

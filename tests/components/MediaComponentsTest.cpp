@@ -22,6 +22,9 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 
@@ -545,6 +548,181 @@ TEST(MediaPicture, AFileOfEveryExtensionTheFilterOffersLoads)
     }
 }
 
+namespace {
+
+// One way a picture of an offered format is commonly written.
+struct PictureVariant
+{
+    std::string name;
+    const char* extension;
+    std::function<bool(const QString& path, int width, int height, QString* error)> write;
+    bool grey = false;  // stores the quadrants' grey levels
+    int tolerance = 8;  // colour error the format may make
+    int side = 0;       // square pictures of this side (icons); otherwise 40 x 30
+    const char* encoder = nullptr; // a libavcodec encoder the FFmpeg build may lack
+};
+
+std::vector<PictureVariant> PictureVariants()
+{
+    std::vector<PictureVariant> variants;
+    const auto encoded = [&](const char* extension, const char* encoder, const char* pixelFormat,
+                             const char* options = nullptr, bool grey = false, int tolerance = 8) {
+        std::string name = std::string("libavcodec ") + encoder + " " + pixelFormat + (options ? std::string(" ") + options : "");
+        variants.push_back({name, extension,
+                            [=](const QString& path, int w, int h, QString* error) {
+                                return WriteEncodedPicture(path, {encoder, pixelFormat, options}, w, h, error);
+                            },
+                            grey, tolerance, 0, encoder});
+    };
+    const auto qt = [&](const char* name, const char* extension, QImage::Format format, int quality = -1,
+                        int compression = -1, bool progressive = false, bool grey = false, int tolerance = 8,
+                        int side = 0) {
+        variants.push_back({std::string("QImage ") + name, extension,
+                            [=](const QString& path, int w, int h, QString* error) {
+                                return WriteQtPicture(path, {extension, int(format), quality, compression, progressive},
+                                                      w, h, error);
+                            },
+                            grey, tolerance, side});
+    };
+
+    // TGA as encoders and paint programs write it: every kind of pixel, raw and run-length, both
+    // row orders; pixels right to left, no version-2 footer, an image ID.
+    for (const char* format : {"bgr24", "bgra", "rgb555le", "gray", "pal8"})
+        for (const bool runLength : {false, true})
+            for (const bool bottomUp : {false, true}) {
+                const std::string name = std::string("TGA ") + format + (runLength ? " run-length" : " raw")
+                                         + (bottomUp ? " bottom row first" : " top row first");
+                TgaLayout layout;
+                layout.bottomUp = bottomUp;
+                // 15-bit colours keep the top 5 bits of each channel.
+                variants.push_back({name, "tga",
+                                    [=](const QString& path, int w, int h, QString* error) {
+                                        return WriteEncodedTga(path, format, runLength, layout, w, h, error);
+                                    },
+                                    std::strcmp(format, "gray") == 0, std::strcmp(format, "rgb555le") == 0 ? 8 : 0});
+            }
+    const auto tga = [&](const char* name, const char* format, bool runLength, TgaLayout layout) {
+        variants.push_back({std::string("TGA ") + name, "tga",
+                            [=](const QString& path, int w, int h, QString* error) {
+                                return WriteEncodedTga(path, format, runLength, layout, w, h, error);
+                            },
+                            std::strcmp(format, "gray") == 0, 0});
+    };
+    tga("right to left", "bgr24", false, {.rightToLeft = true});
+    tga("run-length right to left", "bgra", true, {.rightToLeft = true});
+    tga("bottom up, right to left", "pal8", false, {.bottomUp = true, .rightToLeft = true});
+    tga("without footer", "bgr24", false, {.footer = false});
+    tga("run-length without footer", "pal8", true, {.bottomUp = true, .footer = false});
+    tga("with an image ID", "bgr24", false, {.idLength = 5});
+    tga("run-length with an image ID", "gray", true, {.idLength = 255});
+
+    for (const char* format : {"rgb24", "rgba", "rgb48be", "rgba64be", "pal8"})
+        encoded("png", "png", format);
+    for (const char* format : {"gray", "ya8", "gray16be"})
+        encoded("png", "png", format, nullptr, true);
+    for (const char* format : {"bgr24", "bgra", "rgb565le", "rgb555le", "pal8"})
+        encoded("bmp", "bmp", format);
+    encoded("bmp", "bmp", "gray", nullptr, true);
+    for (const char* compression :
+         {"compression_algo=raw", "compression_algo=packbits", "compression_algo=lzw", "compression_algo=deflate"})
+        encoded("tif", "tiff", "rgb24", compression);
+    encoded("tiff", "tiff", "rgba", "compression_algo=lzw");
+    encoded("tif", "tiff", "rgb48le", "compression_algo=deflate");
+    encoded("tif", "tiff", "pal8", "compression_algo=lzw");
+    encoded("tif", "tiff", "gray", "compression_algo=packbits", true);
+    encoded("tif", "tiff", "gray16le", "compression_algo=raw", true);
+    encoded("gif", "gif", "pal8");
+    encoded("gif", "gif", "gray", nullptr, true);
+    encoded("ppm", "ppm", "rgb24");
+    encoded("ppm", "ppm", "rgb48be");
+    encoded("pgm", "pgm", "gray", nullptr, true);
+    encoded("pgm", "pgm", "gray16be", nullptr, true);
+    for (const char* format : {"yuvj420p", "yuvj422p", "yuvj444p"})
+        encoded("jpg", "mjpeg", format, nullptr, false, 16);
+    encoded("webp", "libwebp", "yuv420p", nullptr, false, 24);
+    encoded("webp", "libwebp", "bgra", "lossless=1");
+
+    qt("jpg", "jpg", QImage::Format_RGB888, 95, -1, false, false, 16);
+    qt("jpg progressive", "jpg", QImage::Format_RGB888, 95, -1, true, false, 16);
+    qt("jpg grey", "jpg", QImage::Format_Grayscale8, 95, -1, false, true, 16);
+    qt("png", "png", QImage::Format_RGB888);
+    qt("png with alpha", "png", QImage::Format_ARGB32);
+    qt("png 16 bits", "png", QImage::Format_RGBA64);
+    qt("png indexed", "png", QImage::Format_Indexed8);
+    qt("png grey", "png", QImage::Format_Grayscale8, -1, -1, false, true);
+    qt("png grey 16 bits", "png", QImage::Format_Grayscale16, -1, -1, false, true);
+    qt("bmp", "bmp", QImage::Format_RGB32);
+    qt("bmp with alpha", "bmp", QImage::Format_ARGB32);
+    qt("bmp indexed", "bmp", QImage::Format_Indexed8);
+    qt("tiff", "tif", QImage::Format_RGB32);
+    qt("tiff LZW", "tiff", QImage::Format_RGB32, -1, 1);
+    qt("tiff with alpha", "tif", QImage::Format_ARGB32);
+    qt("tiff indexed", "tif", QImage::Format_Indexed8);
+    qt("tiff grey", "tif", QImage::Format_Grayscale8, -1, -1, false, true);
+    qt("webp", "webp", QImage::Format_RGB888, 80, -1, false, false, 24);
+    qt("webp lossless", "webp", QImage::Format_RGB888, 100);
+    qt("ppm", "ppm", QImage::Format_RGB888);
+    qt("pgm", "pgm", QImage::Format_Grayscale8, -1, -1, false, true);
+    qt("xpm", "xpm", QImage::Format_Indexed8);
+    qt("ico", "ico", QImage::Format_ARGB32, -1, -1, false, false, 8, 32);
+    qt("cur", "cur", QImage::Format_ARGB32, -1, -1, false, false, 8, 32);
+    qt("icns", "icns", QImage::Format_ARGB32, -1, -1, false, false, 8, 32);
+    return variants;
+}
+
+} // namespace
+
+// The formats the Open Clip filter offers, in the variants encoders, paint programs and Qt's own
+// writers make: each loads with its size, and its pixels come the right way round in their colours
+// (each quadrant's centre), through the still-image player and the picture loader alike. Qt's TGA
+// reader took only uncompressed true-colour files with the version-2 footer and no image ID.
+TEST(MediaPicture, CommonVariantsOfEveryOfferedFormatLoadWithTheirSizeAndColours)
+{
+    auto filterLoader = NewLoader();
+    QString filter;
+    ASSERT_EQ(filterLoader->GetImportFilter(&filter), S_OK);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int index = 0;
+    // Each variant on its own: one that fails does not hide the others.
+    const auto check = [&](const PictureVariant& v) {
+        ASSERT_TRUE(filter.contains(QStringLiteral("*.") + QLatin1String(v.extension) + u';')
+                    || filter.contains(QStringLiteral("*.") + QLatin1String(v.extension) + u')'))
+            << "the filter offers ." << v.extension;
+        if (v.encoder && !CanEncodePicture(v.encoder))
+            return; // this FFmpeg build cannot write the variant
+        const int width = v.side ? v.side : 40;
+        const int height = v.side ? v.side : 30;
+        const QString path = dir.filePath(QStringLiteral("variant%1.").arg(index++) + QLatin1String(v.extension));
+        QString error;
+        ASSERT_TRUE(v.write(path, width, height, &error)) << error.toStdString();
+
+        auto still = Create<IPlayStillImage>(ClassId::PlayStillImage);
+        EXPECT_EQ(still->OpenFile(path, 0), S_OK) << "the board can show it";
+        auto loader = NewLoader();
+        ASSERT_EQ(loader->LoadFromFile(path, 0), S_OK) << "the picture loads";
+        int w = 0, h = 0;
+        ASSERT_EQ(loader->GetImageInfo(&w, &h), S_OK);
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        std::vector<std::uint8_t> pixels(size_t(width) * height * 4);
+        ASSERT_EQ(std::dynamic_pointer_cast<IPictavelRGBData>(loader)->GetRGBData(pixels.data(), int(pixels.size())), S_OK)
+            << "its pixels decode";
+        for (const auto& [x, y] : {std::pair{width / 4, height / 4}, std::pair{3 * width / 4, height / 4},
+                                   std::pair{width / 4, 3 * height / 4}, std::pair{3 * width / 4, 3 * height / 4}}) {
+            Rgb expected = PictureColourAt(x, y, width, height);
+            if (v.grey)
+                expected = {GreyOf(expected), GreyOf(expected), GreyOf(expected)};
+            EXPECT_LE(ColourDistance(PixelAt(pixels, width, 4, x, y), expected), v.tolerance)
+                << "quadrant at " << x << "," << y << " (quadrants out of place read as another colour)";
+        }
+    };
+    for (const PictureVariant& v : PictureVariants()) {
+        SCOPED_TRACE(v.name);
+        check(v);
+    }
+}
+
 // A picture is taken from its header: its size without its pixels, which are decoded when they are
 // first asked for, so a picture damaged beyond its header opens and fails only there.
 TEST(MediaPicture, LoadingReadsTheHeaderAndThePixelsComeWhenAskedFor)
@@ -609,6 +787,19 @@ TEST(MediaPicture, TooLargeIsToldApartWithTheStatedSize)
     ASSERT_EQ(loader->LoadFromFile(Files().png, 0), S_OK);
     ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK) << "a later load forgets the refusal";
     EXPECT_EQ(width, 37);
+
+    // A TGA's header states its size as well.
+    const QString tga = dir.filePath(QStringLiteral("huge.tga"));
+    ASSERT_TRUE(WriteEncodedTga(tga, "bgr24", false, {}, 40, 30, nullptr));
+    QFile file(tga);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(12));
+    ASSERT_EQ(file.write(QByteArray::fromHex("2823" "7017")), 4); // 9000 x 6000
+    file.close();
+    EXPECT_EQ(loader->LoadFromFile(tga, 0), E_TOOLARGE);
+    EXPECT_EQ(loader->GetImageInfo(&width, &height), E_TOOLARGE);
+    EXPECT_EQ(width, 9000);
+    EXPECT_EQ(height, 6000);
+    EXPECT_EQ(still->OpenFile(tga, 0), E_TOOLARGE);
 }
 
 // Bitmaps whose reader tells no size before decoding (a top-down bitmap, its height negative) were
@@ -745,11 +936,44 @@ std::vector<BadInput> BadInputs(const QTemporaryDir& dir)
         return WriteMovie(in("movie.mkv"), spec, nullptr);
     }());
     add("picture named avi", in("picture.avi"), QFile::copy(f.png, in("picture.avi")), true);
+    add("picture named tga", in("picture.tga"), QFile::copy(f.png, in("picture.tga")), true);
     add("link to a device", in("zero.avi"), QFile::link(QStringLiteral("/dev/zero"), in("zero.avi")));
     // Frame and picture sizes far beyond any real one.
     add("avi of 9000 x 48", in("wide.avi"), !PatchedCopy(f.raw, in("wide.avi"), "strf", 12, Le32(9000)).isEmpty());
     add("bmp of 60000 x 60000", in("huge.bmp"),
         !PatchedCopy(f.bmp, in("huge.bmp"), {}, 18, Le32(60000) + Le32(60000)).isEmpty());
+    // WAV headers that state a sound no decoder reads.
+    add("wav without channels", in("no-channels.wav"), WritePcmWav(in("no-channels.wav"), 0, 16, 8000, 800, nullptr));
+    add("wav of 33-bit samples", in("bits-33.wav"), WritePcmWav(in("bits-33.wav"), 1, 33, 8000, 800, nullptr));
+    // TGA has no signature: its header is checked field by field and against the file's length.
+    const QString rawTga = in("raw-source.tga");
+    const QString rleTga = in("rle-source.tga");
+    const QString palTga = in("pal-source.tga");
+    const bool tgas = WriteEncodedTga(rawTga, "bgr24", false, {}, 40, 30, nullptr)
+                      && WriteEncodedTga(rleTga, "bgr24", true, {}, 40, 30, nullptr)
+                      && WriteEncodedTga(palTga, "pal8", false, {}, 40, 30, nullptr);
+    EXPECT_TRUE(tgas) << "TGA fixtures";
+    const QByteArray le16x2 = [] {
+        QByteArray b;
+        for (const int v : {8192, 8192})
+            b.append(char(v & 0xFF)).append(char(v >> 8));
+        return b;
+    }();
+    add("tga header only", in("header.tga"), tgas && WriteTruncatedCopy(rawTga, in("header.tga"), 18, nullptr));
+    add("tga cut in its pixels", in("cut.tga"), tgas && WriteTruncatedCopy(rawTga, in("cut.tga"), 18 + 1800, nullptr));
+    add("run-length tga cut in its pixels", in("rle-cut.tga"),
+        tgas && WriteTruncatedCopy(rleTga, in("rle-cut.tga"), 18 + 120, nullptr), false, true);
+    add("tga of an unknown image type", in("type4.tga"),
+        !PatchedCopy(rawTga, in("type4.tga"), {}, 2, QByteArray(1, '\x04')).isEmpty());
+    add("tga of 12-bit pixels", in("depth12.tga"),
+        !PatchedCopy(rawTga, in("depth12.tga"), {}, 16, QByteArray(1, '\x0c')).isEmpty());
+    add("tga with a colour map beyond its palette", in("map300.tga"),
+        !PatchedCopy(palTga, in("map300.tga"), {}, 5, QByteArrayLiteral("\x2c\x01")).isEmpty());
+    add("colour-mapped tga without a map", in("nomap.tga"),
+        !PatchedCopy(palTga, in("nomap.tga"), {}, 1, QByteArray(1, '\0')).isEmpty());
+    add("tga of no columns", in("narrow.tga"), !PatchedCopy(rawTga, in("narrow.tga"), {}, 12, QByteArray(2, '\0')).isEmpty());
+    add("run-length tga of 8192 x 8192 in a few hundred bytes", in("rle-huge.tga"),
+        !PatchedCopy(rleTga, in("rle-huge.tga"), {}, 12, le16x2).isEmpty());
     return cases;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/MediaFixtures.h"
 
+#include "components/StandalonePicture.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -16,7 +19,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -105,18 +110,6 @@ struct FormatDeleter
             avio_closep(&format->pb);
         avformat_free_context(format);
     }
-};
-struct CodecDeleter
-{
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 struct SwsDeleter
 {
@@ -352,7 +345,7 @@ private:
 
     MovieSpec m_spec;
     std::unique_ptr<AVFormatContext, FormatDeleter> m_format;
-    std::unique_ptr<AVCodecContext, CodecDeleter> m_encoder;
+    std::unique_ptr<AVCodecContext, CodecContextDeleter> m_encoder;
     std::unique_ptr<SwsContext, SwsDeleter> m_sws;
     AVStream* m_video = nullptr;
     AVStream* m_audio = nullptr;
@@ -387,6 +380,12 @@ void AppendLe16(QByteArray& out, int v)
 {
     out.append(char(v & 0xFF));
     out.append(char((v >> 8) & 0xFF));
+}
+
+void AppendLe32(QByteArray& out, std::uint32_t v)
+{
+    AppendLe16(out, int(v & 0xFFFF));
+    AppendLe16(out, int(v >> 16));
 }
 
 void AppendBe32(QByteArray& out, std::uint32_t v)
@@ -529,6 +528,198 @@ bool WritePicture(const QString& path, const char* format, int width, int height
     if (!QuadrantsImage(width, height).save(path, format, 95))
         return Fail(error, QStringLiteral("cannot write %1 as %2").arg(path, QString::fromLatin1(format)));
     return true;
+}
+
+int GreyOf(Rgb c)
+{
+    return (c.r * 11 + c.g * 16 + c.b * 5) / 32;
+}
+
+bool CanEncodePicture(const char* encoder)
+{
+    return avcodec_find_encoder_by_name(encoder) != nullptr;
+}
+
+namespace {
+
+// The quadrants, flipped as told, encoded as one picture.
+bool EncodePicture(const EncodedPicture& picture, int width, int height, bool flipRows, bool flipColumns,
+                   QByteArray& out, QString* error)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(picture.encoder);
+    if (!codec)
+        return Fail(error, QStringLiteral("no encoder %1").arg(QString::fromLatin1(picture.encoder)));
+    const AVPixelFormat format = av_get_pix_fmt(picture.pixelFormat);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    if (format == AV_PIX_FMT_NONE || !descriptor)
+        return Fail(error, QStringLiteral("no pixel format %1").arg(QString::fromLatin1(picture.pixelFormat)));
+    std::unique_ptr<AVCodecContext, CodecContextDeleter> encoder(avcodec_alloc_context3(codec));
+    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    if (!encoder || !frame)
+        return Fail(error, QStringLiteral("no encoder context"));
+    const bool jpeg = std::strcmp(picture.encoder, "mjpeg") == 0;
+    encoder->width = width;
+    encoder->height = height;
+    encoder->pix_fmt = format;
+    encoder->time_base = {1, 25};
+    encoder->color_range = jpeg || std::strncmp(picture.pixelFormat, "yuvj", 4) == 0 ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    if (jpeg) {
+        encoder->flags |= AV_CODEC_FLAG_QSCALE;
+        encoder->global_quality = FF_QP2LAMBDA * 2;
+    }
+    AVDictionary* options = nullptr;
+    if (picture.options && av_dict_parse_string(&options, picture.options, "=", ":", 0) < 0)
+        return Fail(error, QStringLiteral("bad options %1").arg(QString::fromLatin1(picture.options)));
+    int ret = avcodec_open2(encoder.get(), codec, &options);
+    const bool unused = av_dict_count(options) > 0;
+    av_dict_free(&options);
+    if (ret < 0)
+        return Fail(error, QStringLiteral("encoder %1: %2").arg(QString::fromLatin1(picture.encoder), AvError(ret)));
+    if (unused)
+        return Fail(error, QStringLiteral("the encoder has no option of %1").arg(QString::fromLatin1(picture.options)));
+
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    frame->color_range = encoder->color_range;
+    if (av_frame_get_buffer(frame.get(), 32) < 0)
+        return Fail(error, QStringLiteral("no frame buffer"));
+    const auto colourAt = [&](int x, int y) {
+        return PictureColourAt(flipColumns ? width - 1 - x : x, flipRows ? height - 1 - y : y, width, height);
+    };
+    if (format == AV_PIX_FMT_PAL8) {
+        auto* palette = reinterpret_cast<std::uint32_t*>(frame->data[1]);
+        std::fill(palette, palette + 256, 0xFF000000u);
+        const Rgb corners[4] = {PictureColourAt(0, 0, 2, 2), PictureColourAt(1, 0, 2, 2), PictureColourAt(0, 1, 2, 2),
+                                PictureColourAt(1, 1, 2, 2)};
+        for (int i = 0; i < 4; ++i)
+            palette[i] = 0xFF000000u | std::uint32_t(corners[i].r) << 16 | std::uint32_t(corners[i].g) << 8
+                         | std::uint32_t(corners[i].b);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Rgb c = colourAt(x, y);
+                frame->data[0][y * frame->linesize[0] + x] = std::uint8_t(std::find(corners, corners + 4, c) - corners);
+            }
+    } else if (format == AV_PIX_FMT_GRAY8 || format == AV_PIX_FMT_YA8 || format == AV_PIX_FMT_GRAY16LE
+               || format == AV_PIX_FMT_GRAY16BE) {
+        const int bytes = descriptor->comp[0].depth > 8 ? 2 : 1;
+        const int step = format == AV_PIX_FMT_YA8 ? 2 : bytes;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = frame->data[0] + y * frame->linesize[0] + x * step;
+                const int grey = GreyOf(colourAt(x, y));
+                p[0] = p[bytes - 1] = std::uint8_t(grey); // 16 bits: the level in both bytes
+                if (format == AV_PIX_FMT_YA8)
+                    p[1] = 255;
+            }
+    } else {
+        std::vector<std::uint8_t> rgb(size_t(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Rgb c = colourAt(x, y);
+                std::uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                p[0] = std::uint8_t(c.r);
+                p[1] = std::uint8_t(c.g);
+                p[2] = std::uint8_t(c.b);
+            }
+        std::unique_ptr<SwsContext, SwsDeleter> sws(sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, format,
+                                                                   SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+        if (!sws)
+            return Fail(error, QStringLiteral("no scaler to %1").arg(QString::fromLatin1(picture.pixelFormat)));
+        if (!(descriptor->flags & AV_PIX_FMT_FLAG_RGB))
+            sws_setColorspaceDetails(sws.get(), sws_getCoefficients(SWS_CS_ITU601), 1, sws_getCoefficients(SWS_CS_ITU601),
+                                     encoder->color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0, 1 << 16, 1 << 16);
+        const std::uint8_t* source[1] = {rgb.data()};
+        const int stride[1] = {width * 3};
+        sws_scale(sws.get(), source, stride, 0, height, frame->data, frame->linesize);
+    }
+    frame->pts = 0;
+    if ((ret = avcodec_send_frame(encoder.get(), frame.get())) < 0 || (ret = avcodec_send_frame(encoder.get(), nullptr)) < 0)
+        return Fail(error, QStringLiteral("encode: %1").arg(AvError(ret)));
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    out.clear();
+    while ((ret = avcodec_receive_packet(encoder.get(), packet.get())) == 0) {
+        out.append(reinterpret_cast<const char*>(packet->data), packet->size);
+        av_packet_unref(packet.get());
+    }
+    if (ret != AVERROR_EOF)
+        return Fail(error, QStringLiteral("encode: %1").arg(AvError(ret)));
+    return !out.isEmpty() || Fail(error, QStringLiteral("the encoder wrote nothing"));
+}
+
+} // namespace
+
+bool WriteEncodedPicture(const QString& path, const EncodedPicture& picture, int width, int height, QString* error)
+{
+    QByteArray bytes;
+    return EncodePicture(picture, width, height, false, false, bytes, error) && WriteBytes(path, bytes, error);
+}
+
+bool WriteEncodedTga(const QString& path, const char* pixelFormat, bool runLength, const TgaLayout& layout, int width,
+                     int height, QString* error)
+{
+    // The encoder writes rows top first, left to right; the layout's order is made by encoding the
+    // picture mirrored and saying so in the descriptor byte.
+    constexpr int kDescriptor = 17;
+    constexpr int kHeaderBytes = 18;
+    constexpr int kFooterBytes = 26;
+    const EncodedPicture picture{"targa", pixelFormat, runLength ? "rle=1" : "rle=0"};
+    QByteArray bytes;
+    if (!EncodePicture(picture, width, height, layout.bottomUp, layout.rightToLeft, bytes, error))
+        return false;
+    if (bytes.size() < kHeaderBytes + kFooterBytes || !bytes.endsWith(QByteArray("TRUEVISION-XFILE.\0", 18))
+        || bytes[0] != 0 || (bytes[kDescriptor] & 0x30) != 0x20)
+        return Fail(error, QStringLiteral("the encoder's TGA is not laid out as expected"));
+    char descriptor = bytes[kDescriptor];
+    if (layout.bottomUp)
+        descriptor = char(descriptor & ~0x20);
+    if (layout.rightToLeft)
+        descriptor = char(descriptor | 0x10);
+    bytes[kDescriptor] = descriptor;
+    if (!layout.footer)
+        bytes.chop(kFooterBytes);
+    if (layout.idLength > 0) {
+        bytes[0] = char(layout.idLength);
+        bytes.insert(kHeaderBytes, QByteArray(layout.idLength, 'I'));
+    }
+    return WriteBytes(path, bytes, error);
+}
+
+bool WriteQtPicture(const QString& path, const QtPicture& picture, int width, int height, QString* error)
+{
+    QImageWriter writer(path, picture.format);
+    if (picture.quality >= 0)
+        writer.setQuality(picture.quality);
+    if (picture.compression >= 0)
+        writer.setCompression(picture.compression);
+    writer.setProgressiveScanWrite(picture.progressive);
+    if (!writer.write(QuadrantsImage(width, height).convertToFormat(QImage::Format(picture.imageFormat))))
+        return Fail(error, QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
+    return true;
+}
+
+bool WritePcmWav(const QString& path, int channels, int bitsPerSample, int sampleRate, int dataBytes, QString* error)
+{
+    const int blockAlign = channels * ((bitsPerSample + 7) / 8);
+    QByteArray format;
+    AppendLe16(format, 1); // PCM
+    AppendLe16(format, channels);
+    AppendLe32(format, std::uint32_t(sampleRate));
+    AppendLe32(format, std::uint32_t(sampleRate) * std::uint32_t(blockAlign));
+    AppendLe16(format, blockAlign);
+    AppendLe16(format, bitsPerSample);
+    QByteArray samples;
+    for (int i = 0; i < dataBytes; ++i)
+        samples.append(char((i * 37) & 0xFF));
+    QByteArray out("RIFF");
+    AppendLe32(out, std::uint32_t(4 + 8 + format.size() + 8 + samples.size()));
+    out.append("WAVEfmt ");
+    AppendLe32(out, std::uint32_t(format.size()));
+    out.append(format);
+    out.append("data");
+    AppendLe32(out, std::uint32_t(samples.size()));
+    out.append(samples);
+    return WriteBytes(path, out, error);
 }
 
 bool CanWritePicture(const char* format)

@@ -69,6 +69,52 @@ bool WriteMovie(const QString& path, const MovieSpec& spec, QString* error);
 // format: any format Qt's image writers write ("png", "bmp", "jpg" at quality 95, ...), and "tga"
 // (TGA 2.0, uncompressed), "gif" (four colours) and "mng" (one frame), which are written here.
 bool WritePicture(const QString& path, const char* format, int width, int height, QString* error);
+// The grey level a grey fixture stores for a colour (Qt's qGray weights).
+int GreyOf(Rgb c);
+
+// A picture written by one of libavcodec's image encoders: encoder a name such as "targa", "png",
+// "bmp", "tiff", "gif", "ppm", "mjpeg"; pixelFormat an FFmpeg name ("bgr24", "pal8", "gray", ...);
+// options the encoder's own, "key=value:key=value" ("rle=0", "compression_algo=lzw"), or null. The
+// quadrants: in grey (GreyOf) for grey formats, through a palette of the four colours for "pal8".
+struct EncodedPicture
+{
+    const char* encoder;
+    const char* pixelFormat;
+    const char* options = nullptr;
+};
+bool WriteEncodedPicture(const QString& path, const EncodedPicture& picture, int width, int height, QString* error);
+// This FFmpeg build has the encoder.
+bool CanEncodePicture(const char* encoder);
+
+// How a TGA from libavcodec's encoder is laid out afterwards: its rows stored bottom first, its
+// pixels right to left, without the version-2 footer, with an image ID of idLength bytes.
+struct TgaLayout
+{
+    bool bottomUp = false;
+    bool rightToLeft = false;
+    bool footer = true;
+    int idLength = 0;
+};
+// A TGA of the quadrants by the "targa" encoder in pixelFormat ("bgr24", "bgra", "rgb555le", "gray",
+// "pal8"), run-length encoded or not, laid out as told.
+bool WriteEncodedTga(const QString& path, const char* pixelFormat, bool runLength, const TgaLayout& layout, int width,
+                     int height, QString* error);
+
+// A picture written by QImageWriter from the quadrants converted to imageFormat (a QImage::Format),
+// with the writer's quality, compression and progressive scan when they are not -1 / false.
+struct QtPicture
+{
+    const char* format;
+    int imageFormat;
+    int quality = -1;
+    int compression = -1;
+    bool progressive = false;
+};
+bool WriteQtPicture(const QString& path, const QtPicture& picture, int width, int height, QString* error);
+
+// A PCM WAV file whose format chunk states exactly these values, followed by dataBytes bytes of
+// samples: headers that no encoder writes (no channels, a sample size no decoder takes).
+bool WritePcmWav(const QString& path, int channels, int bitsPerSample, int sampleRate, int dataBytes, QString* error);
 // WritePicture can write the format.
 bool CanWritePicture(const char* format);
 // The first bytes of source.
