@@ -10,7 +10,7 @@
 // - The pending changes are written when the last open key handle of the store is closed, by Flush(),
 //   and when the store is destroyed; a change made through the root key while no handle is open is
 //   written at once. Writing takes the lock file beside the settings file, reads the
-//   file as it is now, applies the pending changes to it and replaces the file atomically (QSaveFile).
+//   file as it is now, applies the pending changes to it and replaces the file atomically (WriteFileAtomically).
 //   So two writers never lose each other's changes except where both changed the same thing (the
 //   later one wins), and a crash while writing leaves the previous file.
 // - When a handle is opened (or the root key used) while no other handle is open and nothing is
