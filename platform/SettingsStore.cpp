@@ -495,11 +495,11 @@ SettingsResult CSettingsStore::EnumValue(const QStringList& key, int index, QStr
         return SettingsResult::KeyDeleted;
     if (index < 0)
         return SettingsResult::InvalidArgument;
-    if (std::size_t(index) >= node->values.size())
+    if (std::size_t(index) >= node->Values().size())
         return SettingsResult::NoMoreItems;
-    name = node->values[std::size_t(index)].first;
+    name = node->Values()[std::size_t(index)].first;
     if (value)
-        *value = node->values[std::size_t(index)].second;
+        *value = node->Values()[std::size_t(index)].second;
     return SettingsResult::Ok;
 }
 
@@ -513,7 +513,7 @@ SettingsResult CSettingsStore::QueryInfo(const QStringList& key, int* subKeys, i
     if (subKeys)
         *subKeys = int(node->subKeys.size());
     if (values)
-        *values = int(node->values.size());
+        *values = int(node->Values().size());
     return SettingsResult::Ok;
 }
 

@@ -233,7 +233,7 @@ QString FormatValueData(const CSettingsValue& value)
 void WriteKey(const CSettingsTree::Node& node, const QString& path, QString& out)
 {
     out += u'[' + path + QLatin1String("]\n");
-    for (const auto& [name, value] : node.values)
+    for (const auto& [name, value] : node.Values())
         out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
     out += u'\n';
     for (const auto& entry : node.subKeys) {
@@ -250,34 +250,60 @@ CSettingsTree::Node* CSettingsTree::Node::SubKey(const QString& keyName) const
     return it == subKeys.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+// The key under which a name is indexed: two names that compare equal without case give the same
+// key. Folded one code point at a time, as the case-insensitive comparison of names does.
+QString FoldedName(const QString& name)
+{
+    QString folded;
+    folded.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t code = name.at(i).unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(char16_t(code), name.at(++i).unicode());
+        const char32_t fold = QChar::toCaseFolded(code);
+        if (QChar::requiresSurrogates(fold)) {
+            folded += QChar(QChar::highSurrogate(fold));
+            folded += QChar(QChar::lowSurrogate(fold));
+        } else {
+            folded += QChar(char16_t(fold));
+        }
+    }
+    return folded;
+}
+
+} // namespace
+
 const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) const
 {
-    for (const auto& [name, value] : values)
-        if (QString::compare(name, valueName, Qt::CaseInsensitive) == 0)
-            return &value;
-    return nullptr;
+    const auto it = m_valueIndex.constFind(FoldedName(valueName));
+    return it == m_valueIndex.cend() ? nullptr : &m_values[*it].second;
 }
 
 void CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
 {
-    for (auto& [name, held] : values) {
-        if (QString::compare(name, valueName, Qt::CaseInsensitive) == 0) {
-            held = value;
-            return;
-        }
+    QString folded = FoldedName(valueName);
+    if (const auto it = m_valueIndex.constFind(folded); it != m_valueIndex.cend()) {
+        m_values[*it].second = value;
+        return;
     }
-    values.emplace_back(valueName, value);
+    m_valueIndex.insert(std::move(folded), m_values.size());
+    m_values.emplace_back(valueName, value);
 }
 
 bool CSettingsTree::Node::RemoveValue(const QString& valueName)
 {
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (QString::compare(it->first, valueName, Qt::CaseInsensitive) == 0) {
-            values.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto it = m_valueIndex.find(FoldedName(valueName));
+    if (it == m_valueIndex.end())
+        return false;
+    const std::size_t position = *it;
+    m_valueIndex.erase(it);
+    m_values.erase(m_values.begin() + std::ptrdiff_t(position));
+    for (std::size_t& later : m_valueIndex)
+        if (later > position)
+            --later;
+    return true;
 }
 
 CSettingsTree::CSettingsTree() : m_root(std::make_unique<Node>()) {}
@@ -345,9 +371,9 @@ bool CSettingsTree::Remove(const QStringList& path)
 QByteArray CSettingsTree::ToText() const
 {
     QString out = QStringLiteral("; Strovander settings\n\n");
-    if (!m_root->values.empty()) {
+    if (!m_root->Values().empty()) {
         out += QLatin1String("[]\n");
-        for (const auto& [name, value] : m_root->values)
+        for (const auto& [name, value] : m_root->Values())
             out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
         out += u'\n';
     }
