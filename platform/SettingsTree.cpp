@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kSeparator = u'\\';
@@ -252,57 +254,97 @@ CSettingsTree::Node* CSettingsTree::Node::SubKey(const QString& keyName) const
 
 namespace {
 
-// The key under which a name is indexed: two names that compare equal without case give the same
-// key. Folded one code point at a time, as the case-insensitive comparison of names does.
-QString FoldedName(const QString& name)
+// A hash of a name with its letter case folded: two names that compare equal without case hash
+// alike. Folded one code point at a time, as the case-insensitive comparison of names does.
+std::size_t FoldedNameHash(QStringView name)
 {
-    QString folded;
-    folded.reserve(name.size());
+    std::size_t hash = 14695981039346656037ull; // FNV-1a
+    const auto mix = [&hash](char32_t code) {
+        hash = (hash ^ std::size_t(code)) * 1099511628211ull;
+    };
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t code = name.at(i).unicode();
+        if (code < 0x80) { // names are nearly always ASCII: no character tables for those
+            mix(code >= u'A' && code <= u'Z' ? code + (u'a' - u'A') : code);
+            continue;
+        }
         if (QChar::isHighSurrogate(code) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
             code = QChar::surrogateToUcs4(char16_t(code), name.at(++i).unicode());
-        const char32_t fold = QChar::toCaseFolded(code);
-        if (QChar::requiresSurrogates(fold)) {
-            folded += QChar(QChar::highSurrogate(fold));
-            folded += QChar(QChar::lowSurrogate(fold));
-        } else {
-            folded += QChar(char16_t(fold));
-        }
+        mix(QChar::toCaseFolded(code));
     }
-    return folded;
+    return hash ^ (hash >> 29);
 }
+
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
+std::size_t CSettingsTree::Node::FindIndex(QStringView valueName) const
+{
+    if (m_slots.empty())
+        return kNone;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = FoldedNameHash(valueName) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = m_slots[slot];
+        if (entry == 0)
+            return kNone;
+        if (SameName(m_values[entry - 1].first, valueName))
+            return entry - 1;
+    }
+}
+
+void CSettingsTree::Node::IndexValue(std::size_t index)
+{
+    // At most half the slots are taken, so that a probe ends soon.
+    if (2 * (index + 1) > m_slots.size()) {
+        Reindex(std::max<std::size_t>(16, 4 * (index + 1)));
+        return;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = FoldedNameHash(m_values[index].first) & mask;
+    while (m_slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = std::uint32_t(index + 1);
+}
+
+void CSettingsTree::Node::Reindex(std::size_t slotCount)
+{
+    std::size_t size = 16;
+    while (size < slotCount)
+        size *= 2;
+    m_slots.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t index = 0; index < m_values.size(); ++index) {
+        std::size_t slot = FoldedNameHash(m_values[index].first) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = std::uint32_t(index + 1);
+    }
+}
+
 const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) const
 {
-    const auto it = m_valueIndex.constFind(FoldedName(valueName));
-    return it == m_valueIndex.cend() ? nullptr : &m_values[*it].second;
+    const std::size_t index = FindIndex(valueName);
+    return index == kNone ? nullptr : &m_values[index].second;
 }
 
 void CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
 {
-    QString folded = FoldedName(valueName);
-    if (const auto it = m_valueIndex.constFind(folded); it != m_valueIndex.cend()) {
-        m_values[*it].second = value;
+    if (const std::size_t index = FindIndex(valueName); index != kNone) {
+        m_values[index].second = value;
         return;
     }
-    m_valueIndex.insert(std::move(folded), m_values.size());
     m_values.emplace_back(valueName, value);
+    IndexValue(m_values.size() - 1);
 }
 
 bool CSettingsTree::Node::RemoveValue(const QString& valueName)
 {
-    const auto it = m_valueIndex.find(FoldedName(valueName));
-    if (it == m_valueIndex.end())
+    const std::size_t index = FindIndex(valueName);
+    if (index == kNone)
         return false;
-    const std::size_t position = *it;
-    m_valueIndex.erase(it);
-    m_values.erase(m_values.begin() + std::ptrdiff_t(position));
-    for (std::size_t& later : m_valueIndex)
-        if (later > position)
-            --later;
+    m_values.erase(m_values.begin() + std::ptrdiff_t(index));
+    Reindex(m_slots.size());
     return true;
 }
 

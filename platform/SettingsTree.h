@@ -7,10 +7,11 @@
 #include "platform/SettingsValue.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -49,9 +50,16 @@ public:
         bool RemoveValue(const QString& valueName);
 
     private:
+        static constexpr std::size_t kNone = ~std::size_t(0);
+        std::size_t FindIndex(QStringView valueName) const;
+        void IndexValue(std::size_t index);
+        void Reindex(std::size_t slotCount);
+
         std::vector<NamedValue> m_values;
-        // Where each value is in m_values, by its name with the letter case folded.
-        QHash<QString, std::size_t> m_valueIndex;
+        // An open-addressing table of positions in m_values (1 + position; 0 is a free slot), by a
+        // hash of the name with its letter case folded: no allocation per value, so that a key of
+        // hundreds of thousands of values costs little more memory than the values themselves.
+        std::vector<std::uint32_t> m_slots;
     };
 
     CSettingsTree();
