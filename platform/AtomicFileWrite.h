@@ -5,8 +5,12 @@
 // only then renamed over the target. Any failure on the way (a full disk, a file-size limit, an I/O
 // error) leaves the previous file exactly as it was and removes the temporary file. A write that
 // completes also clears away temporary files that an earlier, killed write left beside the target.
+// The temporary file has a name of this program's own (hidden, the target's name, a mark and a
+// random part), and only names of that form are ever cleared: every other file beside the target,
+// whatever its name, is left alone. A symbolic link at the path stays a link: the file it points to
+// is replaced, and keeps its permissions.
 //
-// QSaveFile alone does not do this: a write that fits its buffer reports full success, and when
+// QSaveFile does not do this: a write that fits its buffer reports full success, and when
 // flushing that buffer fails at commit() the short file is still renamed into place.
 #include <QByteArray>
 #include <QString>

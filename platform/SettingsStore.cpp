@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLockFile>
 #include <QtDebug>
 
@@ -19,6 +21,8 @@ namespace {
 
 // A settings file larger than this is not a settings file: refuse it rather than read it all.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// The notices kept for the next start are a few lines of text.
+constexpr qint64 kMaxNoticeFileSize = 1024 * 1024;
 
 std::mutex g_instanceMutex;
 std::shared_ptr<CSettingsStore> g_instance;
@@ -129,15 +133,65 @@ SettingsResult CSettingsStore::Reload()
     return result;
 }
 
+QString CSettingsStore::NoticeFilePath() const { return m_filePath + QStringLiteral(".notices"); }
+
+bool CSettingsStore::KeepNoticesForNextStart(const QStringList& notices)
+{
+    if (notices.isEmpty())
+        return true;
+    QStringList kept;
+    {
+        std::lock_guard guard(m_mutex);
+        // What an earlier run kept and this one did not tell yet stays with it.
+        if (!m_keptNoticesTaken)
+            kept = ReadKeptNotices();
+    }
+    kept += notices;
+    QString reason;
+    if (WriteFileAtomically(NoticeFilePath(), QJsonDocument(QJsonArray::fromStringList(kept)).toJson(), &reason))
+        return true;
+    qWarning().noquote() << QStringLiteral("Strovander: the notices for the next start could not be kept in %1 (%2).")
+                                .arg(NoticeFilePath(), reason);
+    return false;
+}
+
+QStringList CSettingsStore::ReadKeptNotices() const
+{
+    QFile file(NoticeFilePath());
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    // A few texts; anything larger or not a list of texts is not a file this store wrote.
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxNoticeFileSize + 1));
+    QStringList notices;
+    if (document.isArray()) {
+        for (const QJsonValue& value : document.array())
+            if (value.isString() && !value.toString().isEmpty())
+                notices.append(value.toString());
+    }
+    return notices;
+}
+
 QStringList CSettingsStore::TakeNotices()
 {
     std::lock_guard guard(m_mutex);
-    QStringList notices = std::exchange(m_setAsideNotices, QStringList());
+    QStringList notices;
+    if (!std::exchange(m_keptNoticesTaken, true)) {
+        for (const QString& kept : ReadKeptNotices())
+            notices.append(QStringLiteral("At the end of the last session:\n") + kept);
+        QFile::remove(NoticeFilePath());
+    }
+    notices += std::exchange(m_readNotices, QStringList());
     if (!m_writeFailureNotice.isEmpty()) {
         notices.append(std::exchange(m_writeFailureNotice, QString()));
         m_writeFailureTold = true;
     }
     return notices;
+}
+
+void CSettingsStore::AddNotice(const QString& text)
+{
+    std::lock_guard guard(m_mutex);
+    m_readNotices.append(text);
 }
 
 void CSettingsStore::NoteWriteFailure(const QString& reason)
@@ -236,7 +290,7 @@ bool CSettingsStore::SetAside(const DiskRead& read, SetAsideMoment moment)
             const QString outcome = moment == SetAsideMoment::Reading
                                         ? QStringLiteral("The editor starts with its default settings.")
                                         : QStringLiteral("The settings the editor holds were written in its place.");
-            m_setAsideNotices.append(QStringLiteral("The settings file %1 could not be read (%2).\n"
+            m_readNotices.append(QStringLiteral("The settings file %1 could not be read (%2).\n"
                                                     "It has been kept as %3. %4")
                                          .arg(m_filePath, read.reason, aside, outcome));
             return true;
@@ -495,11 +549,11 @@ SettingsResult CSettingsStore::EnumValue(const QStringList& key, int index, QStr
         return SettingsResult::KeyDeleted;
     if (index < 0)
         return SettingsResult::InvalidArgument;
-    if (std::size_t(index) >= node->values.size())
+    if (std::size_t(index) >= node->Values().size())
         return SettingsResult::NoMoreItems;
-    name = node->values[std::size_t(index)].first;
+    name = node->Values()[std::size_t(index)].first;
     if (value)
-        *value = node->values[std::size_t(index)].second;
+        *value = node->Values()[std::size_t(index)].second;
     return SettingsResult::Ok;
 }
 
@@ -513,7 +567,7 @@ SettingsResult CSettingsStore::QueryInfo(const QStringList& key, int* subKeys, i
     if (subKeys)
         *subKeys = int(node->subKeys.size());
     if (values)
-        *values = int(node->values.size());
+        *values = int(node->Values().size());
     return SettingsResult::Ok;
 }
 

@@ -10,7 +10,7 @@
 // - The pending changes are written when the last open key handle of the store is closed, by Flush(),
 //   and when the store is destroyed; a change made through the root key while no handle is open is
 //   written at once. Writing takes the lock file beside the settings file, reads the
-//   file as it is now, applies the pending changes to it and replaces the file atomically (QSaveFile).
+//   file as it is now, applies the pending changes to it and replaces the file atomically (WriteFileAtomically).
 //   So two writers never lose each other's changes except where both changed the same thing (the
 //   later one wins), and a crash while writing leaves the previous file.
 // - When a handle is opened (or the root key used) while no other handle is open and nothing is
@@ -27,7 +27,8 @@
 //   or a file-size limit leaves the previous file and keeps the changes pending. A write that fails
 //   (the file, its folder or its lock cannot be written) also keeps a notice for the user, once: a
 //   run of failures is told once, and a write that succeeds before the notice was taken withdraws it
-//   (nothing was lost).
+//   (nothing was lost). Notices that a run could not tell are kept beside the file for the next
+//   start (KeepNoticesForNextStart).
 #include "platform/SettingsResult.h"
 #include "platform/SettingsTree.h"
 
@@ -67,9 +68,20 @@ public:
     // Reads the file again, after writing what is pending.
     SettingsResult Reload();
     // What the user should be told since the last call: one text for each settings file that could
-    // not be read and was moved aside (naming the file kept aside), and one when the file could not
-    // be written since the last write that succeeded. Each is handed out once.
+    // not be read and was moved aside (naming the file kept aside), those that readers of the
+    // settings added (AddNotice), and one when the file could not be written since the last write
+    // that succeeded. Each is handed out once.
     QStringList TakeNotices();
+    // A reader found settings it cannot use and left them as they are (a shortcut table of another
+    // program): the user is told with the store's own notices.
+    void AddNotice(const QString& text);
+    // Notices that could not be told (the program was ended by a signal, with no window to answer)
+    // are kept in a small file beside the settings file (NoticeFilePath), so that the next start
+    // tells them: the first TakeNotices of a store hands them out, each introduced as of the last
+    // session, and removes the file. False when the file could not be written (the folder is
+    // read-only, the disk full): they are then lost, and the caller has said them on stderr.
+    bool KeepNoticesForNextStart(const QStringList& notices);
+    QString NoticeFilePath() const;
 
 private:
     friend class CSettingsKey;
@@ -132,6 +144,8 @@ private:
     // has been told already.
     void NoteWriteFailure(const QString& reason);
     static void Replay(CSettingsTree& tree, const Change& change);
+    // The notices an earlier run kept for this start; none when there is no such file.
+    QStringList ReadKeptNotices() const;
 
     const QString m_filePath;
     int m_lockTimeout = 5000;
@@ -146,7 +160,8 @@ private:
     bool m_diskTextKnown = false;
     FileStamp m_diskStamp;
     bool m_diskStampSettled = false;
-    QStringList m_setAsideNotices;
+    QStringList m_readNotices; // files set aside, settings a reader could not use
     QString m_writeFailureNotice; // not yet handed out
     bool m_writeFailureTold = false; // handed out, and no write has succeeded since
+    bool m_keptNoticesTaken = false; // the notices of an earlier run were looked for
 };

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kSeparator = u'\\';
@@ -233,7 +235,7 @@ QString FormatValueData(const CSettingsValue& value)
 void WriteKey(const CSettingsTree::Node& node, const QString& path, QString& out)
 {
     out += u'[' + path + QLatin1String("]\n");
-    for (const auto& [name, value] : node.values)
+    for (const auto& [name, value] : node.Values())
         out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
     out += u'\n';
     for (const auto& entry : node.subKeys) {
@@ -250,34 +252,100 @@ CSettingsTree::Node* CSettingsTree::Node::SubKey(const QString& keyName) const
     return it == subKeys.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+// A hash of a name with its letter case folded: two names that compare equal without case hash
+// alike. Folded one code point at a time, as the case-insensitive comparison of names does.
+std::size_t FoldedNameHash(QStringView name)
+{
+    std::size_t hash = 14695981039346656037ull; // FNV-1a
+    const auto mix = [&hash](char32_t code) {
+        hash = (hash ^ std::size_t(code)) * 1099511628211ull;
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t code = name.at(i).unicode();
+        if (code < 0x80) { // names are nearly always ASCII: no character tables for those
+            mix(code >= u'A' && code <= u'Z' ? code + (u'a' - u'A') : code);
+            continue;
+        }
+        if (QChar::isHighSurrogate(code) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(char16_t(code), name.at(++i).unicode());
+        mix(QChar::toCaseFolded(code));
+    }
+    return hash ^ (hash >> 29);
+}
+
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+std::size_t CSettingsTree::Node::FindIndex(QStringView valueName) const
+{
+    if (m_slots.empty())
+        return kNone;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = FoldedNameHash(valueName) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = m_slots[slot];
+        if (entry == 0)
+            return kNone;
+        if (SameName(m_values[entry - 1].first, valueName))
+            return entry - 1;
+    }
+}
+
+void CSettingsTree::Node::IndexValue(std::size_t index)
+{
+    // At most half the slots are taken, so that a probe ends soon.
+    if (2 * (index + 1) > m_slots.size()) {
+        Reindex(std::max<std::size_t>(16, 4 * (index + 1)));
+        return;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = FoldedNameHash(m_values[index].first) & mask;
+    while (m_slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = std::uint32_t(index + 1);
+}
+
+void CSettingsTree::Node::Reindex(std::size_t slotCount)
+{
+    std::size_t size = 16;
+    while (size < slotCount)
+        size *= 2;
+    m_slots.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t index = 0; index < m_values.size(); ++index) {
+        std::size_t slot = FoldedNameHash(m_values[index].first) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = std::uint32_t(index + 1);
+    }
+}
+
 const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) const
 {
-    for (const auto& [name, value] : values)
-        if (QString::compare(name, valueName, Qt::CaseInsensitive) == 0)
-            return &value;
-    return nullptr;
+    const std::size_t index = FindIndex(valueName);
+    return index == kNone ? nullptr : &m_values[index].second;
 }
 
 void CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
 {
-    for (auto& [name, held] : values) {
-        if (QString::compare(name, valueName, Qt::CaseInsensitive) == 0) {
-            held = value;
-            return;
-        }
+    if (const std::size_t index = FindIndex(valueName); index != kNone) {
+        m_values[index].second = value;
+        return;
     }
-    values.emplace_back(valueName, value);
+    m_values.emplace_back(valueName, value);
+    IndexValue(m_values.size() - 1);
 }
 
 bool CSettingsTree::Node::RemoveValue(const QString& valueName)
 {
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (QString::compare(it->first, valueName, Qt::CaseInsensitive) == 0) {
-            values.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const std::size_t index = FindIndex(valueName);
+    if (index == kNone)
+        return false;
+    m_values.erase(m_values.begin() + std::ptrdiff_t(index));
+    Reindex(m_slots.size());
+    return true;
 }
 
 CSettingsTree::CSettingsTree() : m_root(std::make_unique<Node>()) {}
@@ -345,9 +413,9 @@ bool CSettingsTree::Remove(const QStringList& path)
 QByteArray CSettingsTree::ToText() const
 {
     QString out = QStringLiteral("; Strovander settings\n\n");
-    if (!m_root->values.empty()) {
+    if (!m_root->Values().empty()) {
         out += QLatin1String("[]\n");
-        for (const auto& [name, value] : m_root->values)
+        for (const auto& [name, value] : m_root->Values())
             out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
         out += u'\n';
     }

@@ -9,7 +9,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -29,17 +31,35 @@ public:
         }
     };
 
+    using NamedValue = std::pair<QString, CSettingsValue>;
+
     struct Node
     {
         QString name;
         std::map<QString, std::unique_ptr<Node>, NameLess> subKeys;
-        std::vector<std::pair<QString, CSettingsValue>> values;
 
         Node* SubKey(const QString& keyName) const;
+        // In the order they were first set.
+        const std::vector<NamedValue>& Values() const { return m_values; }
+        // Finding and setting a value costs the same however many values the key holds, so that a
+        // key of a hundred thousand values is read and written in one pass.
         const CSettingsValue* FindValue(const QString& valueName) const;
         // Replaces the value of that name (keeping the name's first spelling) or appends a new one.
         void SetValue(const QString& valueName, const CSettingsValue& value);
+        // Costs the values after it.
         bool RemoveValue(const QString& valueName);
+
+    private:
+        static constexpr std::size_t kNone = ~std::size_t(0);
+        std::size_t FindIndex(QStringView valueName) const;
+        void IndexValue(std::size_t index);
+        void Reindex(std::size_t slotCount);
+
+        std::vector<NamedValue> m_values;
+        // An open-addressing table of positions in m_values (1 + position; 0 is a free slot), by a
+        // hash of the name with its letter case folded: no allocation per value, so that a key of
+        // hundreds of thousands of values costs little more memory than the values themselves.
+        std::vector<std::uint32_t> m_slots;
     };
 
     CSettingsTree();
@@ -61,7 +81,7 @@ public:
     Node* Create(const QStringList& path, bool* createdNew = nullptr);
     // Removes the key at path with everything below it; false when it does not exist or is the root.
     bool Remove(const QStringList& path);
-    bool IsEmpty() const { return m_root->subKeys.empty() && m_root->values.empty(); }
+    bool IsEmpty() const { return m_root->subKeys.empty() && m_root->Values().empty(); }
 
     // The file form: a comment line, then for every key a line "[Path\To\Key]" followed by its values,
     // one a line: "Name"=dword:0000000a, "Name"=hex:01,ff or "Name"="text". Blank lines and lines

@@ -74,8 +74,12 @@ CStrovanderApp::~CStrovanderApp()
         m_controller.reset();
     }
     // A settings file that could not be written (at exit or earlier): said once, while a message
-    // box can still be shown.
-    TellSettingsNotices();
+    // box can still be shown. After a signal nobody may be there to answer a box (a logout, a
+    // shutdown): the notices go to stderr and wait for the next start.
+    if (m_quitBySignal)
+        KeepSettingsNoticesForNextStart();
+    else
+        TellSettingsNotices();
     if (m_options.installQtServices) {
         InstallMissingSourceResolver(m_previousResolver);
         InstallUiServices(m_previousUiServices);
@@ -203,20 +207,34 @@ void CStrovanderApp::TellSettingsNotices()
         UiServices().MessageBox(notice, QCoreApplication::applicationName(), MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
+void CStrovanderApp::KeepSettingsNoticesForNextStart()
+{
+    const std::shared_ptr<CSettingsStore> store = CSettingsStore::Instance();
+    const QStringList notices = store->TakeNotices();
+    for (const QString& notice : notices)
+        PrintTo(stderr, QStringLiteral("Strovander: %1\n").arg(notice));
+    if (!store->KeepNoticesForNextStart(notices))
+        PrintTo(stderr, QStringLiteral("Strovander: the next start cannot be told of this either.\n"));
+}
+
 void CStrovanderApp::OnTerminationSignal()
 {
     CMainFrame* frame = MainFrame();
     // The first signal closes the window as the user would; another while that is pending (a
     // question is open) ends the run.
     if (!frame || !frame->isVisible() || m_closing) {
+        m_quitBySignal = true;
         QCoreApplication::quit();
         return;
     }
     m_closing = true;
+    m_quitBySignal = true;
     const bool closed = frame->close();
     m_closing = false;
     if (closed)
         QCoreApplication::quit();
+    else
+        m_quitBySignal = false; // the window stays: whoever kept it can answer a box
 }
 
 void CStrovanderApp::SetKeyCaptureWindow(QWidget* window, IKeyCaptureTarget* target)

@@ -44,7 +44,8 @@ public:
     {
         // Qt's message boxes, file dialogs and missing-source dialogs (tests install their own).
         bool installQtServices = true;
-        // SIGTERM, SIGINT and SIGHUP close the main window.
+        // SIGTERM, SIGINT and SIGHUP close the main window. The run then ends without a box:
+        // what the settings store has to tell goes to stderr and is told at the next start.
         bool handleTerminationSignals = true;
     };
 
@@ -90,6 +91,8 @@ private:
     void OnTerminationSignal();
     // What the settings store has to tell the user (a file kept aside, a write that failed), each once.
     void TellSettingsNotices();
+    // The same when no window can answer: on stderr, and kept for the next start to tell.
+    void KeepSettingsNoticesForNextStart();
 
     Options m_options;
     std::unique_ptr<CQtUiServices> m_uiServices;
@@ -105,4 +108,5 @@ private:
     bool m_firstRun = false;
     int m_exitCode = 0;
     bool m_closing = false;
+    bool m_quitBySignal = false; // the run ends on a signal (a logout, a shutdown)
 };

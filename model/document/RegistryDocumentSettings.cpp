@@ -3,6 +3,7 @@
 #include "model/commands/ShortCutManager.h"
 #include "model/document/DocumentSettingsSection.h"
 #include "model/settings/SettingsSections.h"
+#include "platform/SettingsStore.h"
 
 #include <algorithm>
 
@@ -49,8 +50,17 @@ bool SameTable(const ShortCutArray& a, const ShortCutArray& b)
 bool CRegistryDocumentSettings::LoadShortCutTable(CShortCutManager& manager)
 {
     ShortCutArray table;
-    if (!::LoadShortCutTable(table, &m_bStoredShortCutsUnusable))
+    QString why;
+    if (!::LoadShortCutTable(table, &m_bStoredShortCutsUnusable, &why)) {
+        if (m_bStoredShortCutsUnusable) {
+            const std::shared_ptr<CSettingsStore> store = CSettingsStore::Instance();
+            store->AddNotice(QStringLiteral("The shortcut table in the settings file %1 could not be read (%2).\n"
+                                            "The default shortcuts are used; what the settings hold is kept as it is "
+                                            "until the shortcuts are changed.")
+                                 .arg(store->FilePath(), why));
+        }
         return false;
+    }
     manager.SetCurrentTable(table);
     return true;
 }

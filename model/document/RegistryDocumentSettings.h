@@ -13,8 +13,10 @@ public:
     void SaveTracksArray(const std::vector<std::unique_ptr<CTrack>>& tracks) override;
     void LoadFavouriteDirs(std::vector<std::unique_ptr<CFvrDirObject>>& favourites) override;
     void SaveFavouriteDirs(const std::vector<std::unique_ptr<CFvrDirObject>>& favourites) override;
-    // A stored table of which no record is usable leaves the defaults in force; it is then
-    // written over only once the user has changed the table in force.
+    // Settings that give no usable table (no section on a run after the first, a counter that is
+    // missing or no number, no usable record) leave the defaults in force, and the user is told
+    // through the settings store's notices; what they hold is written over only once the user has
+    // changed the table in force.
     bool LoadShortCutTable(CShortCutManager& manager) override;
     void SaveShortCutTable(const CShortCutManager& manager) override;
 

@@ -434,18 +434,30 @@ void SaveFavouriteDirs(const std::vector<std::unique_ptr<CFvrDirObject>>& favour
 
 // ---- "ShortCutTable"
 
-bool LoadShortCutTable(ShortCutArray& table, bool* unusable)
+bool LoadShortCutTable(ShortCutArray& table, bool* unusable, QString* why)
 {
+    // Settings that should hold a table and hold none this editor can read: whatever is stored is
+    // kept for whoever can read it, and the defaults stand in.
+    const auto noUsableTable = [&](const QString& reason) {
+        if (unusable)
+            *unusable = true;
+        if (why)
+            *why = reason;
+        return false;
+    };
     if (unusable)
         *unusable = false;
     if (g_bFirstRun)
         return false;
     CRegistryKey key;
     if (!OpenSection(key, kShortCutTableSection))
-        return false;
+        return noUsableTable(QStringLiteral("the settings hold no section \"%1\"").arg(QLatin1String(kShortCutTableSection)));
     quint32 count = 0;
-    if (!key.ReadDWORD(Name("ShortCut Counter"), count))
-        return false;
+    if (!key.ReadDWORD(Name("ShortCut Counter"), count)) {
+        return noUsableTable(key.ValueExists(Name("ShortCut Counter"))
+                                 ? QStringLiteral("its \"ShortCut Counter\" is not a number")
+                                 : QStringLiteral("it has no \"ShortCut Counter\""));
+    }
     // Records 0 ... count-1 in index order, those that exist. The count may be anything up to 2^32:
     // walk the values the section holds rather than every index below it.
     const QString prefix = QStringLiteral("ShortCut_");
@@ -468,13 +480,9 @@ bool LoadShortCutTable(ShortCutArray& table, bool* unusable)
         if (shortCut->IsValid())
             found.emplace_back(index, std::move(shortCut));
     }
-    if (count > 0 && found.empty()) {
-        // Records of a table that this editor cannot read (damaged, or of another program) are
-        // kept for whoever can; the defaults stand in for them.
-        if (unusable)
-            *unusable = true;
-        return false;
-    }
+    // Records of a table that this editor cannot read (damaged, or of another program).
+    if (count > 0 && found.empty())
+        return noUsableTable(QStringLiteral("none of its %1 records can be used").arg(count));
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ShortCutArray read;
     read.reserve(found.size());

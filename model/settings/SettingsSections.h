@@ -138,12 +138,14 @@ void SaveFavouriteDirs(const std::vector<std::unique_ptr<CFvrDirObject>>& favour
 bool IsExistingFavouriteDir(const QString& path);
 
 // ---- "ShortCutTable": "ShortCut Counter" and "ShortCut_0" ... "ShortCut_n-1" (CShortCut records)
-// False (the caller keeps its defaults) on a first run, without the section or without the counter.
-// Otherwise true with the stored records in index order; a missing, damaged or unusable record is
-// skipped. A counter of 0 is an empty table. A counter above 0 of which no record is usable is no
-// table either: false, and unusable (when given) is set, so that the caller can leave the stored
-// records as they are rather than write its defaults over them.
-bool LoadShortCutTable(ShortCutArray& table, bool* unusable = nullptr);
+// False (the caller keeps its defaults) on a first run, without the section or without a counter
+// that reads as a number. Otherwise true with the stored records in index order; a missing, damaged
+// or unusable record is skipped. A counter of 0 is an empty table. A counter above 0 of which no
+// record is usable is no table either. Settings of a run after the first that give no table (no
+// section, no counter or one that is not a number, no usable record) set unusable (when given), and
+// why says what is wrong, so that the caller can leave what is stored as it is rather than write its
+// defaults over it, and tell the user.
+bool LoadShortCutTable(ShortCutArray& table, bool* unusable = nullptr, QString* why = nullptr);
 void SaveShortCutTable(const ShortCutArray& table);
 
 // ---- the recent-file list, "File1" ... "File4" under "Software\Orvenal-Pyx\Strovander\Recent File List"

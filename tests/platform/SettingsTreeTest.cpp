@@ -137,4 +137,62 @@ TEST(SettingsTreeTest, RefusesKeysNestedDeeperThanTheStoreAllows)
     EXPECT_FALSE(CSettingsTree::FromText(text, tree));
 }
 
+// A key's values are found by name, without regard to letter case, in any script: after values are
+// replaced and removed, every name still finds its own value, the order stays that of first setting
+// and a name keeps its first spelling.
+TEST(SettingsTreeTest, ValuesAreFoundByNameWhateverWasSetAndRemovedBefore)
+{
+    CSettingsTree tree;
+    CSettingsTree::Node* key = tree.Create({QStringLiteral("K")});
+    const QString deseretCapital = QString::fromUcs4(U"\U00010400");
+    const QString deseretSmall = QString::fromUcs4(U"\U00010428");
+    for (int i = 0; i < 1000; ++i)
+        key->SetValue(QStringLiteral("ShortCut_%1").arg(i), CSettingsValue::Number(quint32(i)));
+    key->SetValue(QStringLiteral("\u00c4rger"), CSettingsValue::Number(2000));
+    key->SetValue(deseretCapital, CSettingsValue::Number(2001));
+    key->SetValue(QStringLiteral("\u03a3"), CSettingsValue::Number(2002));
+
+    const struct
+    {
+        const char* what;
+        QString setAs;  // set again under this spelling
+        QString findAs; // then found under this one
+        quint32 value;
+    } cases[] = {
+        {"ASCII in other letter case", QStringLiteral("SHORTCUT_5"), QStringLiteral("shortcut_5"), 5005},
+        {"a Latin letter with a mark", QStringLiteral("\u00e4RGER"), QStringLiteral("\u00c4rger"), 5006},
+        {"a letter outside the basic plane", deseretSmall, deseretCapital, 5007},
+        {"the Greek final sigma", QStringLiteral("\u03c2"), QStringLiteral("\u03c3"), 5008},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        key->SetValue(c.setAs, CSettingsValue::Number(c.value));
+        const CSettingsValue* found = key->FindValue(c.findAs);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->ToNumber(), c.value);
+    }
+    ASSERT_EQ(key->Values().size(), 1003u) << "setting a name again replaces its value";
+    EXPECT_EQ(key->Values()[5].first, QStringLiteral("ShortCut_5")) << "the first spelling and place stay";
+
+    // Removing values in the middle: every later one is still found, and in its order.
+    for (int i = 0; i < 1000; i += 3)
+        ASSERT_TRUE(key->RemoveValue(QStringLiteral("shortcut_%1").arg(i)));
+    EXPECT_FALSE(key->RemoveValue(QStringLiteral("ShortCut_3"))) << "gone already";
+    for (int i = 0; i < 1000; ++i) {
+        const CSettingsValue* found = key->FindValue(QStringLiteral("ShortCut_%1").arg(i));
+        if (i % 3 == 0) {
+            EXPECT_EQ(found, nullptr) << i;
+        } else {
+            ASSERT_NE(found, nullptr) << i;
+            EXPECT_EQ(found->ToNumber(), i == 5 ? 5005u : quint32(i)) << i;
+        }
+    }
+    ASSERT_NE(key->FindValue(deseretSmall), nullptr);
+    EXPECT_EQ(key->FindValue(deseretSmall)->ToNumber(), 5007u);
+    key->SetValue(QStringLiteral("ShortCut_0"), CSettingsValue::Number(7));
+    EXPECT_EQ(key->Values().back().first, QStringLiteral("ShortCut_0")) << "a removed name set again comes last";
+    EXPECT_EQ(key->Values().front().first, QStringLiteral("ShortCut_1"));
+    EXPECT_EQ(key->FindValue(QStringLiteral("SHORTCUT_0"))->ToNumber(), 7u);
+}
+
 } // namespace

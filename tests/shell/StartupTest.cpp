@@ -5,6 +5,7 @@
 #include "collection/BarDockState.h"
 #include "collection/ClipCollectionBar.h"
 #include "editing/ProjectViewerBar.h"
+#include "model/commands/ShortCutManager.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/project/TimeBase.h"
 #include "model/settings/RegistryKey.h"
@@ -26,7 +27,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +146,37 @@ TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceNamingTheFileKeptAside)
     EXPECT_EQ(ui.Messages().size(), 1u) << "the next start has nothing to tell";
 }
 
+// A shortcut table the editor cannot read (its counter is no number): the defaults serve, the user
+// is told in a box once the window is up, and the stored table is still there after the exit.
+TEST_F(StartupTest, AnUnreadableShortCutTableIsToldAndKeptWhileTheDefaultsServe)
+{
+    {
+        CEditorRun first;
+        ASSERT_TRUE(first.Started());
+        ASSERT_TRUE(first.End());
+    }
+    const QString section = SettingsSectionPath(kShortCutTableSection);
+    const CSettingsValue text = CSettingsValue::String(QStringLiteral("28"));
+    PutSetting(section, QStringLiteral("ShortCut Counter"), text);
+    ReopenSettingsStore();
+    ui.Clear();
+    {
+        CEditorRun run;
+        ASSERT_TRUE(run.Started());
+        const CShortCutManager& manager = *run.Doc().GetShortCutManager();
+        EXPECT_EQ(manager.CurrentTable().size(), manager.DefaultTable().size());
+        ASSERT_EQ(ui.Messages().size(), 1u) << "the user is told once";
+        EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("The shortcut table in the settings file ")))
+            << ui.Messages()[0].text.toStdString();
+        EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Exclamation);
+        ASSERT_TRUE(run.End());
+    }
+    CSettingsValue stored;
+    ASSERT_TRUE(GetSetting(section, QStringLiteral("ShortCut Counter"), stored));
+    EXPECT_EQ(stored, text) << "the defaults were not written over the stored table at exit";
+    EXPECT_EQ(ui.Messages().size(), 1u);
+}
+
 // The settings written at exit cannot reach the disk (a full one): the file from the run before
 // stays whole, and the user is told once, before the editor ends.
 TEST_F(StartupTest, SettingsThatCannotBeWrittenAtExitAreToldOnceAndTheOldFileStays)
@@ -175,6 +214,143 @@ TEST_F(StartupTest, SettingsThatCannotBeWrittenAtExitAreToldOnceAndTheOldFileSta
         << ui.Messages()[0].text.toStdString();
     EXPECT_EQ(ui.Messages()[0].caption, QStringLiteral("Strovander"));
     EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Exclamation);
+}
+
+// What a stream of the process (stderr) receives while this lives, through a pipe: a file would
+// be cut off by a test's limit on file sizes. It holds what a few messages need.
+class CStreamCapture
+{
+public:
+    explicit CStreamCapture(int fd) : m_fd(fd)
+    {
+        std::fflush(nullptr);
+        if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        m_saved = ::dup(fd);
+        if (m_saved >= 0)
+            ::dup2(m_pipe[1], fd);
+    }
+    ~CStreamCapture()
+    {
+        Take();
+        for (int end : m_pipe)
+            if (end >= 0)
+                ::close(end);
+    }
+    CStreamCapture(const CStreamCapture&) = delete;
+    CStreamCapture& operator=(const CStreamCapture&) = delete;
+
+    // Ends the capture and gives what was written.
+    QString Take()
+    {
+        if (m_saved < 0)
+            return m_text;
+        std::fflush(nullptr);
+        ::dup2(m_saved, m_fd);
+        ::close(m_saved);
+        m_saved = -1;
+        QByteArray bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_pipe[0], buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, qsizetype(n));
+        m_text = QString::fromLocal8Bit(bytes);
+        return m_text;
+    }
+
+private:
+    int m_fd;
+    int m_pipe[2] = {-1, -1};
+    int m_saved = -1;
+    QString m_text;
+};
+
+// A quit by SIGTERM (a logout, a shutdown) while the settings cannot be written: no box is shown,
+// for nobody may be there to answer it; the failure goes to stderr and the next start tells it.
+// Quitting from the window keeps the box (the test before).
+TEST_F(StartupTest, ASignalQuitTellsUnwritableSettingsOnStderrAndAtTheNextStart)
+{
+    enum class Cause { Directory, Fifo, FullDisk };
+    const struct
+    {
+        const char* what;
+        Cause cause;
+        bool keptForNextStart; // a full disk takes no notice file either
+    } cases[] = {
+        {"a directory in the settings file's place", Cause::Directory, true},
+        {"a FIFO in the settings file's place", Cause::Fifo, true},
+        {"a full disk", Cause::FullDisk, false},
+    };
+    const QString settings = CSettingsStore::Instance()->FilePath();
+    const QString noticeFile = CSettingsStore::Instance()->NoticeFilePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CEditorRun first; // the settings file exists from a run before
+            ASSERT_TRUE(first.Started());
+            ASSERT_TRUE(first.End());
+        }
+        ui.Clear();
+        CStrovanderApp::Options options;
+        options.installQtServices = false;
+        options.handleTerminationSignals = true;
+        auto app = std::make_unique<CStrovanderApp>(options);
+        ASSERT_TRUE(app->InitInstance({QStringLiteral("strovander")}));
+        QApplication::processEvents();
+        struct sigaction current = {};
+        ASSERT_EQ(::sigaction(SIGTERM, nullptr, &current), 0);
+        ASSERT_NE(current.sa_handler, SIG_DFL) << "the editor must catch SIGTERM, or raising it ends the tests";
+        app->Controller()->Document()->m_dTimeMark = 4321.0; // something new to write at exit
+        if (c.cause != Cause::FullDisk) {
+            ASSERT_TRUE(QFile::remove(settings));
+            if (c.cause == Cause::Fifo)
+                ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+            else
+                ASSERT_TRUE(QDir().mkpath(settings + QStringLiteral("/inside")));
+        }
+        QString errors;
+        {
+            std::optional<CFileSizeLimit> full;
+            if (c.cause == Cause::FullDisk) {
+                full.emplace(64);
+                ASSERT_TRUE(full->Active());
+            }
+            CStreamCapture capture(STDERR_FILENO);
+            ::raise(SIGTERM);
+            for (int i = 0; i < 100 && app->MainFrame() && app->MainFrame()->isVisible(); ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            EXPECT_FALSE(app->MainFrame() && app->MainFrame()->isVisible()) << "the signal closes the window";
+            app.reset();
+            errors = capture.Take();
+        }
+        EXPECT_TRUE(ui.Messages().empty()) << "no box after a signal: " << ui.Messages()[0].text.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("The settings file %1 could not be written (").arg(settings)))
+            << errors.toStdString();
+
+        if (c.cause == Cause::Directory)
+            ASSERT_TRUE(QDir(settings).removeRecursively());
+        else if (c.cause == Cause::Fifo)
+            ASSERT_TRUE(QFile::remove(settings));
+        EXPECT_EQ(QFileInfo(noticeFile).isFile(), c.keptForNextStart);
+        ReopenSettingsStore(); // the next start
+        {
+            CEditorRun next;
+            ASSERT_TRUE(next.Started());
+            if (c.keptForNextStart) {
+                ASSERT_EQ(ui.Messages().size(), 1u) << "the next start tells what the last one could not";
+                EXPECT_TRUE(ui.Messages()[0].text.startsWith(
+                    QStringLiteral("At the end of the last session:\nThe settings file %1 could not be written (").arg(settings)))
+                    << ui.Messages()[0].text.toStdString();
+            } else {
+                EXPECT_TRUE(ui.Messages().empty());
+            }
+            ASSERT_TRUE(next.End());
+        }
+        EXPECT_FALSE(QFileInfo::exists(noticeFile)) << "told once";
+        QFile::remove(noticeFile);
+        ui.Clear();
+        CEditorRun after;
+        EXPECT_TRUE(ui.Messages().empty()) << "the start after has nothing to tell";
+    }
 }
 
 TEST_F(StartupTest, SecondRunRestoresWindowAndBars)

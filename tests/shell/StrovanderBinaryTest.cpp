@@ -12,6 +12,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 namespace {
 
 // True once the process catches SIGTERM: from then on a terminate() closes it the orderly way. A
@@ -73,6 +75,51 @@ TEST(StrovanderBinaryTest, StartsAndClosesCleanly)
     }
     // Nothing was set aside as damaged.
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("settings.damaged-*")}, QDir::Files).size(), 0);
+}
+
+// Settings that cannot be written (a directory or a FIFO where the file should be): SIGTERM, as a
+// logout or shutdown sends it, still ends the program, with no box to wait on. The failure goes to
+// stderr and is kept beside the settings path for the next start.
+TEST(StrovanderBinaryTest, ASignalEndsTheProgramWhenItsSettingsCannotBeWritten)
+{
+    const struct
+    {
+        const char* what;
+        bool fifo; // else a directory
+    } cases[] = {{"a directory in the settings file's place", false}, {"a FIFO in the settings file's place", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString settings = dir.filePath(QStringLiteral("settings"));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkpath(settings + QStringLiteral("/inside")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("STROVANDER_SETTINGS"), settings);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("STROVANDER_BOARD"), QStringLiteral("software"));
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(STROVANDER_BINARY), QStringList());
+        ASSERT_TRUE(editor.waitForStarted(30000));
+        ASSERT_TRUE(WaitForTerminationHandler(editor.processId(), 60000));
+        editor.terminate();
+        const bool ended = editor.waitForFinished(60000);
+        if (!ended) {
+            editor.kill();
+            editor.waitForFinished(10000);
+        }
+        ASSERT_TRUE(ended) << "the program must end on SIGTERM, not wait on a box nobody answers";
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(editor.exitCode(), 0);
+        const QString errors = QString::fromLocal8Bit(editor.readAllStandardError());
+        EXPECT_TRUE(errors.contains(QStringLiteral("The settings file %1 could not be written").arg(settings)))
+            << errors.toStdString();
+        EXPECT_TRUE(QFileInfo(settings + QStringLiteral(".notices")).isFile()) << "the next start is to be told";
+    }
 }
 
 TEST(StrovanderBinaryTest, HelpAndVersionPrintAndEnd)

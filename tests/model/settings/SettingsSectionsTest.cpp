@@ -11,6 +11,8 @@
 #include "model/settings/DockPlateState.h"
 #include "model/settings/RegistryKey.h"
 #include "model/settings/SettingsSections.h"
+#include "platform/SettingsKey.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -834,6 +836,82 @@ TEST_F(SettingsSectionsTest, AStoredTableOfUnusableRecordsIsNeitherUsedNorWritte
     ReopenSettingsStore();
     CStrovanderDoc emptied(std::make_shared<CRegistryDocumentSettings>());
     EXPECT_TRUE(emptied.GetShortCutManager()->CurrentTable().empty());
+}
+
+// Settings of a run after the first that give no table this editor can read: a counter that is no
+// number or is missing, or no section at all (a file cut before it). The defaults stand in for the
+// run, the user is told once, and what the settings hold stays until the user changes the keys.
+TEST_F(SettingsSectionsTest, SettingsThatGiveNoTableAreToldAndKeptUntilTheUserChangesTheKeys)
+{
+    const QString section = Path(kShortCutTableSection);
+    const QString counter = QStringLiteral("ShortCut Counter");
+    const struct
+    {
+        const char* what;
+        std::function<void()> store; // what the settings hold
+        const char* reason;          // in the notice
+    } cases[] = {
+        {"a counter that is text",
+         [&] {
+             SaveShortCutTable(SampleShortCuts(3));
+             PutSetting(section, counter, CSettingsValue::String(QStringLiteral("3")));
+         },
+         "\"ShortCut Counter\" is not a number"},
+        {"a counter of bytes", [&] {
+             SaveShortCutTable(SampleShortCuts(3));
+             PutSetting(section, counter, Binary(QByteArray("\x03\0\0\0", 4)));
+         },
+         "\"ShortCut Counter\" is not a number"},
+        {"records without a counter", [&] {
+             SaveShortCutTable(SampleShortCuts(3));
+             RemoveSetting(section, counter);
+         },
+         "no \"ShortCut Counter\""},
+        {"settings cut before the table", [&] { PutSetting(Path(kDocumentSection), QStringLiteral("UndoRedo Depth"), Number(50)); },
+         "no section \"ShortCutTable\""},
+    };
+    // Every value of the section as stored, in order; empty when there is no section.
+    const auto storedSection = [&] {
+        std::vector<std::pair<QString, CSettingsValue>> values;
+        CSettingsKey key;
+        if (key.Open(CSettingsKey::CurrentUser(), section) != SettingsResult::Ok)
+            return values;
+        QString name;
+        CSettingsValue value;
+        for (int i = 0; key.EnumValue(i, name, &value) == SettingsResult::Ok; ++i)
+            values.emplace_back(name, value);
+        return values;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetSettingsStore();
+        c.store();
+        ReopenSettingsStore();
+        const auto before = storedSection();
+        {
+            CStrovanderDoc doc(std::make_shared<CRegistryDocumentSettings>());
+            const CShortCutManager& manager = *doc.GetShortCutManager();
+            ASSERT_EQ(manager.CurrentTable().size(), manager.DefaultTable().size()) << "the defaults stand in";
+            const QStringList notices = CSettingsStore::Instance()->TakeNotices();
+            ASSERT_EQ(notices.size(), 1) << "the user is told once";
+            EXPECT_TRUE(notices.front().startsWith(QStringLiteral("The shortcut table in the settings file %1 could not be read (")
+                                                       .arg(CSettingsStore::Instance()->FilePath())))
+                << notices.front().toStdString();
+            EXPECT_TRUE(notices.front().contains(QLatin1String(c.reason))) << notices.front().toStdString();
+        }
+        ReopenSettingsStore();
+        EXPECT_EQ(storedSection(), before) << "the defaults are not written over what the settings hold";
+        EXPECT_TRUE(CSettingsStore::Instance()->TakeNotices().isEmpty());
+
+        {
+            CStrovanderDoc doc(std::make_shared<CRegistryDocumentSettings>());
+            doc.GetShortCutManager()->SetCurrentTable(SampleShortCuts(2));
+        }
+        ReopenSettingsStore();
+        ShortCutArray read;
+        ASSERT_TRUE(LoadShortCutTable(read)) << "the table the user made is the one kept";
+        EXPECT_EQ(Keys(read), (std::vector<quint32>{'A', 'B'}));
+    }
 }
 
 // ---------------------------------------------------------------- "DockState" and "FrameWindow"
