@@ -116,16 +116,18 @@ void BM_DirTreeExpand(benchmark::State& run)
         run.SkipWithError("the folder is not listed");
         return;
     }
+    std::size_t records = 0;
     for (auto _ : run) {
         QElapsedTimer timer;
         timer.start();
         b.big->setExpanded(true);
         QApplication::processEvents();
         run.SetIterationTime(Seconds(timer));
+        records = b.doc.m_treeDirs.size();
         b.big->setExpanded(false);
         QApplication::processEvents();
     }
-    run.counters["records"] = double(b.doc.m_treeDirs.size());
+    run.counters["records"] = double(records);
 }
 BENCHMARK(BM_DirTreeExpand)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -181,16 +183,18 @@ void BM_FileViewerListing(benchmark::State& run)
     viewer.resize(400, 600);
     viewer.show();
     QApplication::processEvents();
+    int rows = 0;
     for (auto _ : run) {
         QElapsedTimer timer;
         timer.start();
         viewer.ShowDirectory(folder, {QStringLiteral("*")});
         QApplication::processEvents();
         run.SetIterationTime(Seconds(timer));
+        rows = viewer.RowCount();
         viewer.Clear();
         QApplication::processEvents();
     }
-    run.counters["rows"] = double(viewer.Files().Count());
+    run.counters["rows"] = rows;
 }
 BENCHMARK(BM_FileViewerListing)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
