@@ -1,5 +1,6 @@
 #include "collection/DirTree.h"
 
+#include "collection/BusyProgress.h"
 #include "collection/DirTreeItemDelegate.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/DirectoryListing.h"
@@ -13,10 +14,13 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QScrollBar>
 
 namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
+// Set while an item's expand button is still to be decided (see CDirTree::kButtonsDecidedAtOnce).
+constexpr int kButtonUndecidedRole = Qt::UserRole + 3;
 
 } // namespace
 
@@ -48,6 +52,11 @@ CDirTree::CDirTree(CStrovanderDoc* doc, QWidget* parent) : QTreeWidget(parent), 
     connect(this, &QTreeWidget::itemCollapsed, this, &CDirTree::OnItemCollapsed);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
+    // The folders that come into view get their buttons once the view has settled.
+    m_buttonTimer.setSingleShot(true);
+    m_buttonTimer.setInterval(0);
+    connect(&m_buttonTimer, &QTimer::timeout, this, &CDirTree::DecideButtonsInView);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_buttonTimer.start(); });
     FillTree();
 }
 
@@ -92,19 +101,49 @@ void CDirTree::RefreshTree()
 
 QTreeWidgetItem* CDirTree::InsertDirItem(QTreeWidgetItem* parent, const QString& path)
 {
-    auto* item = new QTreeWidgetItem();
-    item->setText(0, parent ? CDirectoryListing::GetLastPathComponent(path) : path);
-    item->setData(0, kPathRole, path);
-    item->setToolTip(0, path);
-    item->setChildIndicatorPolicy(CDirectoryListing::HasSubdirectories(path) ? QTreeWidgetItem::ShowIndicator
-                                                                              : QTreeWidgetItem::DontShowIndicator);
+    QTreeWidgetItem* item = MakeDirItem(path, parent != nullptr, true);
+    SetItemIcon(item, false);
     if (parent)
         parent->addChild(item);
     else
         addTopLevelItem(item);
-    SetItemIcon(item, false);
     InitItemState(item, path);
     return item;
+}
+
+QTreeWidgetItem* CDirTree::MakeDirItem(const QString& path, bool child, bool decideButton)
+{
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, child ? CDirectoryListing::GetLastPathComponent(path) : path);
+    item->setData(0, kPathRole, path);
+    item->setToolTip(0, path);
+    if (decideButton)
+        DecideButton(item);
+    else {
+        // Until it is decided (when it comes into view or expands) every folder offers a button.
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        item->setData(0, kButtonUndecidedRole, true);
+    }
+    return item;
+}
+
+void CDirTree::DecideButton(QTreeWidgetItem* item)
+{
+    item->setData(0, kButtonUndecidedRole, QVariant());
+    item->setChildIndicatorPolicy(CDirectoryListing::HasSubdirectories(GetItemPath(item))
+                                      ? QTreeWidgetItem::ShowIndicator
+                                      : QTreeWidgetItem::DontShowIndicator);
+}
+
+void CDirTree::DecideButtonsInView()
+{
+    const int bottom = viewport()->height();
+    for (QTreeWidgetItem* item = itemAt(QPoint(0, 0)); item; item = itemBelow(item)) {
+        if (visualItemRect(item).top() >= bottom)
+            break;
+        if (item->data(0, kButtonUndecidedRole).toBool())
+            DecideButton(item);
+    }
 }
 
 void CDirTree::SetItemIcon(QTreeWidgetItem* item, bool open)
@@ -133,8 +172,34 @@ void CDirTree::InsertSubdirectories(QTreeWidgetItem* parent, const QString& path
     const bool drawing = updatesEnabled();
     setUpdatesEnabled(false);
     const auto restore = qScopeGuard([this, drawing] { setUpdatesEnabled(drawing); });
-    for (const QString& directory : CDirectoryListing::ListSubdirectories(path))
-        InsertDirItem(parent, directory);
+    const QStringList directories = CDirectoryListing::ListSubdirectories(path);
+    const QSet<QString> favourites = FavouritePaths();
+    // Icons follow the kind of a path, and every one listed here is a folder below another.
+    IShellIcons* icons = CViewRegistry::Instance().shellIcons;
+    const QIcon icon = icons && !directories.isEmpty()
+                           ? icons->Icon(GetShellIconIndex(directories.front(), kShellIconSmall))
+                           : QIcon();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(directories.size());
+    std::vector<int> images;
+    images.reserve(std::size_t(directories.size()));
+    CBusyProgress progress(this, QStringLiteral("Reading %1...").arg(path), int(directories.size()));
+    for (const QString& directory : directories) {
+        progress.Step(int(items.size()));
+        const int image = favourites.contains(directory) ? CTreeNodeInfo::kFavouriteImage : CTreeNodeInfo::kPlainImage;
+        // A huge folder opens at once: only the first screens of its folders are looked into now.
+        QTreeWidgetItem* item = MakeDirItem(directory, true, items.size() < kButtonsDecidedAtOnce);
+        item->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
+        item->setIcon(0, icon);
+        items.append(item);
+        images.push_back(image);
+    }
+    // One insertion for the view, one pass over the records.
+    parent->addChildren(items);
+    if (m_pDoc)
+        CTreeNodeInfoArray(m_pDoc->m_treeDirs).RegisterListed(directories, images);
+    if (items.size() > kButtonsDecidedAtOnce)
+        m_buttonTimer.start();
 }
 
 void CDirTree::RemoveChildren(QTreeWidgetItem* item)
@@ -150,9 +215,11 @@ void CDirTree::RemoveChildren(QTreeWidgetItem* item)
     }
     const QList<QTreeWidgetItem*> children = item->takeChildren();
     if (m_pDoc) {
-        CTreeNodeInfoArray records(m_pDoc->m_treeDirs);
+        QSet<QString> paths;
+        paths.reserve(children.size());
         for (const QTreeWidgetItem* child : children)
-            records.RemoveByPath(child->data(0, kPathRole).toString());
+            paths.insert(GetItemPath(child));
+        CTreeNodeInfoArray(m_pDoc->m_treeDirs).RemoveByPaths(paths);
     }
     qDeleteAll(children);
 }
@@ -167,6 +234,7 @@ void CDirTree::OnItemExpanded(QTreeWidgetItem* item)
     RemoveChildren(item);
     InsertSubdirectories(item, path);
     // Listed: a directory without sub-directories loses its button.
+    item->setData(0, kButtonUndecidedRole, QVariant());
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     SetItemIcon(item, true);
 }
@@ -182,6 +250,8 @@ void CDirTree::OnItemCollapsed(QTreeWidgetItem* item)
     RemoveChildren(item);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     SetItemIcon(item, false);
+    // Folders below it move up into view.
+    m_buttonTimer.start();
 }
 
 void CDirTree::OnCurrentItemChanged(QTreeWidgetItem* current)
@@ -275,6 +345,18 @@ bool CDirTree::IsFavourite(const QString& path) const
     return m_pDoc && CFvrDirArray(m_pDoc->m_favourites).HasPath(path);
 }
 
+QSet<QString> CDirTree::FavouritePaths() const
+{
+    QSet<QString> paths;
+    if (m_pDoc) {
+        for (const auto& favourite : m_pDoc->m_favourites) {
+            if (favourite)
+                paths.insert(favourite->m_strPath);
+        }
+    }
+    return paths;
+}
+
 int CDirTree::GetStateImage(const QTreeWidgetItem* item) const
 {
     return item ? item->data(0, CDirTreeItemDelegate::kStateImageRole).toInt() : 0;
@@ -289,13 +371,17 @@ QRect CDirTree::GetStateImageRect(const QTreeWidgetItem* item) const
 
 void CDirTree::ApplyFavouriteStates()
 {
+    const QSet<QString> favourites = FavouritePaths();
+    const QHash<QString, CTreeNodeInfo*> records =
+        m_pDoc ? CTreeNodeInfoArray(m_pDoc->m_treeDirs).IndexByPath() : QHash<QString, CTreeNodeInfo*>();
     QTreeWidgetItemIterator it(this);
     for (; *it; ++it) {
         const QString path = GetItemPath(*it);
-        const int image = IsFavourite(path) ? CTreeNodeInfo::kFavouriteImage : CTreeNodeInfo::kPlainImage;
-        (*it)->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
-        if (m_pDoc)
-            CTreeNodeInfoArray(m_pDoc->m_treeDirs).SetStateByPath(path, image);
+        const int image = favourites.contains(path) ? CTreeNodeInfo::kFavouriteImage : CTreeNodeInfo::kPlainImage;
+        if (GetStateImage(*it) != image)
+            (*it)->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
+        if (CTreeNodeInfo* record = records.value(path))
+            record->m_nStateImage = image;
     }
 }
 
@@ -346,6 +432,13 @@ void CDirTree::showEvent(QShowEvent* event)
     // A directory selected before the tree had its size (at start) is brought into view now.
     if (QTreeWidgetItem* current = currentItem())
         scrollToItem(current);
+    m_buttonTimer.start();
+}
+
+void CDirTree::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    m_buttonTimer.start();
 }
 
 void CDirTree::focusInEvent(QFocusEvent* event)

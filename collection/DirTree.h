@@ -19,8 +19,10 @@
 // pane of its neighbours: a selected directory goes out as directorySelected, a change of the
 // favourites as favouritesChanged.
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeWidget>
 
 class CStrovanderDoc;
@@ -31,6 +33,10 @@ class CDirTree : public QTreeWidget
 
 public:
     static constexpr int kControlId = 115;
+    // A listing looks into this many of its folders at once to give them their expand buttons (more
+    // than a screen holds); the buttons of the others are decided as they come into view, or when
+    // they expand, so that opening a folder of thousands costs no more than reading it.
+    static constexpr int kButtonsDecidedAtOnce = 256;
     static QColor BackgroundColour(); // RGB(200, 200, 255)
 
     // Filled with the file-system roots. Records and favourites are the document's (the active one
@@ -82,9 +88,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTreeWidgetItem* InsertDirItem(QTreeWidgetItem* parent, const QString& path);
+    // A new item of the directory, in no tree yet, its button decided now or later.
+    QTreeWidgetItem* MakeDirItem(const QString& path, bool child, bool decideButton);
+    void DecideButton(QTreeWidgetItem* item);
+    void DecideButtonsInView();
     void InitItemState(QTreeWidgetItem* item, const QString& path);
     void InsertSubdirectories(QTreeWidgetItem* parent, const QString& path);
     // The item's children go, with their records.
@@ -96,10 +107,12 @@ private:
     QTreeWidgetItem* FindChild(QTreeWidgetItem* parent, const QString& name) const;
     QStringList RootItemPaths() const;
     bool IsFavourite(const QString& path) const;
+    QSet<QString> FavouritePaths() const;
     void SetItemIcon(QTreeWidgetItem* item, bool open);
 
     QPointer<CStrovanderDoc> m_pDoc;
     QString m_strRootPath;
     QString m_strSelectedPath;
     bool m_bFilling = false;
+    QTimer m_buttonTimer; // the buttons of the folders in view, once the events of a change are done
 };

@@ -1,5 +1,6 @@
 #include "collection/FileViewer.h"
 
+#include "collection/BusyProgress.h"
 #include "collection/ClipList.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/ShellIcons.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QDrag>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -38,6 +40,8 @@ CFileViewer::CFileViewer(CStrovanderDoc* doc, QWidget* parent)
     SetColumnWidth(ColumnSize, TextWidth(QStringLiteral("Size")) + 50);
     SetColumnWidth(ColumnModified, TextWidth(QStringLiteral("00/00/0000 00:00:00")) + 20);
     SetViewStyle(ViewMode::List);
+    // A folder of thousands of files is laid out a batch at a time between events, first rows first.
+    IconView()->setLayoutMode(QListView::Batched);
     SetRowPointing(true);
     // A viewer made for a new bar starts with no file of an earlier one waiting to be dropped.
     CDraggedItems::Instance().DestroyPendingDragSource();
@@ -62,7 +66,12 @@ void CFileViewer::ShowDirectory(const QString& directory, const QStringList& ext
 {
     m_strDirectory = directory;
     m_extensions = extensions;
-    m_files.ReadDirectory(directory, extensions);
+    std::unique_ptr<CBusyProgress> progress;
+    m_files.ReadDirectory(directory, extensions, [&](int done, int total) {
+        if (!progress)
+            progress = std::make_unique<CBusyProgress>(this, QStringLiteral("Reading %1...").arg(directory), total);
+        progress->Step(done);
+    });
     FillRows();
 }
 
@@ -88,8 +97,11 @@ void CFileViewer::AddFile(int icon, const QString& name, const QString& path)
 
 void CFileViewer::FillRows()
 {
-    ClearDropHighlight();
     Model()->removeRows(0, Model()->rowCount());
+    // With the rows gone there is no highlight left to clear row by row.
+    ClearDropHighlight();
+    // The rows arrive in one insertion (the views lay them out once), then get their items.
+    Model()->setRowCount(m_files.Count());
     IShellIcons* icons = CViewRegistry::Instance().shellIcons;
     for (int i = 0; i < m_files.Count(); ++i) {
         const CFileInfo& file = *m_files.At(i);
@@ -97,10 +109,11 @@ void CFileViewer::FillRows()
         if (icons)
             name->setIcon(icons->Icon(file.m_nIcon));
         name->setToolTip(file.m_strPath);
-        QList<QStandardItem*> row{name, new QStandardItem(file.GetSizeText()), new QStandardItem(file.m_strModified)};
-        for (QStandardItem* item : row)
-            item->setEditable(false);
-        Model()->appendRow(row);
+        QStandardItem* row[] = {name, new QStandardItem(file.GetSizeText()), new QStandardItem(file.m_strModified)};
+        for (int column = 0; column < 3; ++column) {
+            row[column]->setEditable(false);
+            Model()->setItem(i, column, row[column]);
+        }
     }
 }
 

@@ -7,9 +7,8 @@ CShellIcons::CShellIcons()
     m_icons.append(m_provider.icon(QFileIconProvider::File));
 }
 
-int CShellIcons::IconIndex(const QString& path, int flags)
+int CShellIcons::IconIndex(const QFileInfo& info, int flags)
 {
-    const QFileInfo info(path);
     if (!info.exists())
         return 0;
     // Icons follow the kind of a path (directory, drive root, file type), not the path itself.

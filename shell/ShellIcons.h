@@ -11,7 +11,8 @@ class CShellIcons : public IShellIcons
 public:
     CShellIcons();
 
-    int IconIndex(const QString& path, int flags) override;
+    using IShellIcons::IconIndex;
+    int IconIndex(const QFileInfo& info, int flags) override;
     QIcon Icon(int index) const override;
 
 private:

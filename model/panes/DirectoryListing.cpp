@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 QString CDirectoryListing::NormalisePath(const QString& path)
 {
@@ -33,7 +37,29 @@ bool CDirectoryListing::HasSubdirectories(const QString& path)
 
 QStringList CDirectoryListing::ListSubdirectories(const QString& path)
 {
-    QStringList names = QDir(path).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    // Straight from the directory's entries, whose kinds come with them: a folder of thousands is
+    // read without looking at each entry again. Only links and entries of a file system that gives
+    // no kind are looked up.
+    QStringList names;
+    if (path.isEmpty())
+        return names;
+    DIR* directory = ::opendir(QFile::encodeName(path).constData());
+    if (!directory)
+        return names;
+    const int descriptor = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat facts;
+            isDirectory = ::fstatat(descriptor, name, &facts, 0) == 0 && S_ISDIR(facts.st_mode);
+        }
+        if (isDirectory)
+            names.append(QFile::decodeName(name));
+    }
+    ::closedir(directory);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = QString::compare(a, b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;

@@ -41,7 +41,8 @@ bool CFileInfoList::MatchesFilter(const QString& fileName, const QStringList& ex
     });
 }
 
-void CFileInfoList::ReadDirectory(const QString& directory, const QStringList& extensions)
+void CFileInfoList::ReadDirectory(const QString& directory, const QStringList& extensions,
+                                  const std::function<void(int done, int total)>& progress)
 {
     m_entries.clear();
     if (directory.isEmpty() || extensions.isEmpty())
@@ -49,10 +50,13 @@ void CFileInfoList::ReadDirectory(const QString& directory, const QStringList& e
     const QFileInfoList files = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
     std::vector<std::unique_ptr<CFileInfo>> found;
     found.reserve(std::size_t(files.size()));
+    int done = 0;
     for (const QFileInfo& file : files) {
+        if (progress)
+            progress(done++, int(files.size()));
         if (!MatchesFilter(file.fileName(), extensions))
             continue;
-        auto entry = std::make_unique<CFileInfo>(GetShellIconIndex(file.filePath(), kShellIconSmall), file.fileName(),
+        auto entry = std::make_unique<CFileInfo>(GetShellIconIndex(file, kShellIconSmall), file.fileName(),
                                                  file.filePath());
         entry->m_nSize = file.size();
         entry->m_strModified = GetFileModifiedText(file);

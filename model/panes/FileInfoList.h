@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
 
     // The list becomes the files of the directory (never its sub-directories; hidden files too)
     // that pass the filter, with the shell's small icon of each. A directory that cannot be read
-    // gives an empty list.
-    void ReadDirectory(const QString& directory, const QStringList& extensions);
+    // gives an empty list. progress (when given) hears how many of how many entries are done.
+    void ReadDirectory(const QString& directory, const QStringList& extensions,
+                       const std::function<void(int done, int total)>& progress = {});
 
 private:
     std::vector<std::unique_ptr<CFileInfo>> m_entries;

@@ -4,6 +4,11 @@
 
 int GetShellIconIndex(const QString& path, int flags)
 {
+    return GetShellIconIndex(QFileInfo(path), flags);
+}
+
+int GetShellIconIndex(const QFileInfo& file, int flags)
+{
     IShellIcons* icons = CViewRegistry::Instance().shellIcons;
-    return icons ? icons->IconIndex(path, flags) : 0;
+    return icons ? icons->IconIndex(file, flags) : 0;
 }

@@ -64,6 +64,46 @@ void CTreeNodeInfoArray::SetExpandedByPath(const QString& path, int expanded)
         record->m_nExpanded = expanded;
 }
 
+QHash<QString, CTreeNodeInfo*> CTreeNodeInfoArray::IndexByPath() const
+{
+    QHash<QString, CTreeNodeInfo*> index;
+    index.reserve(qsizetype(m_records.size()));
+    for (const auto& record : m_records) {
+        if (record && !record->m_strPath.isEmpty() && !index.contains(record->m_strPath))
+            index.insert(record->m_strPath, record.get());
+    }
+    return index;
+}
+
+void CTreeNodeInfoArray::RegisterListed(const QStringList& paths, const std::vector<int>& stateImages)
+{
+    QHash<QString, CTreeNodeInfo*> index = IndexByPath();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        if (path.isEmpty())
+            continue;
+        const int image = std::size_t(i) < stateImages.size() ? stateImages[std::size_t(i)] : CTreeNodeInfo::kPlainImage;
+        CTreeNodeInfo*& record = index[path];
+        if (!record) {
+            m_records.push_back(std::make_unique<CTreeNodeInfo>(path, image, 0));
+            record = m_records.back().get();
+        }
+        record->m_nStateImage = image;
+        record->m_nExpanded = 0;
+    }
+}
+
+void CTreeNodeInfoArray::RemoveByPaths(const QSet<QString>& paths)
+{
+    if (paths.isEmpty())
+        return;
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [&paths](const auto& record) {
+                                       return record && !record->m_strPath.isEmpty() && paths.contains(record->m_strPath);
+                                   }),
+                    m_records.end());
+}
+
 void CTreeNodeInfoArray::CollapseBelow(const QString& path, const QStringList& separateRoots)
 {
     for (const auto& record : m_records) {

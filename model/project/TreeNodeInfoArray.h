@@ -9,6 +9,8 @@
 // they are.
 #include "model/project/TreeNodeInfo.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,16 @@ public:
     void ResetStateByPath(const QString& path);
     void SetStateByPath(const QString& path, int stateImage);
     void SetExpandedByPath(const QString& path, int expanded);
+
+    // The first record of every path, for many lookups in a row; good until records are added or
+    // removed.
+    QHash<QString, CTreeNodeInfo*> IndexByPath() const;
+    // The directories of one listing, in their order: each path's record (appended when the path has
+    // none) takes its mark (stateImages[i], plain where the list is short) and starts collapsed.
+    // What AddUnique and setting the two values would do path by path, in one pass over the records.
+    void RegisterListed(const QStringList& paths, const std::vector<int>& stateImages);
+    // Destroys every record of any of the paths, in one pass.
+    void RemoveByPaths(const QSet<QString>& paths);
 
     // A folder is closed: every record below it becomes collapsed as well, so that nothing the user
     // closed opens again at the next start. Records below one of separateRoots (tree roots that lie

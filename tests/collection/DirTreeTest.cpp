@@ -279,3 +279,36 @@ TEST_F(DirTreeTest, TheFocusIsAnnounced)
     QApplication::processEvents();
     EXPECT_GE(focused.count(), 1);
 }
+
+TEST_F(DirTreeTest, AHugeFolderOpensAtOnceAndItsFoldersGetTheirButtonsAsTheyComeIntoView)
+{
+    // More folders than are looked into at once, all empty: each loses its button once decided.
+    const int count = CDirTree::kButtonsDecidedAtOnce + 100;
+    for (int i = 0; i < count; ++i)
+        MakeDir(QStringLiteral("huge/f%1").arg(i, 4, 10, QLatin1Char('0')));
+    tree->FillTree(Root());
+    tree->show();
+    QApplication::processEvents();
+    QTreeWidgetItem* huge = Item(QStringLiteral("huge"));
+    ASSERT_TRUE(huge);
+    huge->setExpanded(true);
+    QApplication::processEvents();
+    ASSERT_EQ(huge->childCount(), count);
+    QTreeWidgetItem* first = huge->child(0);
+    QTreeWidgetItem* last = huge->child(count - 1);
+    EXPECT_EQ(first->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator) << "the first screens are decided";
+    EXPECT_EQ(last->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << "one far below waits";
+
+    tree->scrollToItem(last);
+    QApplication::processEvents();
+    EXPECT_EQ(last->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator) << "in view, it is looked into";
+    EXPECT_EQ(huge->child(CDirTree::kButtonsDecidedAtOnce + 10)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator)
+        << "what was never in view still waits";
+
+    // One that expands before it is decided lists its folders (none) and loses its button then.
+    QTreeWidgetItem* waiting = huge->child(CDirTree::kButtonsDecidedAtOnce + 10);
+    waiting->setExpanded(true);
+    EXPECT_EQ(waiting->childCount(), 0);
+    EXPECT_EQ(waiting->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_EQ(StoredRecords().size(), std::size_t(count) + 8) << "every listed folder has its record";
+}

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+
 namespace {
 
 class FileBrowsingTest : public ::testing::Test
@@ -142,6 +146,31 @@ TEST_F(FileBrowsingTest, SubDirectoriesComeInNameOrderWithoutRegardToCase)
     const QString top = Path(QStringLiteral("top"));
     EXPECT_EQ(CDirectoryListing::ListSubdirectories(top),
               (QStringList{top + "/.hidden", top + "/A", top + "/a", top + "/b", top + "/c"}));
+}
+
+TEST_F(FileBrowsingTest, SubDirectoriesAreTheFoldersQtListsLinksIncluded)
+{
+    // Folders, hidden ones, links to folders (listed) and to files or nowhere (not), files, a pipe.
+    for (const char* sub : {"box/d", "box/.h", "box/x y", "elsewhere"})
+        MakeDir(QString::fromLatin1(sub));
+    WriteFile(QStringLiteral("box/file.avi"));
+    WriteFile(QStringLiteral("box/.hidden.wav"));
+    const QString box = Path(QStringLiteral("box"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere")), box + QStringLiteral("/to folder")));
+    ASSERT_TRUE(QFile::link(box + QStringLiteral("/file.avi"), box + QStringLiteral("/to file")));
+    ASSERT_TRUE(QFile::link(box + QStringLiteral("/gone"), box + QStringLiteral("/to nothing")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(box + QStringLiteral("/pipe")).constData(), 0600), 0);
+
+    QStringList expected;
+    for (const QString& name : QDir(box).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort))
+        expected.append(box + u'/' + name);
+    QStringList listed = CDirectoryListing::ListSubdirectories(box);
+    EXPECT_EQ(listed, (QStringList{box + "/.h", box + "/d", box + "/to folder", box + "/x y"}));
+    std::sort(expected.begin(), expected.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected) << "the same folders as Qt's own listing";
+    EXPECT_TRUE(CDirectoryListing::ListSubdirectories(Path(QStringLiteral("missing"))).isEmpty());
+    EXPECT_TRUE(CDirectoryListing::ListSubdirectories(box + QStringLiteral("/file.avi")).isEmpty());
 }
 
 TEST_F(FileBrowsingTest, AListableDirectoryIsOneThatExists)

@@ -149,6 +149,35 @@ TEST_F(HelpersTest, FilterPatternsGiveTheirExtensions)
     EXPECT_TRUE(extensions.isEmpty());
 }
 
+TEST_F(HelpersTest, FileTimesReadTheSameAsQtFormatsTheirUtcFields)
+{
+    // The text written out by hand against Qt's own formatting of the same instant in UTC, for
+    // times given in UTC, at an offset and in local time, at the edges of days, months and years.
+    const QDateTime times[] = {
+        QDateTime(QDate(2003, 3, 14), QTime(9, 5, 7), QTimeZone::utc()),
+        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()),
+        QDateTime(QDate(2000, 1, 1), QTime(0, 30), QTimeZone(5 * 3600 + 1800)),
+        QDateTime(QDate(2024, 2, 29), QTime(22, 0), QTimeZone(-8 * 3600)),
+        QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc()),
+        QDateTime(QDate(1969, 12, 31), QTime(12, 1, 2), QTimeZone::utc()),
+        QDateTime(QDate(2021, 6, 1), QTime(12, 0)),
+        QDateTime::fromMSecsSinceEpoch(1'700'000'000'123),
+    };
+    for (const QDateTime& time : times) {
+        SCOPED_TRACE(time.toString(Qt::ISODateWithMs).toStdString());
+        const QDateTime utc = time.toTimeZone(QTimeZone::utc());
+        EXPECT_EQ(FormatFileTimeText(time), utc.toString(QStringLiteral("dd/MM/yyyy")) + u' '
+                                                + utc.toString(QStringLiteral("HH:mm:ss")));
+    }
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const QDateTime written(QDate(2011, 7, 9), QTime(17, 45, 30, 250), QTimeZone::utc());
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(GetFileModifiedText(QFileInfo(file.fileName())), QStringLiteral("09/07/2011 17:45:30"))
+        << "the file's own time, in UTC";
+}
+
 TEST_F(HelpersTest, FileTimesAndExtensions)
 {
     const QDateTime time(QDate(2003, 3, 14), QTime(9, 5, 7), QTimeZone::utc());
