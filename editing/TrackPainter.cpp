@@ -629,6 +629,15 @@ void CTrackPainter::DrawThumbnail(QPainter& painter, const QImage& image, qint64
     }
     // A thumbnail cut at its neighbour shows the left part of its picture.
     const int sourceWidth = std::max(1, image.width() * shown / width);
+    // A narrow one copied unscaled from an opaque picture: the frame's colour over it all, and the
+    // part of the picture the frame leaves inside, two calls instead of five.
+    if (m_narrowShortcuts && shown <= kNarrowBox && sourceWidth == shown && image.height() == height
+        && !image.hasAlphaChannel() && IsOpaqueFillPen(m_res.blackPen)) {
+        painter.fillRect(QRect(left, top - 1, shown, height + 1), m_res.blackPen.color());
+        if (height > 1)
+            painter.drawImage(QPoint(left + 1, top), image, QRect(1, 0, shown - 2, height - 1));
+        return;
+    }
     painter.drawImage(QRect(left, top, shown, height), image, QRect(0, 0, sourceWidth, image.height()));
     painter.setPen(m_res.blackPen);
     painter.setBrush(Qt::NoBrush);
@@ -778,6 +787,18 @@ void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint fi
     const int y = first.y() + 4;
     if (x >= kFarX / 2)
         return;
+    // The name's own pixels, where the painter draws on the device's pixel grid as it is.
+    if (m_narrowShortcuts && !shape && painter.device() && painter.deviceTransform().type() <= QTransform::TxTranslate
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0) {
+        const ClipName& name = NameOf(clip.m_strName, painter.device());
+        const QRect shown = name.ink.translated(x, y) & clipRect;
+        if (name.inkKnown && shown.isEmpty())
+            return;
+        if (name.inkKnown && !name.picture.isNull()) {
+            painter.drawImage(shown.topLeft(), name.picture, shown.translated(-x - name.ink.left(), -y - name.ink.top()));
+            return;
+        }
+    }
     painter.save();
     if (shape)
         painter.setClipRegion(QRegion(*shape, Qt::WindingFill), Qt::IntersectClip);
@@ -785,22 +806,78 @@ void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint fi
         painter.setClipRect(clipRect, Qt::IntersectClip);
     painter.setFont(m_res.font);
     painter.setPen(Qt::black);
-    painter.drawStaticText(QPoint(x, y), NameText(clip.m_strName));
+    painter.drawStaticText(QPoint(x, y), NameOf(clip.m_strName, nullptr).text);
     painter.restore();
 }
 
-const QStaticText& CTrackPainter::NameText(const QString& name) const
+const CTrackPainter::ClipName& CTrackPainter::NameOf(const QString& name, const QPaintDevice* device) const
 {
     auto found = m_names.find(name);
-    if (found != m_names.end())
-        return *found;
-    // Bounded: a project of more names than this lays some of them out again at each repaint.
-    if (m_names.size() >= kMaxNames)
-        m_names.clear();
-    QStaticText text(name);
-    text.setTextFormat(Qt::PlainText); // a name is never markup
-    text.prepare(QTransform(), m_res.font);
-    return *m_names.insert(name, text);
+    if (found == m_names.end()) {
+        // Bounded: a project of more names than this lays some of them out again at each repaint.
+        if (m_names.size() >= kMaxNames) {
+            m_names.clear();
+            m_nNamePictures = 0;
+        }
+        ClipName entry;
+        entry.text = QStaticText(name);
+        entry.text.setTextFormat(Qt::PlainText); // a name is never markup
+        entry.text.prepare(QTransform(), m_res.font);
+        found = m_names.insert(name, entry);
+    }
+    ClipName& entry = *found;
+    if (!device || (entry.dpiX == device->logicalDpiX() && entry.dpiY == device->logicalDpiY()))
+        return entry;
+    // Drawn once, black on transparent at the device's resolution, as a clip draws it; the margin
+    // takes glyphs that reach beyond the text's box.
+    entry.dpiX = device->logicalDpiX();
+    entry.dpiY = device->logicalDpiY();
+    const QSize box = entry.text.size().toSize();
+    const int margin = std::max(box.height(), 8);
+    QImage canvas(box.width() + 2 * margin, box.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDotsPerMeterX(qRound(entry.dpiX / 0.0254));
+    canvas.setDotsPerMeterY(qRound(entry.dpiY / 0.0254));
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setFont(m_res.font);
+        p.setPen(Qt::black);
+        p.drawStaticText(QPoint(margin, margin), entry.text);
+    }
+    int left = canvas.width();
+    int right = -1;
+    int top = canvas.height();
+    int bottom = -1;
+    for (int row = 0; row < canvas.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(row));
+        for (int column = 0; column < canvas.width(); ++column) {
+            if (qAlpha(line[column]) == 0)
+                continue;
+            left = std::min(left, column);
+            right = std::max(right, column);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    if (!entry.picture.isNull())
+        --m_nNamePictures;
+    entry.picture = QImage();
+    entry.ink = QRect();
+    entry.inkKnown = true;
+    if (right < left)
+        return entry;
+    const QRect ink(QPoint(left, top), QPoint(right, bottom));
+    // Pixels at the canvas's edge may belong to a glyph reaching past it: then only the long way.
+    if (left == 0 || top == 0 || right == canvas.width() - 1 || bottom == canvas.height() - 1) {
+        entry.inkKnown = false;
+        return entry;
+    }
+    entry.ink = ink.translated(-margin, -margin);
+    if (m_nNamePictures < kMaxNamePictures) {
+        entry.picture = canvas.copy(ink);
+        ++m_nNamePictures;
+    }
+    return entry;
 }
 
 void CTrackPainter::DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip,
@@ -854,12 +931,22 @@ void CTrackPainter::FlushFadeLines(QPainter& painter) const
         painter.setPen(m_blackLine);
         painter.drawLines(lines.slopes.data(), static_cast<int>(lines.slopes.size()));
     }
-    for (const QRect& level : lines.levels)
-        painter.fillRect(level, m_res.blackBrush);
-    for (const QRect& handle : lines.fadeOutHandles)
-        painter.fillRect(handle, m_res.pinkColor);
-    for (const QRect& handle : lines.fadeInHandles)
-        painter.fillRect(handle, m_res.orangeColor);
+    // Each kind of piece in one call (filled boxes without an edge are the same fills).
+    const auto fill = [&](const std::vector<QRect>& rects, const QBrush& brush) {
+        if (rects.empty())
+            return;
+        if (!m_narrowShortcuts) {
+            for (const QRect& rect : rects)
+                painter.fillRect(rect, brush);
+            return;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    };
+    fill(lines.levels, m_res.blackBrush);
+    fill(lines.fadeOutHandles, QBrush(m_res.pinkColor));
+    fill(lines.fadeInHandles, QBrush(m_res.orangeColor));
     lines.slopes.clear();
     lines.levels.clear();
     lines.fadeInHandles.clear();
