@@ -407,12 +407,16 @@ bool CTrackPainter::CanComposeNarrow(QPainter& painter, const CTrack& track) con
 
 bool CTrackPainter::ComposeNarrowClip(const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const
 {
-    // Up to this many pixels from start to end a clip shows no name and no fade line.
+    // Up to this many pixels from start to end a clip shows no name and no fade line; on a lane
+    // without fade lines, up to the wider limit it shows no name, and its two selection frames
+    // still fill the rows between.
     constexpr int kNarrowestWithMore = 4;
+    constexpr int kNarrowestWithSelectionHole = 6;
+    const bool fadeLines = track.IsAudio() || track.IsSlideTitle();
     const TimeLineWindow& window = context.window;
     const int xs = ClampX(TimeToPixel(clip.m_dStart, window));
     const int xe = ClampX(TimeToPixel(clip.GetEnd(), window));
-    if (xe < xs || xe - xs >= kNarrowestWithMore)
+    if (xe < xs || xe - xs >= (fadeLines || !m_narrowShortcuts ? kNarrowestWithMore : kNarrowestWithSelectionHole))
         return false;
     const int top = track.m_nLaneTop;
     const int height = track.m_nLaneBottom - top;
@@ -436,26 +440,30 @@ bool CTrackPainter::ComposeNarrowClip(const CTrack& track, const CFilm& clip, co
             image = FindFrame(context.thumbnails, clip, clip.m_dInPoint, true);
         if (shown > 0 && visible) {
             int picture = -1;
-            if (shown == 3 && !image.isNull()) {
-                // Its one column of picture is reproduced only where the drawing would copy it
-                // unchanged: unscaled and opaque.
+            if (shown >= 3 && !image.isNull()) {
+                // Its columns of picture (inside the frame) are reproduced only where the drawing
+                // would copy them unchanged: unscaled and opaque.
                 const int width = ThumbnailSize(height).width();
                 const bool copied = image.width() * shown / width == shown && image.height() == height
                     && (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
                         || image.format() == QImage::Format_ARGB32_Premultiplied);
                 if (!copied)
                     return false;
-                for (int y = 0; y + 1 < height; ++y) {
-                    if (qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[1]) != 255)
-                        return false;
+                for (int y = 0; image.hasAlphaChannel() && y + 1 < height; ++y) {
+                    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                    for (int column = 1; column + 1 < shown; ++column) {
+                        if (qAlpha(line[column]) != 255)
+                            return false;
+                    }
                 }
                 picture = static_cast<int>(m_columns.pictures.size());
-                m_columns.pictures.push_back({image, 1});
+                for (int column = 1; column + 1 < shown; ++column)
+                    m_columns.pictures.push_back({image, column, image.constBits(), image.bytesPerLine()});
             }
             const QRgb inside = shown <= 2 ? black : (picture >= 0 ? 0 : m_res.whiteBrush.color().rgb() | 0xFF000000u);
             for (int x = xs; x < xe; ++x) {
                 const bool edge = x == xs || x == xe - 1;
-                SetColumn(x, black, edge ? black : inside, edge ? -1 : picture);
+                SetColumn(x, black, edge ? black : inside, edge || picture < 0 ? -1 : picture + (x - xs - 1));
             }
         }
     }
@@ -564,7 +572,7 @@ void CTrackPainter::DrawColumnRows(QPainter& painter, int width, int top, int bo
             for (const int i : columns.pictureColumns) {
                 const LaneColumns::Picture& picture = columns.pictures[static_cast<std::size_t>(
                     columns.picture[offset + static_cast<std::size_t>(i)])];
-                middleRow[i] = reinterpret_cast<const QRgb*>(picture.image.constScanLine(y - top))[picture.column];
+                middleRow[i] = reinterpret_cast<const QRgb*>(picture.bits + (y - top) * picture.bytesPerLine)[picture.column];
             }
         }
         painter.drawImage(QPoint(columns.first, y), columns.rows, middleSource);

@@ -18,8 +18,9 @@
 // selection colour when any clip in the column is selected: a selection is never hidden by an
 // unselected neighbour sharing its pixel.
 //
-// Clips of a pixel up to a few pixels wide show only their frame, inside colour, selection and at
-// most one column of a thumbnail picture: no name, no fade line. They are composed, in clip order,
+// Clips of a pixel up to a few pixels wide (three, or five on lanes without fade lines) show only
+// their frame, inside colour, selection and a few columns of a thumbnail picture: no name, no fade
+// line. They are composed, in clip order,
 // into the same columns as the marks (a top and bottom row, and a row for the rows between), so
 // that a whole-project view costs a few writes per clip, not a few fills each. The pixels are those
 // the general drawing gives, so only what can be reproduced exactly is composed (opaque solid pens
@@ -101,7 +102,7 @@ public:
     // Whether the short ways for clips a few to some twenty pixels wide are taken (the default): a
     // name copied in part from its picture, or left out when none of its pixels falls inside its
     // clip; a narrow thumbnail's frame as one fill under the picture; the fade lines' handles and
-    // levels in one call each. Without them every such piece is drawn as wider clips draw it; both
+    // levels in one call each; clips of up to five pixels on lanes without fade lines composed. Without them every such piece is drawn as wider clips draw it; both
     // give the same pixels.
     void SetNarrowShortcuts(bool shortcuts) { m_narrowShortcuts = shortcuts; }
 
@@ -191,6 +192,8 @@ private:
         {
             QImage image;
             int column = 0;
+            const uchar* bits = nullptr; // the image's, read row by row
+            qsizetype bytesPerLine = 0;
         };
         std::vector<QRgb> edge;    // index: x - left
         std::vector<QRgb> middle;

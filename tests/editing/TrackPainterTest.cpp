@@ -571,8 +571,8 @@ TEST_F(TrackPainterLanesTest, NarrowClipsComposedMatchThemDrawnOneByOne)
 }
 
 // Clips 4 to 20 pixels wide, with names short and long that their clips cut at every column or
-// leave out whole, among a few wider and narrower ones: the short ways give the pixels of the
-// long ones.
+// leave out whole, among a few wider and narrower ones: the short ways (and the composing of the
+// narrowest into columns) give the pixels of the long ones.
 TEST_F(TrackPainterLanesTest, ClipsAFewPixelsWideDrawnTheShortWayMatchTheLongWay)
 {
     AddLanes({40, 47, 55, 62, 70, 81, 90, 104, 117, 133, 150, 166, 181, 200, 12, 400},
@@ -587,7 +587,10 @@ TEST_F(TrackPainterLanesTest, ClipsAFewPixelsWideDrawnTheShortWayMatchTheLongWay
             ++n;
         }
     }
-    ExpectBothWaysAlike([this](bool shortcuts) { painter.SetNarrowShortcuts(shortcuts); });
+    ExpectBothWaysAlike([this](bool shortcuts) {
+        painter.SetNarrowShortcuts(shortcuts);
+        painter.SetComposeNarrowClips(shortcuts);
+    });
 
     // The names must show for the comparison to mean anything.
     const TracksPaintContext context = painter.MakeContext(Window(), kHeight, 1000.0,
