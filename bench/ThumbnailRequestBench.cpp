@@ -1,6 +1,7 @@
 // One thumbnail request of the tracks view in a large project: 1,000 movie sources and 20,000
 // clips on two video tracks, the view showing 20 s in the middle of the programme (a thumbnail
-// every 400 ms).
+// every 400 ms). And one fill of the cache, as the worker drives it, in projects of 2,000 to
+// 100,000 clips on 20 tracks: what the user-interface thread spends on it in all, and per request.
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"
@@ -15,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -130,6 +133,108 @@ void BM_ThumbnailReady(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ThumbnailReady)->Unit(benchmark::kMicrosecond);
+
+// ---- one fill of the cache: 20 tracks, video and audio in turn, a clip of 2 s every 3 s, cut from
+// 200 files at five in-points each: the in-point frames run out long before the cache is full, as in
+// a programme that uses the same takes again and again.
+
+constexpr int kFillTracks = 20;
+constexpr int kFillSources = 200;
+constexpr int kFillInPoints = 5;
+constexpr double kFillPeriod = 3000.0;
+constexpr double kFillDuration = 2000.0;
+
+std::unique_ptr<Project> MakeFillProject(int clips)
+{
+    SetDefaultVideoStandard();
+    auto project = std::make_unique<Project>();
+    for (int i = 0; i < kFillSources; ++i) {
+        auto source = std::make_unique<CSrc>(QStringLiteral("/media/take%1.avi").arg(i),
+                                             QStringLiteral("take%1.avi").arg(i));
+        source->m_nKind = CSrc::kMovie | CSrc::kVideo | CSrc::kAudio;
+        source->m_nWidth = 720;
+        source->m_nHeight = 576;
+        source->m_dDuration = 60000.0;
+        project->sources.push_back(std::move(source));
+    }
+    const int perTrack = clips / kFillTracks;
+    for (int t = 0; t < kFillTracks; ++t) {
+        const bool audio = t % 2 != 0;
+        CTrack* track = project->state.AppendTrack(
+            std::make_unique<CTrack>(audio ? CTrack::kAudio : CTrack::kVideo, CTrack::kHeightMedium));
+        for (int i = 0; i < perTrack; ++i) {
+            CSrc* source = project->sources[static_cast<size_t>((7 * i + 13 * t) % kFillSources)].get();
+            auto clip = std::make_unique<CFilm>(source);
+            clip->m_nFlags = (audio ? CSrc::kAudio : CSrc::kVideo) | CSrc::kMovie;
+            clip->m_dStart = i * kFillPeriod;
+            clip->m_dDuration = kFillDuration;
+            clip->m_dInPoint = ((i / kFillSources + t) % kFillInPoints) * 4000.0;
+            clip->m_dSourceLength = source->m_dDuration;
+            track->InsertClipSorted(std::move(clip));
+        }
+    }
+    // 20 s in the middle, a thumbnail every 400 ms.
+    const double middle = perTrack * kFillPeriod / 2.0;
+    project->state.SetVisibleRange(middle, middle + 20000.0);
+    project->cache.UpdateInterval(project->state.GetTimeLineWindow(1601));
+    return project;
+}
+
+// From an empty cache to one eviction short of the budget (1,715 frames), each request found as the
+// worker asks (visible clips, then the others) and each frame handed back at once: the time is what
+// the user-interface thread spends. Counters: the mean and worst of the requests and of the arrivals.
+void BM_ThumbnailCacheFill(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::unique_ptr<Project> project = MakeFillProject(static_cast<int>(state.range(0)));
+    int repainted = 0;
+    project->scheduler = std::make_unique<CThumbnailScheduler>(project->cache, &project->state,
+                                                               [&repainted](const CFilm&) { ++repainted; });
+    const QImage placeholder(CFrameImageCache::kThumbnailWidth, CFrameImageCache::kThumbnailHeight,
+                             QImage::Format_RGB888);
+    double requestTotal = 0.0, requestWorst = 0.0, readyTotal = 0.0, readyWorst = 0.0;
+    long requests = 0;
+    long arrivals = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project->cache.DeleteAll();
+        for (const auto& source : project->sources)
+            project->cache.AddSource(source.get());
+        state.ResumeTiming();
+        FrameRequest request;
+        while (!project->cache.IsNearlyFull()) {
+            const Clock::time_point asked = Clock::now();
+            const bool found = project->scheduler->FindNextThumbnailRequest(request);
+            const Clock::time_point answered = Clock::now();
+            const double requestUs = std::chrono::duration<double, std::micro>(answered - asked).count();
+            requestTotal += requestUs;
+            requestWorst = std::max(requestWorst, requestUs);
+            ++requests;
+            if (!found)
+                break;
+            FrameResult stored;
+            stored.sourceId = request.sourceId;
+            stored.time = request.time;
+            stored.image = placeholder;
+            const Clock::time_point arrived = Clock::now();
+            project->scheduler->OnThumbnailReady(stored);
+            const double readyUs = std::chrono::duration<double, std::micro>(Clock::now() - arrived).count();
+            readyTotal += readyUs;
+            readyWorst = std::max(readyWorst, readyUs);
+            ++arrivals;
+            request = FrameRequest();
+        }
+    }
+    if (!project->cache.IsNearlyFull())
+        state.SkipWithError("the requests ran out before the cache filled");
+    state.counters["frames"] = project->cache.GetFrameCount();
+    state.counters["request_mean_us"] = requests ? requestTotal / static_cast<double>(requests) : 0.0;
+    state.counters["request_worst_us"] = requestWorst;
+    state.counters["ready_mean_us"] = arrivals ? readyTotal / static_cast<double>(arrivals) : 0.0;
+    state.counters["ready_worst_us"] = readyWorst;
+    benchmark::DoNotOptimize(repainted);
+}
+BENCHMARK(BM_ThumbnailCacheFill)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

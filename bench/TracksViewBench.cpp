@@ -288,6 +288,18 @@ void BM_RepaintDenseZoomedIn(benchmark::State& run)
 }
 BENCHMARK(BM_RepaintDenseZoomedIn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Zoomed in until every clip is range(1) pixels wide (4 to 20): too wide to be composed into columns,
+// too narrow for its name or a second thumbnail.
+void BM_RepaintDenseNarrowClips(benchmark::State& run)
+{
+    const double length = kDenseDuration * (kWidth - 1) / static_cast<double>(run.range(1));
+    const double middle = 0.5 * DenseLength(run);
+    DenseRepaint(run, middle - 0.5 * length, middle + 0.5 * length, QRect(0, 0, kWidth, kHeight));
+}
+BENCHMARK(BM_RepaintDenseNarrowClips)
+    ->ArgsProduct({{10000, 100000}, {4, 8, 12, 20}})
+    ->Unit(benchmark::kMillisecond);
+
 // A small exposed rectangle, whole project in the pane.
 void BM_RepaintDenseSmallRect(benchmark::State& run)
 {

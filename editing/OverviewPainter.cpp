@@ -120,7 +120,10 @@ void COverviewPainter::DrawClipBars(QPainter& painter, const OverviewPaintInput&
         return;
     // The bars go into one transparent strip, pixel row by pixel row, and onto the window at once:
     // a busy project leaves a few thousand runs, each far cheaper written than filled one by one.
-    QImage strip(w, rows, QImage::Format_ARGB32_Premultiplied);
+    // Kept from paint to paint: a new one each time costs more in fresh pages than in drawing.
+    QImage& strip = m_strip;
+    if (strip.width() != w || strip.height() != rows)
+        strip = QImage(w, rows, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     const auto fill = [&strip, w](int row, int left, int right, const QColor& colour) {
         const int from = std::max(left, 0);

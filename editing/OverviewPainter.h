@@ -12,6 +12,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QImage>
 
 class CProjectState;
 class QPainter;
@@ -47,4 +48,5 @@ private:
     const CDrawingResources& m_res;
     QColor m_darkShade;
     QBrush m_lightBrush;
+    mutable QImage m_strip; // the clip bars' strip, scratch kept between paints
 };

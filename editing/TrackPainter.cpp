@@ -407,12 +407,16 @@ bool CTrackPainter::CanComposeNarrow(QPainter& painter, const CTrack& track) con
 
 bool CTrackPainter::ComposeNarrowClip(const CTrack& track, const CFilm& clip, const TracksPaintContext& context) const
 {
-    // Up to this many pixels from start to end a clip shows no name and no fade line.
+    // Up to this many pixels from start to end a clip shows no name and no fade line; on a lane
+    // without fade lines, up to the wider limit it shows no name, and its two selection frames
+    // still fill the rows between.
     constexpr int kNarrowestWithMore = 4;
+    constexpr int kNarrowestWithSelectionHole = 6;
+    const bool fadeLines = track.IsAudio() || track.IsSlideTitle();
     const TimeLineWindow& window = context.window;
     const int xs = ClampX(TimeToPixel(clip.m_dStart, window));
     const int xe = ClampX(TimeToPixel(clip.GetEnd(), window));
-    if (xe < xs || xe - xs >= kNarrowestWithMore)
+    if (xe < xs || xe - xs >= (fadeLines || !m_narrowShortcuts ? kNarrowestWithMore : kNarrowestWithSelectionHole))
         return false;
     const int top = track.m_nLaneTop;
     const int height = track.m_nLaneBottom - top;
@@ -436,26 +440,30 @@ bool CTrackPainter::ComposeNarrowClip(const CTrack& track, const CFilm& clip, co
             image = FindFrame(context.thumbnails, clip, clip.m_dInPoint, true);
         if (shown > 0 && visible) {
             int picture = -1;
-            if (shown == 3 && !image.isNull()) {
-                // Its one column of picture is reproduced only where the drawing would copy it
-                // unchanged: unscaled and opaque.
+            if (shown >= 3 && !image.isNull()) {
+                // Its columns of picture (inside the frame) are reproduced only where the drawing
+                // would copy them unchanged: unscaled and opaque.
                 const int width = ThumbnailSize(height).width();
                 const bool copied = image.width() * shown / width == shown && image.height() == height
                     && (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
                         || image.format() == QImage::Format_ARGB32_Premultiplied);
                 if (!copied)
                     return false;
-                for (int y = 0; y + 1 < height; ++y) {
-                    if (qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[1]) != 255)
-                        return false;
+                for (int y = 0; image.hasAlphaChannel() && y + 1 < height; ++y) {
+                    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                    for (int column = 1; column + 1 < shown; ++column) {
+                        if (qAlpha(line[column]) != 255)
+                            return false;
+                    }
                 }
                 picture = static_cast<int>(m_columns.pictures.size());
-                m_columns.pictures.push_back({image, 1});
+                for (int column = 1; column + 1 < shown; ++column)
+                    m_columns.pictures.push_back({image, column, image.constBits(), image.bytesPerLine()});
             }
             const QRgb inside = shown <= 2 ? black : (picture >= 0 ? 0 : m_res.whiteBrush.color().rgb() | 0xFF000000u);
             for (int x = xs; x < xe; ++x) {
                 const bool edge = x == xs || x == xe - 1;
-                SetColumn(x, black, edge ? black : inside, edge ? -1 : picture);
+                SetColumn(x, black, edge ? black : inside, edge || picture < 0 ? -1 : picture + (x - xs - 1));
             }
         }
     }
@@ -564,7 +572,7 @@ void CTrackPainter::DrawColumnRows(QPainter& painter, int width, int top, int bo
             for (const int i : columns.pictureColumns) {
                 const LaneColumns::Picture& picture = columns.pictures[static_cast<std::size_t>(
                     columns.picture[offset + static_cast<std::size_t>(i)])];
-                middleRow[i] = reinterpret_cast<const QRgb*>(picture.image.constScanLine(y - top))[picture.column];
+                middleRow[i] = reinterpret_cast<const QRgb*>(picture.bits + (y - top) * picture.bytesPerLine)[picture.column];
             }
         }
         painter.drawImage(QPoint(columns.first, y), columns.rows, middleSource);
@@ -629,6 +637,15 @@ void CTrackPainter::DrawThumbnail(QPainter& painter, const QImage& image, qint64
     }
     // A thumbnail cut at its neighbour shows the left part of its picture.
     const int sourceWidth = std::max(1, image.width() * shown / width);
+    // A narrow one copied unscaled from an opaque picture: the frame's colour over it all, and the
+    // part of the picture the frame leaves inside, two calls instead of five.
+    if (m_narrowShortcuts && shown <= kNarrowBox && sourceWidth == shown && image.height() == height
+        && !image.hasAlphaChannel() && IsOpaqueFillPen(m_res.blackPen)) {
+        painter.fillRect(QRect(left, top - 1, shown, height + 1), m_res.blackPen.color());
+        if (height > 1)
+            painter.drawImage(QPoint(left + 1, top), image, QRect(1, 0, shown - 2, height - 1));
+        return;
+    }
     painter.drawImage(QRect(left, top, shown, height), image, QRect(0, 0, sourceWidth, image.height()));
     painter.setPen(m_res.blackPen);
     painter.setBrush(Qt::NoBrush);
@@ -778,6 +795,18 @@ void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint fi
     const int y = first.y() + 4;
     if (x >= kFarX / 2)
         return;
+    // The name's own pixels, where the painter draws on the device's pixel grid as it is.
+    if (m_narrowShortcuts && !shape && painter.device() && painter.deviceTransform().type() <= QTransform::TxTranslate
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0) {
+        const ClipName& name = NameOf(clip.m_strName, painter.device());
+        const QRect shown = name.ink.translated(x, y) & clipRect;
+        if (name.inkKnown && shown.isEmpty())
+            return;
+        if (name.inkKnown && !name.picture.isNull()) {
+            painter.drawImage(shown.topLeft(), name.picture, shown.translated(-x - name.ink.left(), -y - name.ink.top()));
+            return;
+        }
+    }
     painter.save();
     if (shape)
         painter.setClipRegion(QRegion(*shape, Qt::WindingFill), Qt::IntersectClip);
@@ -785,22 +814,78 @@ void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint fi
         painter.setClipRect(clipRect, Qt::IntersectClip);
     painter.setFont(m_res.font);
     painter.setPen(Qt::black);
-    painter.drawStaticText(QPoint(x, y), NameText(clip.m_strName));
+    painter.drawStaticText(QPoint(x, y), NameOf(clip.m_strName, nullptr).text);
     painter.restore();
 }
 
-const QStaticText& CTrackPainter::NameText(const QString& name) const
+const CTrackPainter::ClipName& CTrackPainter::NameOf(const QString& name, const QPaintDevice* device) const
 {
     auto found = m_names.find(name);
-    if (found != m_names.end())
-        return *found;
-    // Bounded: a project of more names than this lays some of them out again at each repaint.
-    if (m_names.size() >= kMaxNames)
-        m_names.clear();
-    QStaticText text(name);
-    text.setTextFormat(Qt::PlainText); // a name is never markup
-    text.prepare(QTransform(), m_res.font);
-    return *m_names.insert(name, text);
+    if (found == m_names.end()) {
+        // Bounded: a project of more names than this lays some of them out again at each repaint.
+        if (m_names.size() >= kMaxNames) {
+            m_names.clear();
+            m_nNamePictures = 0;
+        }
+        ClipName entry;
+        entry.text = QStaticText(name);
+        entry.text.setTextFormat(Qt::PlainText); // a name is never markup
+        entry.text.prepare(QTransform(), m_res.font);
+        found = m_names.insert(name, entry);
+    }
+    ClipName& entry = *found;
+    if (!device || (entry.dpiX == device->logicalDpiX() && entry.dpiY == device->logicalDpiY()))
+        return entry;
+    // Drawn once, black on transparent at the device's resolution, as a clip draws it; the margin
+    // takes glyphs that reach beyond the text's box.
+    entry.dpiX = device->logicalDpiX();
+    entry.dpiY = device->logicalDpiY();
+    const QSize box = entry.text.size().toSize();
+    const int margin = std::max(box.height(), 8);
+    QImage canvas(box.width() + 2 * margin, box.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDotsPerMeterX(qRound(entry.dpiX / 0.0254));
+    canvas.setDotsPerMeterY(qRound(entry.dpiY / 0.0254));
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setFont(m_res.font);
+        p.setPen(Qt::black);
+        p.drawStaticText(QPoint(margin, margin), entry.text);
+    }
+    int left = canvas.width();
+    int right = -1;
+    int top = canvas.height();
+    int bottom = -1;
+    for (int row = 0; row < canvas.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(row));
+        for (int column = 0; column < canvas.width(); ++column) {
+            if (qAlpha(line[column]) == 0)
+                continue;
+            left = std::min(left, column);
+            right = std::max(right, column);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row);
+        }
+    }
+    if (!entry.picture.isNull())
+        --m_nNamePictures;
+    entry.picture = QImage();
+    entry.ink = QRect();
+    entry.inkKnown = true;
+    if (right < left)
+        return entry;
+    const QRect ink(QPoint(left, top), QPoint(right, bottom));
+    // Pixels at the canvas's edge may belong to a glyph reaching past it: then only the long way.
+    if (left == 0 || top == 0 || right == canvas.width() - 1 || bottom == canvas.height() - 1) {
+        entry.inkKnown = false;
+        return entry;
+    }
+    entry.ink = ink.translated(-margin, -margin);
+    if (m_nNamePictures < kMaxNamePictures) {
+        entry.picture = canvas.copy(ink);
+        ++m_nNamePictures;
+    }
+    return entry;
 }
 
 void CTrackPainter::DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip,
@@ -854,12 +939,22 @@ void CTrackPainter::FlushFadeLines(QPainter& painter) const
         painter.setPen(m_blackLine);
         painter.drawLines(lines.slopes.data(), static_cast<int>(lines.slopes.size()));
     }
-    for (const QRect& level : lines.levels)
-        painter.fillRect(level, m_res.blackBrush);
-    for (const QRect& handle : lines.fadeOutHandles)
-        painter.fillRect(handle, m_res.pinkColor);
-    for (const QRect& handle : lines.fadeInHandles)
-        painter.fillRect(handle, m_res.orangeColor);
+    // Each kind of piece in one call (filled boxes without an edge are the same fills).
+    const auto fill = [&](const std::vector<QRect>& rects, const QBrush& brush) {
+        if (rects.empty())
+            return;
+        if (!m_narrowShortcuts) {
+            for (const QRect& rect : rects)
+                painter.fillRect(rect, brush);
+            return;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    };
+    fill(lines.levels, m_res.blackBrush);
+    fill(lines.fadeOutHandles, QBrush(m_res.pinkColor));
+    fill(lines.fadeInHandles, QBrush(m_res.orangeColor));
     lines.slopes.clear();
     lines.levels.clear();
     lines.fadeInHandles.clear();

@@ -18,8 +18,9 @@
 // selection colour when any clip in the column is selected: a selection is never hidden by an
 // unselected neighbour sharing its pixel.
 //
-// Clips of a pixel up to a few pixels wide show only their frame, inside colour, selection and at
-// most one column of a thumbnail picture: no name, no fade line. They are composed, in clip order,
+// Clips of a pixel up to a few pixels wide (three, or five on lanes without fade lines) show only
+// their frame, inside colour, selection and a few columns of a thumbnail picture: no name, no fade
+// line. They are composed, in clip order,
 // into the same columns as the marks (a top and bottom row, and a row for the rows between), so
 // that a whole-project view costs a few writes per clip, not a few fills each. The pixels are those
 // the general drawing gives, so only what can be reproduced exactly is composed (opaque solid pens
@@ -47,6 +48,7 @@ class CFilm;
 class CProjectState;
 class CTrack;
 class IThumbnailSource;
+class QPaintDevice;
 class QPainter;
 
 // What one repaint needs besides the project.
@@ -97,6 +99,12 @@ public:
     // Whether clips a few pixels wide are composed into column rows (the default) or drawn one by
     // one as wider clips are; both give the same pixels.
     void SetComposeNarrowClips(bool compose) { m_composeNarrow = compose; }
+    // Whether the short ways for clips a few to some twenty pixels wide are taken (the default): a
+    // name copied in part from its picture, or left out when none of its pixels falls inside its
+    // clip; a narrow thumbnail's frame as one fill under the picture; the fade lines' handles and
+    // levels in one call each; clips of up to five pixels on lanes without fade lines composed. Without them every such piece is drawn as wider clips draw it; both
+    // give the same pixels.
+    void SetNarrowShortcuts(bool shortcuts) { m_narrowShortcuts = shortcuts; }
 
 private:
     enum class FadeForm { Plain, Still };
@@ -132,9 +140,22 @@ private:
     void DrawClipName(QPainter& painter, const CFilm& clip, QPoint first, const QRect& clipRect,
                       const QPolygon* shape) const;
     // A clip name laid out once (shaping text costs far more than drawing it), kept between
-    // repaints for up to kMaxNames names.
-    const QStaticText& NameText(const QString& name) const;
+    // repaints for up to kMaxNames names; with the pixels it covers when drawn in black at a
+    // device's resolution (so that a clip too narrow for any of them draws nothing) and, for the
+    // first kMaxNamePictures names, those pixels as a picture, copied in part where the clip's
+    // edge cuts the name, which is far cheaper than drawing it through a clip.
+    struct ClipName
+    {
+        QStaticText text;
+        int dpiX = 0;  // of the device the pixels were found for; 0 none yet
+        int dpiY = 0;
+        bool inkKnown = false; // false: a glyph reached past the margin, only drawing it will do
+        QRect ink;     // from the text's origin; empty when it covers no pixel
+        QImage picture; // the ink rectangle, black on transparent; null beyond the cap
+    };
+    const ClipName& NameOf(const QString& name, const QPaintDevice* device) const;
     static constexpr qsizetype kMaxNames = 8192;
+    static constexpr int kMaxNamePictures = 1024;
     void DrawFadeLine(QPainter& painter, const CTrack& track, const CFilm& clip, const TracksPaintContext& context,
                       FadeForm form) const;
 
@@ -171,6 +192,8 @@ private:
         {
             QImage image;
             int column = 0;
+            const uchar* bits = nullptr; // the image's, read row by row
+            qsizetype bytesPerLine = 0;
         };
         std::vector<QRgb> edge;    // index: x - left
         std::vector<QRgb> middle;
@@ -218,5 +241,7 @@ private:
     mutable LaneColumns m_columns;
     bool m_composeNarrow = true;
     mutable ColumnTimes m_columnTimes;
-    mutable QHash<QString, QStaticText> m_names;
+    bool m_narrowShortcuts = true;
+    mutable QHash<QString, ClipName> m_names;
+    mutable int m_nNamePictures = 0;
 };

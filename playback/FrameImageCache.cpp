@@ -69,6 +69,7 @@ bool CFrameImageCache::AddSource(const CSrc* source)
     CFrameImageList* list = m_lists.back().get();
     m_listOfSource.emplace(source, list);
     m_listOfId.emplace(list->GetId(), list);
+    ++m_nReopenStamp;
     return true;
 }
 
@@ -80,7 +81,9 @@ void CFrameImageCache::RemoveSource(const CSrc* source)
     const quint64 id = m_lists[static_cast<size_t>(index)]->GetId();
     m_listOfSource.erase(source);
     m_listOfId.erase(id);
+    m_nFrameCount -= m_lists[static_cast<size_t>(index)]->GetFrameCount();
     m_lists.erase(m_lists.begin() + index);
+    ++m_nReopenStamp;
     // The worker closes the movie it may keep open for the source.
     if (m_pWorker)
         m_pWorker->ForgetSource(id);
@@ -93,6 +96,8 @@ void CFrameImageCache::DeleteAll()
     m_listOfSource.clear();
     m_listOfId.clear();
     m_lists.clear();
+    m_nFrameCount = 0;
+    ++m_nReopenStamp;
 }
 
 int CFrameImageCache::FindSource(const CSrc* source) const
@@ -206,12 +211,14 @@ bool CFrameImageCache::AddFrame(const FrameResult& result)
     if (kind & CSrc::kMovie) {
         TrimOldFrames();
         list->InsertSorted(std::move(frame));
+        ++m_nFrameCount;
         return true;
     }
     if (list->GetFrameCount() >= 2)
         return true; // a still picture needs no third copy; the image is dropped
     TrimOldFrames();
     list->Append(std::move(frame));
+    ++m_nFrameCount;
     return true;
 }
 
@@ -228,14 +235,6 @@ bool CFrameImageCache::RecordFailure(const FrameResult& result)
         return false;
     list->SetErrorReported();
     return true;
-}
-
-int CFrameImageCache::GetFrameCount() const
-{
-    int count = 0;
-    for (const auto& list : m_lists)
-        count += list->GetFrameCount();
-    return count;
 }
 
 void CFrameImageCache::TrimOldFrames()
@@ -258,8 +257,12 @@ void CFrameImageCache::TrimOldFrames()
     const size_t evict = std::min(frames.size(), static_cast<size_t>(kEvictCount));
     std::partial_sort(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(evict), frames.end(),
                       [](const Aged& a, const Aged& b) { return a.age > b.age; });
-    for (size_t i = 0; i < evict; ++i)
-        frames[i].list->RemoveFrame(frames[i].frame);
+    for (size_t i = 0; i < evict; ++i) {
+        if (frames[i].list->RemoveFrame(frames[i].frame))
+            --m_nFrameCount;
+    }
+    if (evict > 0)
+        ++m_nReopenStamp;
 }
 
 bool CFrameImageCache::StartWorker(IThumbnailRequester& requester, CThumbnailWorker::Decoder decoder)

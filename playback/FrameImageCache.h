@@ -101,11 +101,15 @@ public:
     bool RecordFailure(const FrameResult& result);
     // Evicts the kEvictCount oldest frames when the budget is reached; AddFrame calls it.
     void TrimOldFrames();
-    int GetFrameCount() const;
+    int GetFrameCount() const { return m_nFrameCount; }
     int GetFrameBudget() const { return m_nBudget; }
     // Within one eviction of the budget. Frames the user cannot see are then no longer worth
     // decoding: the room left is for the visible ones, which the oldest then make way for.
     bool IsNearlyFull() const { return GetFrameCount() >= m_nBudget - kEvictCount; }
+    // Renewed by every change that can make a frame wanted that was not: a frame evicted, a source's
+    // list added or removed, the budget changed. Between two equal stamps frames and failures only
+    // come, so whoever looks for the frames still missing may go on from where it stopped.
+    quint64 GetReopenStamp() const { return m_nReopenStamp; }
 
     // ---- the worker
     // Starts the worker once, serving the requester on this thread; false when it ran before or
@@ -121,7 +125,11 @@ public:
     CThumbnailWorker* GetWorker() const { return m_pWorker.get(); }
 
     // ---- for tests
-    void SetFrameBudget(int frames) { m_nBudget = frames; }
+    void SetFrameBudget(int frames)
+    {
+        m_nBudget = frames;
+        ++m_nReopenStamp;
+    }
     // Millisecond tick count for the frames' birth (wraps after about 49.7 days, which does no harm).
     void SetTickSource(std::function<quint32()> ticks) { m_ticks = std::move(ticks); }
     // How often the cache has woken the worker (FindFrame, WakeWorker), with or without one running.
@@ -138,6 +146,8 @@ private:
     ITracksWindow* m_pTarget = nullptr;
     double m_dInterval = 0.0;
     int m_nBudget = FrameBudgetFor(kThumbnailWidth, kThumbnailHeight);
+    int m_nFrameCount = 0; // over every list
+    quint64 m_nReopenStamp = 0;
     quint64 m_nNextId = 1;
     std::function<quint32()> m_ticks;
     int m_nPendingPauses = 0; // Pause before StartWorker

@@ -52,12 +52,14 @@ void CFrameImageList::InsertSorted(std::unique_ptr<CFrameImage> frame)
     m_frames.insert(position, std::move(frame));
 }
 
-void CFrameImageList::RemoveFrame(const CFrameImage* frame)
+bool CFrameImageList::RemoveFrame(const CFrameImage* frame)
 {
     const auto it = std::find_if(m_frames.begin(), m_frames.end(),
                                  [frame](const std::unique_ptr<CFrameImage>& own) { return own.get() == frame; });
-    if (it != m_frames.end())
-        m_frames.erase(it);
+    if (it == m_frames.end())
+        return false;
+    m_frames.erase(it);
+    return true;
 }
 
 bool CFrameImageList::HasFailedNear(double timeMs, double toleranceMs) const

@@ -30,7 +30,8 @@ public:
     // Before the first frame whose time is greater (after frames of equal time).
     void InsertSorted(std::unique_ptr<CFrameImage> frame);
     void Append(std::unique_ptr<CFrameImage> frame) { m_frames.push_back(std::move(frame)); }
-    void RemoveFrame(const CFrameImage* frame);
+    // False when the frame is not in the list.
+    bool RemoveFrame(const CFrameImage* frame);
 
     // Failures: a source that cannot be read at all, or single frames of it.
     bool IsUnusable() const { return m_bUnusable; }

@@ -9,12 +9,26 @@
 // last frame is the one its last thumbnail shows: that thumbnail ends at the clip's end and is as
 // wide as the clip's lane makes it, so the frame lies one thumbnail width before the end.
 //
-// Sources are found by hash and the visible clips by binary search, so a request costs what the
-// view shows, not what the project holds; only the pass over the clips outside the view walks
-// every clip, and once the cache is nearly full that pass too looks only at the view's edges.
+// A request costs what it passes over since the one before, not what the project holds. Each pass
+// remembers where its last answer lay and goes on from there: the frames before it were not wanted
+// then, and stay so while the tracks keep their shape (the tracks, their kinds, heights and clip
+// counts), the visible range and the interval stay, and the cache only gains frames and failures
+// (its reopen stamp). Any of those changing starts the pass from the top again. A pass that reaches
+// its end goes round once from the top to where it began, so a clip changed in place (a trim, a
+// move among its neighbours) is still asked for, in the pass after. The visible clips are found by
+// binary search; once the cache is nearly full the pass over the other clips looks only at the
+// view's edges.
+//
+// A decoded frame repaints the clips of its source through per-source lists of where they lie,
+// made once for a shape of the tracks; the clips near the view are looked at afresh each time, so a
+// clip moved among its neighbours still shows its new frame.
 #include "playback/ThumbnailRequester.h"
 
+#include <QtGlobal>
+
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 class CFilm;
 class CFrameImageCache;
@@ -34,7 +48,7 @@ public:
                                  InvalidateClip invalidate = {});
 
     // The project whose tracks are scanned (not owned); none: nothing is wanted.
-    void SetProjectState(const CProjectState* state) { m_pState = state; }
+    void SetProjectState(const CProjectState* state);
     void SetInvalidateClip(InvalidateClip invalidate) { m_invalidate = std::move(invalidate); }
 
     // The next frame wanted: nothing while the thumbnail interval is 0 (thumbnails off); else the
@@ -58,12 +72,76 @@ private:
         int first = 0;
         int stop = 0; // one past the last
     };
+    // A place in a pass's walk: the scan (in-points, last frames, frames between), the track, the
+    // clip, and in the third scan the step along the clip. Ordered as the walk meets them.
+    struct Position
+    {
+        int scan = 0;
+        int track = 0;
+        int clip = 0;
+        double step = 1.0;
+        bool IsBefore(int otherScan, int otherTrack, int otherClip) const;
+    };
+    // What a track's clips and frames depend on that a cheap look can tell: a track replaced,
+    // changed in kind or height, or given or robbed of clips.
+    struct TrackShape
+    {
+        const CTrack* track = nullptr;
+        quint64 undoKey = 0;
+        quint32 kind = 0;
+        int height = 0;
+        int clipCount = 0;
+        const void* clips = nullptr;
+        bool operator==(const TrackShape&) const = default;
+    };
+    // What a pass's wanted frames depend on besides the frames the cache gains.
+    struct WalkKey
+    {
+        quint64 shapeStamp = 0;
+        quint64 reopenStamp = 0;
+        double visibleStart = 0.0;
+        double visibleStop = 0.0;
+        double step = 0.0;
+        bool operator==(const WalkKey&) const = default;
+    };
+    // Where a pass's last answer lay, under the key it was found with.
+    struct Resume
+    {
+        bool valid = false;
+        WalkKey key;
+        Position at;
+    };
+    struct ClipPlace
+    {
+        int track = 0;
+        int clip = 0;
+    };
+
     static ClipRange ClipsOfPass(const Pass& pass, const CTrack& track);
     bool IsWanted(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double sourceTimeMs) const;
-    bool FindInnerFrame(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double& timeMs) const;
+    // The first wanted inner frame from step fromStep on: its time and step.
+    bool FindInnerFrame(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double fromStep,
+                        double& timeMs, double& atStep) const;
     void Fill(FrameRequest& request, const CSrc& source, const CFrameImageList& list, double timeMs) const;
+    // The first wanted frame from `from` on, and before the clip `until` when one is given (its
+    // whole clip included).
+    bool Walk(const Pass& pass, const Position& from, const Position* until, FrameRequest& request,
+              Position& found) const;
+    // Renews the shape stamp when the tracks' shape changed since the last look.
+    void CheckShape();
+    // The clips of the source off audio tracks, in track and clip order, to the callback.
+    void RepaintClipsOf(const CSrc* source);
+    void Repaint(const CFilm& clip) const;
 
     CFrameImageCache& m_cache;
     const CProjectState* m_pState = nullptr;
     InvalidateClip m_invalidate;
+
+    std::vector<TrackShape> m_shape;
+    std::vector<TrackShape> m_shapeScratch;
+    quint64 m_nShapeStamp = 1;
+    Resume m_resume[2]; // the other pass, the visible pass
+    // Where the clips of each source lie (tracks that are not audio tracks), for m_nPlacesStamp.
+    std::unordered_map<const CSrc*, std::vector<ClipPlace>> m_placesOfSource;
+    quint64 m_nPlacesStamp = 0;
 };

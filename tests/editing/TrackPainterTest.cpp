@@ -538,82 +538,132 @@ public:
 
 } // namespace
 
+// Lanes of every kind with clips of the given lengths in turn (ms, 10 ms a pixel), the gaps
+// between them in turn, some selected, all named, faded and levelled, from their frames.
+class TrackPainterLanesTest : public TrackPainterTest
+{
+protected:
+    void AddLanes(const std::vector<double>& lengths, const std::vector<double>& gaps)
+    {
+        CSrc* movie = AddSource(QStringLiteral("/media/pattern.avi"), CSrc::kVideo | CSrc::kAudio | CSrc::kMovie, 60000);
+        CSrc* glass = AddSource(QStringLiteral("/media/glass.avi"), CSrc::kVideo | CSrc::kMovie, 60000);
+        CSrc* picture = AddSource(QStringLiteral("/media/pattern.avi"), CSrc::kVideo, 0);
+        CSrc* missing = AddSource(QStringLiteral("/media/missing.png"), CSrc::kVideo, 0);
+        const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
+        const quint32 movieAudio = CSrc::kAudio | CSrc::kMovie;
+        struct Lane
+        {
+            quint32 kind;
+            int height;
+            CSrc* source;
+            quint32 flags;
+        };
+        const Lane lanes[] = {
+            {CTrack::kVideo, CTrack::kHeightMedium, movie, movieVideo},       // unscaled thumbnails
+            {CTrack::kAudio, CTrack::kHeightMedium, movie, movieAudio},       // faded plain boxes
+            {CTrack::kVideo, CTrack::kHeightSmall, movie, movieVideo},        // scaled thumbnails
+            {CTrack::kVideo, CTrack::kHeightMedium, glass, movieVideo},       // translucent thumbnails
+            {CTrack::kVideo, CTrack::kHeightMedium, picture, 0},              // still pictures
+            {CTrack::kSlideTitle, CTrack::kHeightSmall, missing, 0},          // no picture, fade lines
+            {CTrack::kVideo, CTrack::kHeightMedium, movie, movieVideo | CSrc::kLive},
+            {CTrack::kVideo, CTrack::kHeightLarge, missing, movieVideo},      // no frame at hand
+        };
+        for (const Lane& lane : lanes) {
+            CTrack* track = AddTrack(lane.kind, lane.height);
+            int n = 0;
+            for (double t = -50; t < kVisibleStop + 50; ++n) {
+                const double length = lengths[n % lengths.size()];
+                CFilm* clip = AddClip(track, t, length, lane.flags, (n % 9) * 100.0, 60000, lane.source);
+                clip->m_bSelected = n % 3 == 0 || n % 7 == 0;
+                clip->m_dFadeIn = 5;
+                clip->m_dFadeOut = 8;
+                clip->m_dLevel = 0.7;
+                t += length + gaps[n % gaps.size()];
+            }
+        }
+        doc->m_state.LayoutTracks(0, kHeight);
+    }
+
+    // Paints the lanes one way and the other (choose(false), then choose(true)) for each kind of
+    // thumbnails, an exposed part cutting clips, and the lanes scrolled: the pixels must be alike.
+    template <class Choose>
+    void ExpectBothWaysAlike(Choose choose)
+    {
+        struct Case
+        {
+            const char* what;
+            quint16 snapshots;
+            QRect exposed;
+        };
+        const Case cases[] = {
+            {"every frame, the whole pane", CTrackPainter::kMoviesEveryFrame | CTrackPainter::kPicturesWithThumbnails,
+             QRect(0, 0, kWidth, kHeight)},
+            {"first and last frames", CTrackPainter::kMoviesFirstAndLast | CTrackPainter::kPicturesWithThumbnails,
+             QRect(0, 0, kWidth, kHeight)},
+            {"plain boxes", CTrackPainter::kMoviesPlain | CTrackPainter::kPicturesPlain, QRect(0, 0, kWidth, kHeight)},
+            {"an exposed part cutting clips", CTrackPainter::kMoviesEveryFrame | CTrackPainter::kPicturesWithThumbnails,
+             QRect(301, 30, 257, 120)},
+        };
+        // The lanes reach below the pane: the last ones are seen scrolled, and the last lane ends
+        // above the pattern.
+        for (const int firstVisible : {0, 4, 5})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(firstVisible);
+            doc->m_nFirstVisibleTrack = firstVisible;
+            TracksPaintContext context = painter.MakeContext(Window(), kHeight, 1000.0, c.snapshots, &pattern);
+            context.stripeA = QBrush(kStripeA);
+            context.stripeB = QBrush(kStripeB);
+            context.exposed = c.exposed;
+            choose(false);
+            const QImage oneWay = Paint(context);
+            choose(true);
+            const QImage otherWay = Paint(context);
+            EXPECT_TRUE(SamePixels(oneWay, otherWay));
+        }
+    }
+
+    CPatternFrames pattern;
+};
+
 // Lanes of clips 1.8 to 4 pixels wide, touching or a little apart, some selected, all named, the
 // audio ones faded, among a few wider and narrower ones: composing them into columns gives the
 // pixels of drawing each one.
-TEST_F(TrackPainterTest, NarrowClipsComposedMatchThemDrawnOneByOne)
+TEST_F(TrackPainterLanesTest, NarrowClipsComposedMatchThemDrawnOneByOne)
 {
-    CPatternFrames pattern;
-    CSrc* movie = AddSource(QStringLiteral("/media/pattern.avi"), CSrc::kVideo | CSrc::kAudio | CSrc::kMovie, 60000);
-    CSrc* glass = AddSource(QStringLiteral("/media/glass.avi"), CSrc::kVideo | CSrc::kMovie, 60000);
-    CSrc* picture = AddSource(QStringLiteral("/media/pattern.avi"), CSrc::kVideo, 0);
-    CSrc* missing = AddSource(QStringLiteral("/media/missing.png"), CSrc::kVideo, 0);
-    const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
-    const quint32 movieAudio = CSrc::kAudio | CSrc::kMovie;
-    struct Lane
-    {
-        quint32 kind;
-        int height;
-        CSrc* source;
-        quint32 flags;
-    };
-    const Lane lanes[] = {
-        {CTrack::kVideo, CTrack::kHeightMedium, movie, movieVideo},       // unscaled thumbnails
-        {CTrack::kAudio, CTrack::kHeightMedium, movie, movieAudio},       // faded plain boxes
-        {CTrack::kVideo, CTrack::kHeightSmall, movie, movieVideo},        // scaled thumbnails
-        {CTrack::kVideo, CTrack::kHeightMedium, glass, movieVideo},       // translucent thumbnails
-        {CTrack::kVideo, CTrack::kHeightMedium, picture, 0},              // still pictures
-        {CTrack::kSlideTitle, CTrack::kHeightSmall, missing, 0},          // no picture, fade lines
-        {CTrack::kVideo, CTrack::kHeightMedium, movie, movieVideo | CSrc::kLive},
-        {CTrack::kVideo, CTrack::kHeightLarge, missing, movieVideo},      // no frame at hand
-    };
-    const double lengths[] = {18, 25, 31, 40, 22, 29, 3, 35, 120, 27};
-    const double gaps[] = {0, 4, 7, 0, 12, 0, 5};
-    for (const Lane& lane : lanes) {
-        CTrack* track = AddTrack(lane.kind, lane.height);
-        int n = 0;
-        for (double t = -50; t < kVisibleStop + 50; ++n) {
-            const double length = lengths[n % std::size(lengths)];
-            CFilm* clip = AddClip(track, t, length, lane.flags, (n % 9) * 100.0, 60000, lane.source);
-            clip->m_bSelected = n % 3 == 0 || n % 7 == 0;
-            clip->m_dFadeIn = 5;
-            clip->m_dFadeOut = 8;
-            clip->m_dLevel = 0.7;
-            t += length + gaps[n % std::size(gaps)];
+    AddLanes({18, 25, 31, 40, 22, 29, 3, 35, 120, 27}, {0, 4, 7, 0, 12, 0, 5});
+    ExpectBothWaysAlike([this](bool compose) { painter.SetComposeNarrowClips(compose); });
+}
+
+// Clips 4 to 20 pixels wide, with names short and long that their clips cut at every column or
+// leave out whole, among a few wider and narrower ones: the short ways (and the composing of the
+// narrowest into columns) give the pixels of the long ones.
+TEST_F(TrackPainterLanesTest, ClipsAFewPixelsWideDrawnTheShortWayMatchTheLongWay)
+{
+    AddLanes({40, 47, 55, 62, 70, 81, 90, 104, 117, 133, 150, 166, 181, 200, 12, 400},
+             {0, 3, 10, 0, 25, 0, 7, 60});
+    int n = 0;
+    const QString names[] = {QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("Interview take 12 (long)"),
+                             QStringLiteral("jQ"), QString(), QStringLiteral("Ünïcödé Ŵ")};
+    for (const auto& track : doc->m_state.GetTracks()) {
+        for (const auto& clip : track->GetClips()) {
+            if (n % 4 == 0)
+                clip->m_strName = names[(n / 4) % std::size(names)];
+            ++n;
         }
     }
-    doc->m_state.LayoutTracks(0, kHeight);
+    ExpectBothWaysAlike([this](bool shortcuts) {
+        painter.SetNarrowShortcuts(shortcuts);
+        painter.SetComposeNarrowClips(shortcuts);
+    });
 
-    struct Case
-    {
-        const char* what;
-        quint16 snapshots;
-        QRect exposed;
-    };
-    const Case cases[] = {
-        {"every frame, the whole pane", CTrackPainter::kMoviesEveryFrame | CTrackPainter::kPicturesWithThumbnails,
-         QRect(0, 0, kWidth, kHeight)},
-        {"first and last frames", CTrackPainter::kMoviesFirstAndLast | CTrackPainter::kPicturesWithThumbnails,
-         QRect(0, 0, kWidth, kHeight)},
-        {"plain boxes", CTrackPainter::kMoviesPlain | CTrackPainter::kPicturesPlain, QRect(0, 0, kWidth, kHeight)},
-        {"an exposed part cutting clips", CTrackPainter::kMoviesEveryFrame | CTrackPainter::kPicturesWithThumbnails,
-         QRect(301, 30, 257, 120)},
-    };
-    // The lanes reach below the pane: the last ones are seen scrolled, and the last lane ends above
-    // the pattern.
-    for (const int firstVisible : {0, 4, 5})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SCOPED_TRACE(firstVisible);
-        doc->m_nFirstVisibleTrack = firstVisible;
-        TracksPaintContext context = painter.MakeContext(Window(), kHeight, 1000.0, c.snapshots, &pattern);
-        context.stripeA = QBrush(kStripeA);
-        context.stripeB = QBrush(kStripeB);
-        context.exposed = c.exposed;
-        painter.SetComposeNarrowClips(false);
-        const QImage drawn = Paint(context);
-        painter.SetComposeNarrowClips(true);
-        const QImage composed = Paint(context);
-        EXPECT_TRUE(SamePixels(drawn, composed));
+    // The names must show for the comparison to mean anything.
+    const TracksPaintContext context = painter.MakeContext(Window(), kHeight, 1000.0,
+                                                           CStrovanderDoc::kDefaultSnapshotsType, &pattern);
+    const QImage named = Paint(context);
+    for (const auto& track : doc->m_state.GetTracks()) {
+        for (const auto& clip : track->GetClips())
+            clip->m_strName.clear();
     }
+    EXPECT_FALSE(SamePixels(named, Paint(context))) << "no name left a pixel";
 }

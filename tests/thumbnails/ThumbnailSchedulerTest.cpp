@@ -122,6 +122,60 @@ protected:
         return asked;
     }
 
+    // Six lanes of every kind with random clips of a pool of sources of every kind (some the cache
+    // does not know), a random view and interval, a cache that fills up (or does not).
+    void MakeRandomProject(std::mt19937& random)
+    {
+        const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+        const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+        state.DeleteAllTracks();
+        cache.DeleteAll();
+        sources.clear();
+        std::vector<CSrc*> pool;
+        for (int i = 0; i < 6; ++i)
+            pool.push_back(Source(QStringLiteral("/m%1.avi").arg(i).toLatin1().constData(), kMovieVideo));
+        pool.push_back(Source("/still1.png", kStill));
+        pool.push_back(Source("/still2.png", kStill));
+        pool.push_back(Source("/live.avi", kMovieVideo | CSrc::kLive));
+        pool.push_back(Source("/unlisted.avi", kMovieVideo, false));
+        pool.push_back(Source("/sound.wav", CSrc::kMovie | CSrc::kAudio));
+        const struct
+        {
+            quint32 kind;
+            int height;
+        } lanes[] = {{CTrack::kVideo, 24}, {CTrack::kVideo, 48}, {CTrack::kBVideo, 96}, {CTrack::kMovingTitle, 48},
+                     {CTrack::kSlideTitle, 96}, {CTrack::kAudio, 24}};
+        for (const auto& lane : lanes) {
+            CTrack* track = state.AppendTrack(std::make_unique<CTrack>(lane.kind, lane.height));
+            double at = uniform(0.0, 5000.0);
+            for (int i = int(uniform(0.0, 14.0)); i > 0; --i) {
+                const double duration = chance(0.1) ? 0.0 : uniform(10.0, 4000.0);
+                AddClip(*track, pool[size_t(uniform(0.0, double(pool.size())))], at, duration, uniform(0.0, 3000.0));
+                at += duration + (chance(0.3) ? 0.0 : uniform(0.0, 3000.0));
+            }
+        }
+        const double start = uniform(0.0, 30000.0);
+        const double length = uniform(500.0, 20000.0);
+        state.SetVisibleRange(start, start + length);
+        cache.UpdateInterval(TimeLineWindow{int(uniform(200.0, 1600.0)), start, start + length});
+        cache.SetFrameBudget(chance(0.5) ? int(uniform(20.0, 120.0)) : 2000);
+    }
+
+    // Hands the requested frame back, decoded, or one time in ten as a failure.
+    void StoreOrFail(const FrameRequest& request, std::mt19937& random)
+    {
+        if (std::bernoulli_distribution(0.1)(random)) {
+            FrameResult failed;
+            failed.sourceId = request.sourceId;
+            failed.time = request.time;
+            failed.error = E_FAIL;
+            failed.errorStep = QStringLiteral("FrameImage : Copy to YCrCbImage failed");
+            scheduler.OnThumbnailReady(failed);
+        } else {
+            scheduler.OnThumbnailReady(Decoded(request));
+        }
+    }
+
     CProjectState state;
     CFrameImageCache cache;
     std::vector<const CFilm*> repainted;
@@ -284,51 +338,45 @@ TEST_F(ThumbnailSchedulerTest, NearlyFullCacheAsksOnlyForFramesOnTheScreen)
     }
 }
 
+// A short clip just past the view's right edge on a 96-pixel lane: its last thumbnail, 128 pixels
+// (four intervals) wide, ends at the clip's end, so its frame lies inside the visible range and is
+// still wanted with the cache nearly full.
+TEST_F(ThumbnailSchedulerTest, NearlyFullCacheStillAsksForALastFrameThatLiesOnTheScreen)
+{
+    state.DeleteAllTracks();
+    CTrack* tall = state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, 96));
+    cache.SetFrameBudget(40);
+    const auto store = [&](const CSrc* source, double time) {
+        FrameRequest stored;
+        stored.sourceId = cache.GetSourceId(source);
+        stored.time = time;
+        return cache.AddFrame(Decoded(stored));
+    };
+    CSrc* filler = Source("/filler.avi", kMovieVideo); // on no track
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(store(filler, 100000.0 + 100.0 * i));
+    ASSERT_TRUE(cache.IsNearlyFull());
+    CSrc* movie = Source("/past.avi", kMovieVideo);
+    AddClip(*tall, movie, 2300.0, 500.0, 1000.0); // starts 300 ms past the visible stop of 2000
+    ASSERT_TRUE(store(movie, 1000.0));             // its in-point frame
+    // in-point 1000 + duration 500 - 800 (four intervals of 200 ms): shown at 2300 - 300 = 2000
+    const std::vector<Wanted> expected = {{"/past.avi", 700.0}};
+    EXPECT_EQ(Drain(), expected);
+}
+
 // Random projects on every kind of track, with sources of every kind (some the cache does not
 // know), random views and caches that fill up, store, fail and evict: request after request, the
 // scheduler asks for exactly what a walk over every clip finds first.
 TEST_F(ThumbnailSchedulerTest, RequestsComeInTheOrderOfAWalkOverEveryClip)
 {
     std::mt19937 random(1717);
-    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
-    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
     quint32 tick = 0;
     cache.SetTickSource([&] { return tick++; });
     CRecordingUiServices ui; // the failures' boxes
     int requests = 0;
     for (int project = 0; project < 60; ++project) {
         SCOPED_TRACE(testing::Message() << "project " << project);
-        state.DeleteAllTracks();
-        cache.DeleteAll();
-        sources.clear();
-        std::vector<CSrc*> pool;
-        for (int i = 0; i < 6; ++i)
-            pool.push_back(Source(QStringLiteral("/m%1.avi").arg(i).toLatin1().constData(), kMovieVideo));
-        pool.push_back(Source("/still1.png", kStill));
-        pool.push_back(Source("/still2.png", kStill));
-        pool.push_back(Source("/live.avi", kMovieVideo | CSrc::kLive));
-        pool.push_back(Source("/unlisted.avi", kMovieVideo, false));
-        pool.push_back(Source("/sound.wav", CSrc::kMovie | CSrc::kAudio));
-        const struct
-        {
-            quint32 kind;
-            int height;
-        } lanes[] = {{CTrack::kVideo, 24}, {CTrack::kVideo, 48}, {CTrack::kBVideo, 96}, {CTrack::kMovingTitle, 48},
-                     {CTrack::kSlideTitle, 96}, {CTrack::kAudio, 24}};
-        for (const auto& lane : lanes) {
-            CTrack* track = state.AppendTrack(std::make_unique<CTrack>(lane.kind, lane.height));
-            double at = uniform(0.0, 5000.0);
-            for (int i = int(uniform(0.0, 14.0)); i > 0; --i) {
-                const double duration = chance(0.1) ? 0.0 : uniform(10.0, 4000.0);
-                AddClip(*track, pool[size_t(uniform(0.0, double(pool.size())))], at, duration, uniform(0.0, 3000.0));
-                at += duration + (chance(0.3) ? 0.0 : uniform(0.0, 3000.0));
-            }
-        }
-        const double start = uniform(0.0, 30000.0);
-        const double length = uniform(500.0, 20000.0);
-        state.SetVisibleRange(start, start + length);
-        cache.UpdateInterval(TimeLineWindow{int(uniform(200.0, 1600.0)), start, start + length});
-        cache.SetFrameBudget(chance(0.5) ? int(uniform(20.0, 120.0)) : 2000);
+        MakeRandomProject(random);
 
         const CReferenceScan reference(cache, state);
         for (int step = 0; step < 400; ++step) {
@@ -340,19 +388,128 @@ TEST_F(ThumbnailSchedulerTest, RequestsComeInTheOrderOfAWalkOverEveryClip)
                 break;
             ASSERT_EQ(Wanted(request.path, request.time), expected) << "request " << step;
             ++requests;
-            if (chance(0.1)) {
-                FrameResult failed;
-                failed.sourceId = request.sourceId;
-                failed.time = request.time;
-                failed.error = E_FAIL;
-                failed.errorStep = QStringLiteral("FrameImage : Copy to YCrCbImage failed");
-                scheduler.OnThumbnailReady(failed);
-            } else {
-                scheduler.OnThumbnailReady(Decoded(request));
-            }
+            StoreOrFail(request, random);
         }
     }
     EXPECT_GT(requests, 2000) << "the projects must ask for many frames";
+}
+
+// The same walk through sessions that change what is wanted between two requests: the view
+// scrolled or zoomed, the cache's budget changed, a source's list dropped and made again, clips
+// added and deleted, a lane's height changed, tracks added and deleted. Each change is one the
+// scheduler must notice, so the order stays exactly the walk's.
+TEST_F(ThumbnailSchedulerTest, RequestsKeepTheWalksOrderThroughChangesBetweenThem)
+{
+    std::mt19937 random(4242);
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    quint32 tick = 0;
+    cache.SetTickSource([&] { return tick++; });
+    CRecordingUiServices ui;
+    int requests = 0;
+    int changes = 0;
+    for (int project = 0; project < 30; ++project) {
+        SCOPED_TRACE(testing::Message() << "project " << project);
+        MakeRandomProject(random);
+        const CReferenceScan reference(cache, state);
+        std::string last = "none";
+        for (int step = 0; step < 500; ++step) {
+            Wanted expected;
+            const bool wanted = reference.Next(expected);
+            FrameRequest request;
+            ASSERT_EQ(scheduler.FindNextThumbnailRequest(request), wanted) << "request " << step << " after " << last;
+            if (wanted) {
+                ASSERT_EQ(Wanted(request.path, request.time), expected) << "request " << step << " after " << last;
+                ++requests;
+                StoreOrFail(request, random);
+            }
+            if (!chance(wanted ? 0.15 : 0.6))
+                continue;
+            ++changes;
+            const auto& tracks = state.GetTracks();
+            CTrack* track = tracks.empty() ? nullptr : tracks[size_t(uniform(0.0, double(tracks.size())))].get();
+            switch (int(uniform(0.0, 8.0))) {
+            case 0: {
+                last = "a scroll";
+                const double length = state.GetVisibleStop() - state.GetVisibleStart();
+                const double start = uniform(0.0, 30000.0);
+                state.SetVisibleRange(start, start + length);
+                break;
+            }
+            case 1:
+                last = "a zoom";
+                cache.UpdateInterval(TimeLineWindow{int(uniform(200.0, 1600.0)), state.GetVisibleStart(),
+                                                    state.GetVisibleStop()});
+                break;
+            case 2:
+                last = "a new budget";
+                cache.SetFrameBudget(int(uniform(20.0, 200.0)));
+                break;
+            case 3: {
+                last = "a source's list dropped and made again";
+                CSrc* source = sources[size_t(uniform(0.0, double(sources.size())))].get();
+                cache.RemoveSource(source);
+                if (chance(0.7))
+                    cache.AddSource(source);
+                break;
+            }
+            case 4:
+                if (track) {
+                    last = "a clip added";
+                    const double end = track->GetClipCount() ? track->GetClips().back()->GetEnd() : 0.0;
+                    AddClip(*track, sources[size_t(uniform(0.0, double(sources.size())))].get(), end + uniform(0.0, 2000.0),
+                            uniform(10.0, 4000.0), uniform(0.0, 3000.0));
+                }
+                break;
+            case 5:
+                if (track && track->GetClipCount()) {
+                    last = "a clip deleted";
+                    track->DeleteClip(track->GetClip(int(uniform(0.0, double(track->GetClipCount())))));
+                }
+                break;
+            case 6:
+                if (track) {
+                    last = "a lane's height changed";
+                    track->SetHeight(track->GetHeight() == 96 ? 24 : track->GetHeight() * 2);
+                }
+                break;
+            default:
+                if (track && chance(0.5)) {
+                    last = "a track deleted";
+                    state.DeleteTrack(track);
+                } else {
+                    last = "a track added";
+                    CTrack* added = state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, 48));
+                    AddClip(*added, sources.front().get(), uniform(0.0, 20000.0), uniform(10.0, 4000.0));
+                }
+                break;
+            }
+        }
+    }
+    EXPECT_GT(requests, 2000) << "the sessions must ask for many frames";
+    EXPECT_GT(changes, 500) << "the sessions must change much between requests";
+}
+
+// A clip changed in place (here an off-screen clip trimmed at its head after its frames were
+// cached) leaves the tracks' shape as it was: its new frames are still asked for before the
+// scheduler says nothing more is wanted.
+TEST_F(ThumbnailSchedulerTest, AClipTrimmedInPlaceIsStillAskedFor)
+{
+    CSrc* movie = Source("/m.avi", kMovieVideo);
+    CFilm* early = AddClip(*video, movie, 3000.0, 1000.0, 100.0); // off screen, before the others
+    for (int i = 0; i < 6; ++i)
+        AddClip(*video, Source(QStringLiteral("/o%1.avi").arg(i).toLatin1().constData(), kMovieVideo), 5000.0 + 2000.0 * i,
+                1000.0);
+    FrameRequest request;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(scheduler.FindNextThumbnailRequest(request));
+        scheduler.OnThumbnailReady(Decoded(request));
+    }
+    ASSERT_TRUE(cache.HasFrame(movie, 100.0)) << "the early clip's frames were asked for first";
+    early->m_dInPoint = 20000.0;
+    const std::vector<Wanted> rest = Drain();
+    EXPECT_NE(std::find(rest.begin(), rest.end(), Wanted("/m.avi", 20000.0)), rest.end())
+        << "the trimmed clip's new in-point frame was never asked for";
 }
 
 // However fine the step, finding the next inner frame costs the frames cached, not the positions.
