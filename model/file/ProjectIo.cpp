@@ -556,6 +556,7 @@ void CProjectIo::ApplyLoadedProject()
     // Every source entered with a use count of 0: this is one more for each clip.
     m_doc.RecountSourceUsage();
     m_doc.m_bRangeSet = m_doc.m_dRangeStop - m_doc.m_dRangeStart >= 1.0;
+    m_doc.ShareUndoWithOpenedState();
     emit m_doc.stateReplaced();
     RefreshClipList();
     m_doc.RebuildZoomHistory();
@@ -833,7 +834,7 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
         return pending[a].clip->m_dStart < pending[b].clip->m_dStart;
     });
 
-    std::vector<CClipLinkRecord> records;
+    std::vector<ClipLinkNumbers> records;
     records.reserve(pending.size());
     std::size_t runBegin = 0;
     while (runBegin < order.size()) {
@@ -850,7 +851,7 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
             // ones before it keep their place.
             CFilm* inserted = entry.track->InsertClipSorted(std::move(entry.clip));
             if (inserted)
-                records.push_back({inserted, *entry.links});
+                records.push_back({inserted, *entry.links}); // the numbers stay in clips
             else
                 ++m_nUnplacedClips;
         }
