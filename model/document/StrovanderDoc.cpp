@@ -15,7 +15,6 @@
 #include "model/project/ZoomHistory.h"
 #include "model/settings/SettingsSections.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -540,13 +539,31 @@ bool CStrovanderDoc::FindSourceByPath(const QString& path, CSrc*& source) const
 
 void CStrovanderDoc::RecountSourceUsage()
 {
-    QHash<const CSrc*, int> counts;
+    // Every Undo and every open counts a hundred thousand clips: the collection's sources go into a
+    // small table of their own (open addressing on the address, at most half full), and a clip of a
+    // source outside the collection counts for nothing.
+    std::size_t size = 16;
+    while (size < 2 * m_sources.size())
+        size *= 2;
+    std::vector<std::pair<CSrc*, int>> table(size, {nullptr, 0});
+    const auto slotOf = [&table, size](const CSrc* source) {
+        std::size_t i = static_cast<std::size_t>((reinterpret_cast<quintptr>(source) >> 4) * 0x9E3779B97F4A7C15ull);
+        for (i &= size - 1;; i = (i + 1) & (size - 1)) {
+            if (table[i].first == source || !table[i].first)
+                return i;
+        }
+    };
+    for (const auto& source : m_sources)
+        table[slotOf(source.get())].first = source.get();
     for (const auto& track : m_state.GetTracks()) {
         for (const auto& clip : track->GetClips()) {
-            if (clip->m_pSrc)
-                ++counts[clip->m_pSrc];
+            if (!clip->m_pSrc)
+                continue;
+            auto& slot = table[slotOf(clip->m_pSrc)];
+            if (slot.first)
+                ++slot.second;
         }
     }
     for (const auto& source : m_sources)
-        source->m_nUseCount = counts.value(source.get(), 0);
+        source->m_nUseCount = table[slotOf(source.get())].second;
 }

@@ -984,21 +984,34 @@ private:
     }
 
     // Where a clip of the restored tracks stands: made ones are known; a kept one is found on its
-    // live track, through the runs when that track's clips change.
-    Place PlaceOf(const CFilm* clip) const
+    // live track, through the runs when that track changes. False for a clip of no restored track
+    // (one held outside the tracks), which a copy leaves out of every list.
+    bool Locate(const CFilm* clip, Place& place) const
     {
-        if (const auto made = m_madePlace.find(clip); made != m_madePlace.end())
-            return made->second;
-        const CTrack* track = clip->GetTrack();
-        const std::size_t index = static_cast<std::size_t>(track->FindClipIndex(clip));
-        const auto changed = m_changedRuns.find(track);
-        if (changed == m_changedRuns.end())
-            return Place{m_trackIndex.at(track), index};
-        for (const KeptRun& run : changed->second->runs) {
-            if (index >= run.from && index < run.from + run.count)
-                return Place{m_trackIndex.at(track), run.at + (index - run.from)};
+        if (const auto made = m_madePlace.find(clip); made != m_madePlace.end()) {
+            place = made->second;
+            return true;
         }
-        return Place{m_trackIndex.at(track), index};
+        const CTrack* track = clip->GetTrack();
+        const auto restored = m_trackIndex.find(track);
+        if (restored == m_trackIndex.end())
+            return false;
+        const int found = track->FindClipIndex(clip);
+        if (found < 0)
+            return false;
+        const auto index = static_cast<std::size_t>(found);
+        const auto changed = m_changedRuns.find(track);
+        if (changed == m_changedRuns.end()) {
+            place = Place{restored->second, index};
+            return true;
+        }
+        for (const KeptRun& run : changed->second->runs) {
+            if (index >= run.from && index < run.from + run.count) {
+                place = Place{restored->second, run.at + (index - run.from)};
+                return true;
+            }
+        }
+        return false;
     }
 
     bool IsKept(const CFilm* clip) const { return !m_droppedSet.count(clip) && !m_clipboard.count(clip); }
@@ -1008,11 +1021,14 @@ private:
     NewList Ordered(const CFilm* clip, std::vector<CFilm*> partners, const std::vector<quint64>& recorded,
                     quint64 recordedStamp) const
     {
-        const Place here = PlaceOf(clip);
+        Place here;
+        Locate(clip, here);
         std::vector<std::pair<Place, CFilm*>> before;
         std::vector<std::pair<std::size_t, CFilm*>> after;
         for (CFilm* partner : partners) {
-            const Place there = PlaceOf(partner);
+            Place there;
+            if (!Locate(partner, there))
+                continue;
             if (there < here) {
                 before.emplace_back(there, partner);
             } else {
