@@ -795,6 +795,7 @@ public:
     void Commit() noexcept
     {
         auto& liveTracks = m_live.m_tracks;
+        ClearSaveNumbers();
         // Clipboard clips keep only each other, as when every clip of the tracks is made anew.
         for (const auto& clip : m_live.m_clipboard) {
             const auto removed = std::erase_if(clip->m_links, [this](CFilm* partner) { return !m_clipboard.count(partner); });
@@ -815,11 +816,6 @@ public:
                 continue;
             }
             CTrack& old = *liveTracks[plan.live];
-            // A restored clip has no save number: only clips that stay can still hold one.
-            for (const KeptRun& run : plan.runs) {
-                for (std::size_t i = 0; i < run.count; ++i)
-                    old.m_clips[run.from + i]->m_nSaveNumber = -1;
-            }
             if (!plan.made) {
                 old.m_bOutlineShown = false;
                 for (QPoint& point : old.m_outline)
@@ -981,6 +977,32 @@ private:
         m_madeByKey.emplace(values.key, m_made.size() - 1);
         m_madePlace.emplace(clip.get(), place);
         into.push_back(std::move(clip));
+    }
+
+    // A restored clip has no save number: only clips that stay can still hold one (every clip of a
+    // project just opened or saved does). A large project's tracks are visited on the helper threads.
+    void ClearSaveNumbers() noexcept
+    {
+        std::size_t kept = 0;
+        for (const TrackPlan& plan : m_plans) {
+            for (const KeptRun& run : plan.runs)
+                kept += run.count;
+        }
+        const auto clear = [this](std::size_t t) {
+            const TrackPlan& plan = m_plans[t];
+            if (plan.live == kNone)
+                return;
+            const auto& clips = m_live.m_tracks[plan.live]->m_clips;
+            for (const KeptRun& run : plan.runs) {
+                for (std::size_t i = run.from; i < run.from + run.count; ++i)
+                    clips[i]->m_nSaveNumber = -1;
+            }
+        };
+        CCapturePool* pool = kept >= kParallelClips && m_plans.size() > 1 ? &CCapturePool::Get() : nullptr;
+        if (!pool || !pool->HasWorkers() || !pool->Run(m_plans.size(), clear)) {
+            for (std::size_t t = 0; t < m_plans.size(); ++t)
+                clear(t);
+        }
     }
 
     // Where a clip of the restored tracks stands: made ones are known; a kept one is found on its
