@@ -102,7 +102,7 @@ public:
     int GetLastAction() const { return m_nLastAction; }
     const CUndoRecord* GetRecord(int index) const;
     // What the next snapshot is compared with; none after Clear.
-    const CUndoSnapshot* GetBase() const { return m_pBase.get(); }
+    const std::shared_ptr<const CUndoSnapshot>& ShareBase() const { return m_pBase; }
 
 private:
     // A record of the live state against the base; nullptr when the copy cannot be made.

@@ -272,12 +272,12 @@ TEST_F(ProjectIoTest, SavingAndOpeningGivesBackTheSameProject)
 
     // The first edit after the open copies only what it changes: its snapshot shares the rest with
     // the state as it was opened.
-    const CUndoSnapshot* openedState = opened.GetUndoManager().GetBase();
+    const std::shared_ptr<const CUndoSnapshot> openedState = opened.GetUndoManager().ShareBase();
     ASSERT_NE(openedState, nullptr) << "the opened state is the first snapshot's base";
     ASSERT_TRUE(opened.PushUndo(UndoAction::ClickSelect));
-    const CUndoSnapshot& first = opened.GetUndoManager().GetRecord(0)->GetSnapshot();
-    EXPECT_EQ(first.CountTracksSharedWith(*openedState), first.GetTrackCount());
-    EXPECT_EQ(first.CountPiecesSharedWith(*openedState), first.CountPieces());
+    const CUndoSnapshot& firstEdit = opened.GetUndoManager().GetRecord(0)->GetSnapshot();
+    EXPECT_EQ(firstEdit.CountTracksSharedWith(*openedState), firstEdit.GetTrackCount());
+    EXPECT_EQ(firstEdit.CountPiecesSharedWith(*openedState), firstEdit.CountPieces());
 }
 
 TEST_F(ProjectIoTest, AMovedProjectFindsItsMediaBesideIt)

@@ -744,7 +744,7 @@ TEST_F(UndoSharingFixture, UndoMakesAnewOnlyWhatTheEditChanged)
 
     EXPECT_EQ(live.GetTrack(2), untouched) << "a track the edit did not change stays";
     EXPECT_EQ(live.GetTrack(2)->GetClip(7), untouchedClip) << "so do its clips";
-    EXPECT_EQ(live.GetTrack(0)->GetClip(kClips / 2), video) << "the moved clip's partner did not change";
+    ASSERT_EQ(live.GetTrack(0)->GetClip(kClips / 2), video) << "the moved clip's partner did not change";
     EXPECT_EQ(live.GetTrack(1)->GetClip(0), farNeighbour) << "a run of clips the edit left alone stays";
     const CFilm* restored = live.GetTrack(1)->GetClip(kClips / 2);
     EXPECT_EQ(restored->m_dStart, start);
