@@ -1,4 +1,5 @@
-// Play start: building the play lists of a project before anything plays. Two video tracks share
+// Play start: building the play lists of a project before anything plays, and (BM_PlayStart) the
+// whole start of Play on the software board: the lists, the board's time lines and the start. Two video tracks share
 // the clips: the first has a gap after every clip, the second fills each gap, wholly or (the second
 // layout) only in its middle, which leaves two stretches of every gap that nothing can fill.
 #include "components/ComponentFactory.h"
@@ -8,7 +9,9 @@
 #include "model/project/Src.h"
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
+#include "playback/BoardPresent.h"
 #include "playback/PlayMap.h"
+#include "playback/PlaybackController.h"
 #include "playback/PlayTaskList.h"
 
 #include <benchmark/benchmark.h>
@@ -107,6 +110,42 @@ void BM_BuildPlayListsPartlyFilledGaps(benchmark::State& state)
     BuildPlayLists(state, Gaps::PartlyCovered);
 }
 BENCHMARK(BM_BuildPlayListsPartlyFilledGaps)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// From the command to the first frame scheduled: the lists built, the board prepared and started,
+// as Play does it in the running editor. Stopping again is outside the timed part.
+void PlayStart(benchmark::State& state, Gaps gaps)
+{
+    SetDefaultVideoStandard();
+    const std::unique_ptr<Project> project = MakeProject(static_cast<int>(state.range(0)), gaps);
+    g_bBoardPresent = true;
+    CPlaybackController controller;
+    std::vector<CTrack*> audioTracks;
+    std::vector<CTrack*> titleTracks;
+    for (auto _ : state) {
+        CPlayTaskList list(0.0, project->endMs, g_dFrameDelta, &project->map);
+        const bool started = list.Build(false, project->state.GetTracks(), project->state.IsAnyTrackSolo(),
+                                        audioTracks, titleTracks)
+            && controller.Prepare(0.0, project->endMs, list, g_dFrameDelta, audioTracks) && controller.Play();
+        if (!started)
+            state.SkipWithError("Play did not start");
+        state.PauseTiming();
+        controller.Stop();
+        state.ResumeTiming();
+    }
+    state.counters["clips"] = static_cast<double>(state.range(0));
+}
+
+void BM_PlayStart(benchmark::State& state)
+{
+    PlayStart(state, Gaps::Covered);
+}
+BENCHMARK(BM_PlayStart)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PlayStartPartlyFilledGaps(benchmark::State& state)
+{
+    PlayStart(state, Gaps::PartlyCovered);
+}
+BENCHMARK(BM_PlayStartPartlyFilledGaps)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

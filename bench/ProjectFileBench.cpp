@@ -11,6 +11,10 @@
 // BM_OpenProject finds every source unchanged (its stored modified text matches the file), as an
 // open normally does, so no source is probed; BM_OpenProjectReprobingSources makes every file
 // newer than the project says, so each source is probed through the movie player.
+//
+// BM_FirstEditAfterOpen is the first edit of a project just opened: its undo snapshot and a move of
+// one linked pair of clips. BM_UndoAfterOpen is the Undo of that edit. Both count the CPU time of
+// the whole process over wall time, since the snapshot compares the tracks on helper threads.
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectFile.h"
 #include "model/file/ProjectIo.h"
@@ -18,6 +22,7 @@
 #include "model/project/Film.h"
 #include "model/project/Src.h"
 #include "model/project/Track.h"
+#include "model/project/UndoManager.h"
 #include "platform/AtomicFileWrite.h"
 
 #include <QDateTime>
@@ -235,6 +240,50 @@ void BM_OpenProjectReprobingSources(benchmark::State& bench)
     bench.counters["sources"] = double(doc.m_sources.size());
 }
 
+// The edit as the tracks view makes it: the snapshot first, then a linked pair moves a little.
+void MoveLinkedPair(CStrovanderDoc& doc, int index)
+{
+    doc.PushUndo(UndoAction::MoveDrag);
+    doc.ResetLastAction();
+    CTrack* video = doc.m_state.GetTrack(2 * (index % (kTracks / 2)));
+    CFilm* clip = video->GetClip(index * 7919 % video->GetClipCount());
+    for (CFilm* partner : clip->GetLinks())
+        partner->GetTrack()->MoveClip(partner, partner->m_dStart + 40.0);
+    video->MoveClip(clip, clip->m_dStart + 40.0);
+}
+
+void BM_FirstEditAfterOpen(benchmark::State& bench)
+{
+    LargeProject& project = Project(int(bench.range(0)));
+    CStrovanderDoc doc;
+    CProjectIo io(doc);
+    int index = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        io.OpenProject(project.projectPath);
+        bench.ResumeTiming();
+        MoveLinkedPair(doc, ++index);
+    }
+    SetCounters(bench, project);
+}
+
+void BM_UndoAfterOpen(benchmark::State& bench)
+{
+    LargeProject& project = Project(int(bench.range(0)));
+    CStrovanderDoc doc;
+    CProjectIo io(doc);
+    int index = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        io.OpenProject(project.projectPath);
+        MoveLinkedPair(doc, ++index);
+        bench.ResumeTiming();
+        if (!doc.Undo())
+            bench.SkipWithError("nothing to undo");
+    }
+    SetCounters(bench, project);
+}
+
 #define PROJECT_SIZES ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SaveProject) PROJECT_SIZES;
 BENCHMARK(BM_WriteProjectBytes) PROJECT_SIZES;
@@ -243,6 +292,10 @@ BENCHMARK(BM_ParseProjectFile) PROJECT_SIZES;
 BENCHMARK(BM_CheckProjectFile) PROJECT_SIZES;
 BENCHMARK(BM_WriteFileAtomically) PROJECT_SIZES;
 BENCHMARK(BM_OpenProject) PROJECT_SIZES;
+#define AFTER_OPEN ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10) \
+    ->MeasureProcessCPUTime()->UseRealTime()
+BENCHMARK(BM_FirstEditAfterOpen) AFTER_OPEN;
+BENCHMARK(BM_UndoAfterOpen) AFTER_OPEN;
 BENCHMARK(BM_OpenProjectReprobingSources)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Undo at scale: what one snapshot costs to take, and how much memory a hundred edits keep, on
 // projects of 1,000, 10,000 and 100,000 clips over twenty tracks. Heap figures are read outside the
-// timed loops.
+// timed loops. On large projects a snapshot compares the tracks on helper threads, so the snapshot
+// benchmarks count the CPU time of the whole process, over wall time.
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"
@@ -96,7 +97,8 @@ void BM_UndoSnapshot(benchmark::State& bench)
     }
     bench.counters["clips"] = live->GetClipCount();
 }
-BENCHMARK(BM_UndoSnapshot)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoSnapshot)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The time of one click-select snapshot (the selection is all that changed since the last one).
 void BM_UndoSelectionSnapshot(benchmark::State& bench)
@@ -120,7 +122,29 @@ void BM_UndoSelectionSnapshot(benchmark::State& bench)
     }
     bench.counters["clips"] = live->GetClipCount();
 }
-BENCHMARK(BM_UndoSelectionSnapshot)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoSelectionSnapshot)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// One Undo of an edit that moved a linked pair (two tracks of twenty changed), then its Redo
+// outside the timed part, so that every step undoes the same kind of edit.
+void BM_UndoStep(benchmark::State& bench)
+{
+    CSrc src(QStringLiteral("/media/movie.avi"), QStringLiteral("movie.avi"));
+    src.m_dDuration = 800.0;
+    const std::unique_ptr<CProjectState> live = MakeState(src, static_cast<int>(bench.range(0)));
+    CUndoManager undo;
+    std::mt19937 random(5);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        MoveOnePair(*live, undo, random);
+        bench.ResumeTiming();
+        if (!undo.Step(*live, true))
+            bench.SkipWithError("nothing to undo");
+    }
+    bench.counters["clips"] = live->GetClipCount();
+}
+BENCHMARK(BM_UndoStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // A hundred edits (moves of linked pairs and clicks, one in four a click) from an empty history;
 // the memory the history then holds is measured once more after the timed loop, beside the memory
@@ -165,7 +189,8 @@ void BM_UndoMemoryAfterEdits(benchmark::State& bench)
     bench.counters["undo_per_project"] = undoBytes / static_cast<double>(projectBytes);
     bench.counters["records"] = undo->GetRecordCount();
 }
-BENCHMARK(BM_UndoMemoryAfterEdits)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UndoMemoryAfterEdits)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -62,6 +62,13 @@ bool CBoardCallLog::Matches(const BoardCall& call, std::string_view interfaceNam
         && (object.empty() || call.object == object);
 }
 
+bool CBoardCallLog::Matches(const Rule& rule, std::string_view interfaceName, std::string_view operation,
+                            std::string_view object)
+{
+    return rule.operation == operation && (rule.interfaceName.empty() || rule.interfaceName == interfaceName)
+        && (rule.object.empty() || rule.object == object);
+}
+
 void CBoardCallLog::FailCall(std::string_view operation, HRESULT code, int nth, std::string_view object)
 {
     Rule rule;
@@ -78,21 +85,14 @@ void CBoardCallLog::ClearFailures()
 }
 
 CBoardCallLog::Decision CBoardCallLog::Record(std::string_view object, std::string_view interfaceName,
-                                              std::string_view operation, std::vector<BoardArg> args)
+                                              std::string_view operation, std::initializer_list<BoardArg> args)
 {
-    BoardCall call;
-    call.object = std::string(object);
-    call.interfaceName = std::string(interfaceName);
-    call.operation = std::string(operation);
-    call.args = std::move(args);
-    call.sequence = ++m_sequence;
-
     Decision decision;
-    decision.sequence = call.sequence;
+    decision.sequence = ++m_sequence;
     // Every matching rule counts the call, so that "the n-th call" stays true whatever the other
     // rules do; the first one that fires decides.
     for (Rule& rule : m_rules) {
-        if (!Matches(call, rule.interfaceName, rule.operation, rule.object))
+        if (!Matches(rule, interfaceName, operation, object))
             continue;
         ++rule.seen;
         const bool fires = rule.nth == 0 || rule.seen == rule.nth;
@@ -101,7 +101,15 @@ CBoardCallLog::Decision CBoardCallLog::Record(std::string_view object, std::stri
             decision.code = rule.code;
         }
     }
+    if (!m_bRecording)
+        return decision;
 
+    BoardCall call;
+    call.object = std::string(object);
+    call.interfaceName = std::string(interfaceName);
+    call.operation = std::string(operation);
+    call.args.assign(args.begin(), args.end());
+    call.sequence = decision.sequence;
     m_calls.push_back(std::move(call));
     while (m_calls.size() > m_capacity) {
         m_calls.pop_front();

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,16 +50,24 @@ public:
     // the latest calls only, about a megabyte at most. A test that needs more sets a larger capacity.
     static constexpr std::size_t kDefaultCapacity = 2048;
 
-    // Runs body unless a failure rule fires; records the call with its result either way.
+    // Runs body unless a failure rule fires; records the call with its result either way (while
+    // recording is on). With recording off and no failure rule the call costs nothing but body.
     template <class Body>
     HRESULT Call(std::string_view object, std::string_view interfaceName, std::string_view operation,
-                 std::vector<BoardArg> args, Body&& body)
+                 std::initializer_list<BoardArg> args, Body&& body)
     {
-        const Decision decision = Record(object, interfaceName, operation, std::move(args));
+        if (!m_bRecording && m_rules.empty())
+            return static_cast<HRESULT>(body());
+        const Decision decision = Record(object, interfaceName, operation, args);
         const HRESULT hr = decision.inject ? decision.code : static_cast<HRESULT>(body());
         SetResult(decision.sequence, hr, decision.inject);
         return hr;
     }
+
+    // On by default. Off, no call is kept (failure rules still apply): the running editor's board,
+    // whose record nobody reads, is made so.
+    bool IsRecording() const { return m_bRecording; }
+    void SetRecording(bool recording) { m_bRecording = recording; }
 
     // Makes matching calls fail with code without doing anything. operation is "SetState" (any
     // interface) or "IPlayTimeLine::SetState"; object, when given, narrows it to one object
@@ -102,10 +111,13 @@ private:
 
     static bool Matches(const BoardCall& call, std::string_view interfaceName, std::string_view operation,
                         std::string_view object);
+    // Whether a call of that object, interface and operation is one the rule names.
+    static bool Matches(const Rule& rule, std::string_view interfaceName, std::string_view operation,
+                        std::string_view object);
     static void SplitOperation(std::string_view qualified, std::string& interfaceName, std::string& operation);
 
     Decision Record(std::string_view object, std::string_view interfaceName, std::string_view operation,
-                    std::vector<BoardArg> args);
+                    std::initializer_list<BoardArg> args);
     void SetResult(std::uint64_t sequence, HRESULT hr, bool injected);
 
     std::deque<BoardCall> m_calls;
@@ -113,4 +125,5 @@ private:
     std::size_t m_capacity = kDefaultCapacity;
     std::size_t m_dropped = 0;
     std::uint64_t m_sequence = 0;
+    bool m_bRecording = true;
 };

@@ -84,10 +84,10 @@ CSoftwareBoard::CSoftwareBoard(Token, std::shared_ptr<IBoardClock> clock)
 
 CSoftwareBoard::~CSoftwareBoard() = default;
 
-HRESULT CSoftwareBoard::Call(std::string_view operation, std::vector<BoardArg> args,
-                             const std::function<HRESULT()>& body)
+template <class Body>
+HRESULT CSoftwareBoard::Call(std::string_view operation, std::initializer_list<BoardArg> args, Body&& body)
 {
-    return m_log->Call("Board", kInterface, operation, std::move(args), body);
+    return m_log->Call("Board", kInterface, operation, args, std::forward<Body>(body));
 }
 
 std::string CSoftwareBoard::NextName(const char* kind)
@@ -365,7 +365,11 @@ void RegisterBoardComponents(CComponentFactory& factory)
         // Read at every creation, so that the choice holds for whoever asks next.
         const QByteArray choice = qgetenv("STROVANDER_BOARD").trimmed().toLower();
         if (choice.isEmpty() || choice == "software") {
-            out = CSoftwareBoard::Create();
+            std::shared_ptr<CSoftwareBoard> board = CSoftwareBoard::Create();
+            // Nothing in the editor reads the record, and keeping it would cost every call of a Play
+            // that loads a long programme.
+            board->Log().SetRecording(false);
+            out = std::move(board);
             return S_OK;
         }
         if (choice != "none")

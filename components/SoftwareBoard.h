@@ -16,7 +16,9 @@
 //
 // The class is created through the component factory (ClassId::BoardControl). STROVANDER_BOARD selects
 // the board: unset or "software" this one, "none" no board (creation gives REGDB_E_CLASSNOTREG, as on a
-// machine without one); any other value warns and gives no board.
+// machine without one); any other value warns and gives no board. The board the factory makes (the
+// running editor's) keeps no record of its calls until Log().SetRecording(true); boards made through
+// Create or Creator (tests) record from the start. Failure rules hold either way.
 #include "components/BoardCallLog.h"
 #include "components/BoardClock.h"
 #include "components/BoardControl.h"
@@ -120,7 +122,8 @@ private:
     std::string NextName(const char* kind);
     HRESULT CreateTimeLine(bool video, int unit, int bufferBytes, int prefetchBytes, int flags,
                            std::shared_ptr<IPlayTimeLine>* out);
-    HRESULT Call(std::string_view operation, std::vector<BoardArg> args, const std::function<HRESULT()>& body);
+    template <class Body>
+    HRESULT Call(std::string_view operation, std::initializer_list<BoardArg> args, Body&& body);
 
     std::shared_ptr<IBoardClock> m_clock;
     std::unique_ptr<CBoardCallLog> m_log;

@@ -14,10 +14,10 @@ CSoftwareMovableTitle::CSoftwareMovableTitle(std::shared_ptr<CSoftwareBoard> boa
 {
 }
 
-HRESULT CSoftwareMovableTitle::Call(const char* operation, std::vector<BoardArg> args,
-                                    const std::function<HRESULT()>& body)
+template <class Body>
+HRESULT CSoftwareMovableTitle::Call(const char* operation, std::initializer_list<BoardArg> args, Body&& body)
 {
-    return m_board->Log().Call(m_name, kInterface, operation, std::move(args), body);
+    return m_board->Log().Call(m_name, kInterface, operation, args, std::forward<Body>(body));
 }
 
 HRESULT CSoftwareMovableTitle::SetState(int state)

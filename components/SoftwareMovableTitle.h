@@ -51,7 +51,8 @@ public:
     long long LengthPixels() const { return m_lengthPixels; }
 
 private:
-    HRESULT Call(const char* operation, std::vector<BoardArg> args, const std::function<HRESULT()>& body);
+    template <class Body>
+    HRESULT Call(const char* operation, std::initializer_list<BoardArg> args, Body&& body);
 
     std::shared_ptr<CSoftwareBoard> m_board;
     std::string m_name;

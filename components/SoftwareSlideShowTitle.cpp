@@ -31,10 +31,10 @@ CSoftwareSlideShowTitle::CSoftwareSlideShowTitle(std::shared_ptr<CSoftwareBoard>
 {
 }
 
-HRESULT CSoftwareSlideShowTitle::Call(const char* operation, std::vector<BoardArg> args,
-                                      const std::function<HRESULT()>& body)
+template <class Body>
+HRESULT CSoftwareSlideShowTitle::Call(const char* operation, std::initializer_list<BoardArg> args, Body&& body)
 {
-    return m_board->Log().Call(m_name, kInterface, operation, std::move(args), body);
+    return m_board->Log().Call(m_name, kInterface, operation, args, std::forward<Body>(body));
 }
 
 double CSoftwareSlideShowTitle::RawPosition() const

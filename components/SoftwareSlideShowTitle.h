@@ -61,7 +61,8 @@ public:
     double RestTime() const { return m_length - PlayPosition(); }
 
 private:
-    HRESULT Call(const char* operation, std::vector<BoardArg> args, const std::function<HRESULT()>& body);
+    template <class Body>
+    HRESULT Call(const char* operation, std::initializer_list<BoardArg> args, Body&& body);
     double RawPosition() const;
     void Append(Item item);
 

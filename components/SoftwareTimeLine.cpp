@@ -28,10 +28,10 @@ CSoftwareTimeLine::~CSoftwareTimeLine()
         m_board->OnLinePlaying(false);
 }
 
-HRESULT CSoftwareTimeLine::Call(const char* operation, std::vector<BoardArg> args,
-                                const std::function<HRESULT()>& body)
+template <class Body>
+HRESULT CSoftwareTimeLine::Call(const char* operation, std::initializer_list<BoardArg> args, Body&& body)
 {
-    return m_board->Log().Call(m_name, kInterface, operation, std::move(args), body);
+    return m_board->Log().Call(m_name, kInterface, operation, args, std::forward<Body>(body));
 }
 
 double CSoftwareTimeLine::PlayPosition() const

@@ -70,7 +70,8 @@ public:
     int Flags() const { return m_flags; }
 
 private:
-    HRESULT Call(const char* operation, std::vector<BoardArg> args, const std::function<HRESULT()>& body);
+    template <class Body>
+    HRESULT Call(const char* operation, std::initializer_list<BoardArg> args, Body&& body);
     void Rewind();
 
     std::shared_ptr<CSoftwareBoard> m_board;

@@ -236,13 +236,20 @@ void CPlayTaskList::FillGaps(TaskArray& list, TaskArray& collected) const
         }
     }
     if (!pieces.empty()) {
-        for (auto& piece : pieces)
-            list.push_back(std::move(piece));
-        // Pieces and the playing track's tasks never overlap: their starts differ.
-        std::sort(list.begin(), list.end(),
-                  [](const std::unique_ptr<CPlayTask>& a, const std::unique_ptr<CPlayTask>& b) {
-                      return a->m_nStart < b->m_nStart;
-                  });
+        // Pieces and the playing track's tasks never overlap: their starts differ. The playing track's
+        // tasks are in time order, and so are the pieces of each track that fills gaps, so the two
+        // lists are merged rather than sorted together.
+        const auto byStart = [](const std::unique_ptr<CPlayTask>& a, const std::unique_ptr<CPlayTask>& b) {
+            return a->m_nStart < b->m_nStart;
+        };
+        if (!std::is_sorted(pieces.begin(), pieces.end(), byStart))
+            std::sort(pieces.begin(), pieces.end(), byStart);
+        TaskArray merged;
+        merged.reserve(list.size() + pieces.size() + 1);
+        std::merge(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()),
+                   std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()),
+                   std::back_inserter(merged), byStart);
+        list = std::move(merged);
     }
 
     if (!list.empty() && list.front()->m_nStart > m_nStartFrame) {

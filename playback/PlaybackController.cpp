@@ -71,6 +71,12 @@ bool CutHeadTo(CPlayTask& task, int relativeStart, int cursor)
     return task.m_nLength > 0;
 }
 
+// The context names the task's source; it is made only when there is a failure to show.
+bool ReportAddMovie(HRESULT result, const QString& path)
+{
+    return result == S_OK || ReportHResult(result, QStringLiteral("Add Movie ") + path);
+}
+
 void ShowTitleBox(const QString& text, const QString& caption)
 {
     UiServices().MessageBox(text, caption, MsgIcon::Exclamation, MsgButtons::Ok);
@@ -209,7 +215,7 @@ bool CPlaybackController::BuildVideoTimeLine(double startMs, const CPlayTaskList
                                              FramesToSeconds(task.m_nLength)),
                            QStringLiteral("Add Movie Fragment")))
             return false;
-        if (!ReportHResult(m_pVideoTimeLine->AddSuperClip(clip), QStringLiteral("Add Movie ") + task.m_strPath))
+        if (!ReportAddMovie(m_pVideoTimeLine->AddSuperClip(clip), task.m_strPath))
             return false;
         cursor += task.m_nLength;
     }
@@ -259,7 +265,7 @@ bool CPlaybackController::BuildAudioTimeLines(double startMs, const CPlayTaskLis
                                                           kAudioMixMode),
                                QStringLiteral("Add Movie Fragment With Audio")))
                 return false;
-            if (!ReportHResult(timeLine->AddSuperClip(clip), QStringLiteral("Add Movie ") + task.m_strPath))
+            if (!ReportAddMovie(timeLine->AddSuperClip(clip), task.m_strPath))
                 return false;
             anyClip = true;
             double seconds = 0.0;

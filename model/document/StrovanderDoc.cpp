@@ -15,7 +15,6 @@
 #include "model/project/ZoomHistory.h"
 #include "model/settings/SettingsSections.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -193,38 +192,117 @@ void CStrovanderDoc::ResetToDefaultProject(ITracksWindow* tracksWindow)
 
 void CStrovanderDoc::RestoreClipLinks(std::vector<CClipLinkRecord>& records)
 {
-    // The first clip of the project (tracks in order, clips in order) with each save number.
-    std::unordered_map<qint32, CFilm*> bySaveNumber;
-    for (const auto& track : m_state.GetTracks()) {
-        for (const auto& clip : track->GetClips())
-            bySaveNumber.try_emplace(clip->m_nSaveNumber, clip.get());
-    }
-    std::unordered_map<const CFilm*, std::vector<const CClipLinkRecord*>> byClip;
-    for (const CClipLinkRecord& record : records) {
-        if (record.m_pClip)
-            byClip[record.m_pClip].push_back(&record);
-    }
-    std::vector<std::pair<CFilm*, std::vector<CFilm*>>> partnerLists;
-    for (const auto& track : m_state.GetTracks()) {
+    std::vector<ClipLinkNumbers> entries;
+    entries.reserve(records.size());
+    for (const CClipLinkRecord& record : records)
+        entries.push_back({record.m_pClip, record.m_linkNumbers});
+    RestoreClipLinks(entries);
+    FreeLinkRecords(records);
+}
+
+void CStrovanderDoc::RestoreClipLinks(const std::vector<ClipLinkNumbers>& entries)
+{
+    // Flat tables throughout: a project holds a hundred thousand clips, most with one partner.
+    const auto& tracks = m_state.GetTracks();
+    std::size_t clipCount = 0;
+    qint64 lowest = 0;
+    qint64 highest = -1;
+    for (const auto& track : tracks) {
         for (const auto& clip : track->GetClips()) {
-            const auto found = byClip.find(clip.get());
-            if (found == byClip.end())
-                continue;
-            std::vector<CFilm*> partners;
-            for (const CClipLinkRecord* record : found->second) {
-                for (qint32 number : record->m_linkNumbers) {
-                    const auto partner = bySaveNumber.find(number);
-                    if (partner != bySaveNumber.end())
-                        partners.push_back(partner->second);
-                }
+            const qint64 number = clip->m_nSaveNumber;
+            lowest = clipCount == 0 ? number : std::min(lowest, number);
+            highest = clipCount == 0 ? number : std::max(highest, number);
+            ++clipCount;
+        }
+    }
+    // The first clip (in project order) with each save number: a table indexed by number when the
+    // numbers lie close together, as a file numbers its clips; else the pairs sorted by number.
+    std::vector<CFilm*> byNumber;
+    std::vector<std::pair<qint32, CFilm*>> sortedNumbers;
+    const bool dense = clipCount != 0 && highest - lowest < 4 * qint64(clipCount) + 64;
+    if (dense) {
+        byNumber.assign(std::size_t(highest - lowest + 1), nullptr);
+        for (const auto& track : tracks) {
+            for (const auto& clip : track->GetClips()) {
+                CFilm*& slot = byNumber[std::size_t(clip->m_nSaveNumber - lowest)];
+                if (!slot)
+                    slot = clip.get();
             }
-            partnerLists.emplace_back(clip.get(), std::move(partners));
+        }
+    } else {
+        sortedNumbers.reserve(clipCount);
+        for (const auto& track : tracks) {
+            for (const auto& clip : track->GetClips())
+                sortedNumbers.emplace_back(clip->m_nSaveNumber, clip.get());
+        }
+        std::stable_sort(sortedNumbers.begin(), sortedNumbers.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    const auto clipNumbered = [&](qint32 number) -> CFilm* {
+        if (dense)
+            return number < lowest || number > highest ? nullptr : byNumber[std::size_t(number - lowest)];
+        const auto found = std::lower_bound(sortedNumbers.begin(), sortedNumbers.end(), number,
+                                            [](const auto& pair, qint32 n) { return pair.first < n; });
+        return found != sortedNumbers.end() && found->first == number ? found->second : nullptr;
+    };
+
+    std::vector<CFilm::PartnerList> lists;
+    std::vector<CFilm*> partners;
+    const auto add = [&](const ClipLinkNumbers& entry) {
+        for (const qint32 number : entry.numbers) {
+            if (CFilm* partner = clipNumbered(number))
+                partners.push_back(partner);
+        }
+    };
+    const auto open = [&](CFilm* clip) { lists.push_back({clip, partners.size(), 0}); };
+    const auto close = [&] { lists.back().count = partners.size() - lists.back().first; };
+
+    // The reader hands the clips over in project order: one walk beside them gathers each clip's
+    // entries. Entries in any other order are found by a search of them sorted by clip.
+    std::size_t next = 0;
+    bool inOrder = true;
+    for (const auto& track : tracks) {
+        for (const auto& clip : track->GetClips()) {
+            while (next < entries.size() && !entries[next].clip)
+                ++next;
+            if (next == entries.size() || entries[next].clip != clip.get())
+                continue;
+            open(clip.get());
+            for (; next < entries.size() && (entries[next].clip == clip.get() || !entries[next].clip); ++next) {
+                if (entries[next].clip)
+                    add(entries[next]);
+            }
+            close();
+        }
+    }
+    for (; next < entries.size(); ++next)
+        inOrder = inOrder && !entries[next].clip;
+    if (!inOrder) {
+        lists.clear();
+        partners.clear();
+        std::vector<std::pair<const CFilm*, std::size_t>> byClip;
+        byClip.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].clip)
+                byClip.emplace_back(entries[i].clip, i);
+        }
+        std::sort(byClip.begin(), byClip.end());
+        for (const auto& track : tracks) {
+            for (const auto& clip : track->GetClips()) {
+                const CFilm* here = clip.get();
+                auto found = std::lower_bound(byClip.begin(), byClip.end(), std::make_pair(here, std::size_t(0)));
+                if (found == byClip.end() || found->first != clip.get())
+                    continue;
+                open(clip.get());
+                for (; found != byClip.end() && found->first == clip.get(); ++found)
+                    add(entries[found->second]);
+                close();
+            }
         }
     }
     // Links are kept two-way (and never to the clip itself), whatever the file says, so that no
     // clip can keep a pointer to a partner that has gone.
-    CFilm::LinkMany(partnerLists);
-    FreeLinkRecords(records);
+    CFilm::LinkMany(lists, partners);
 }
 
 // ---- settings
@@ -461,13 +539,31 @@ bool CStrovanderDoc::FindSourceByPath(const QString& path, CSrc*& source) const
 
 void CStrovanderDoc::RecountSourceUsage()
 {
-    QHash<const CSrc*, int> counts;
+    // Every Undo and every open counts a hundred thousand clips: the collection's sources go into a
+    // small table of their own (open addressing on the address, at most half full), and a clip of a
+    // source outside the collection counts for nothing.
+    std::size_t size = 16;
+    while (size < 2 * m_sources.size())
+        size *= 2;
+    std::vector<std::pair<CSrc*, int>> table(size, {nullptr, 0});
+    const auto slotOf = [&table, size](const CSrc* source) {
+        std::size_t i = static_cast<std::size_t>((reinterpret_cast<quintptr>(source) >> 4) * 0x9E3779B97F4A7C15ull);
+        for (i &= size - 1;; i = (i + 1) & (size - 1)) {
+            if (table[i].first == source || !table[i].first)
+                return i;
+        }
+    };
+    for (const auto& source : m_sources)
+        table[slotOf(source.get())].first = source.get();
     for (const auto& track : m_state.GetTracks()) {
         for (const auto& clip : track->GetClips()) {
-            if (clip->m_pSrc)
-                ++counts[clip->m_pSrc];
+            if (!clip->m_pSrc)
+                continue;
+            auto& slot = table[slotOf(clip->m_pSrc)];
+            if (slot.first)
+                ++slot.second;
         }
     }
     for (const auto& source : m_sources)
-        source->m_nUseCount = counts.value(source.get(), 0);
+        source->m_nUseCount = table[slotOf(source.get())].second;
 }

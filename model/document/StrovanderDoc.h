@@ -90,6 +90,9 @@ public:
     // The end of a drag or trim: its next step starts a new snapshot.
     void ResetLastAction() { m_undo.ResetLastAction(); }
     void ClearUndoHistory() { m_undo.Clear(); }
+    // After a project is read: the first edit's snapshot shares what it did not change with the
+    // state as it was opened.
+    void ShareUndoWithOpenedState() { m_undo.SetBase(m_state); }
     // The "UndoRedo Depth" setting (1 to 100); a value from a file or the settings is kept in range.
     int GetUndoDepth() const { return m_nUndoDepth; }
     void SetUndoDepthSetting(int depth) { m_nUndoDepth = CUndoManager::ClampDepth(depth); }
@@ -111,6 +114,10 @@ public:
     // Binds the links of clips read from a file (save numbers to clips, two-way), then frees the
     // records.
     void RestoreClipLinks(std::vector<CClipLinkRecord>& records);
+    // The same binding for numbers left where the file's reader put them. Each number names the
+    // first clip of the project (tracks in order, clips in order) with that save number; the clips
+    // are bound in project order, each with the numbers of its entries in entry order.
+    void RestoreClipLinks(const std::vector<ClipLinkNumbers>& entries);
     static void FreeLinkRecords(std::vector<CClipLinkRecord>& records) { records.clear(); }
 
     // ---- settings

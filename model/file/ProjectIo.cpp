@@ -556,6 +556,7 @@ void CProjectIo::ApplyLoadedProject()
     // Every source entered with a use count of 0: this is one more for each clip.
     m_doc.RecountSourceUsage();
     m_doc.m_bRangeSet = m_doc.m_dRangeStop - m_doc.m_dRangeStart >= 1.0;
+    m_doc.ShareUndoWithOpenedState();
     emit m_doc.stateReplaced();
     RefreshClipList();
     m_doc.RebuildZoomHistory();
@@ -819,21 +820,33 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
     // Entering from the last to the first, each before the first clip whose start is not lower,
     // leaves each track sorted by start with equal starts in file order. The same order, built by
     // a stable sort and entered so that every clip lands at or near the end, costs no shifting.
-    std::vector<std::size_t> order(pending.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    // A file lists its clips track by track in time order, so the sort usually finds nothing to do.
     std::unordered_map<const CTrack*, int> trackIndex;
     for (std::size_t i = 0; i < tracks.size(); ++i)
         trackIndex.emplace(tracks[i].get(), int(i));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int ta = trackIndex.at(pending[a].track);
-        const int tb = trackIndex.at(pending[b].track);
-        if (ta != tb)
-            return ta < tb;
-        return pending[a].clip->m_dStart < pending[b].clip->m_dStart;
-    });
+    std::vector<std::pair<int, double>> keys;
+    keys.reserve(pending.size());
+    const CTrack* lastTrack = nullptr;
+    int lastIndex = 0;
+    for (const Pending& entry : pending) {
+        if (entry.track != lastTrack) {
+            lastTrack = entry.track;
+            lastIndex = trackIndex.at(entry.track);
+        }
+        keys.emplace_back(lastIndex, entry.clip->m_dStart);
+    }
+    std::vector<std::size_t> order(pending.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto before = [&keys](std::size_t a, std::size_t b) {
+        if (keys[a].first != keys[b].first)
+            return keys[a].first < keys[b].first;
+        return keys[a].second < keys[b].second;
+    };
+    if (!std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
 
-    std::vector<CClipLinkRecord> records;
+    std::vector<ClipLinkNumbers> records;
     records.reserve(pending.size());
     std::size_t runBegin = 0;
     while (runBegin < order.size()) {
@@ -850,7 +863,7 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
             // ones before it keep their place.
             CFilm* inserted = entry.track->InsertClipSorted(std::move(entry.clip));
             if (inserted)
-                records.push_back({inserted, *entry.links});
+                records.push_back({inserted, *entry.links}); // the numbers stay in clips
             else
                 ++m_nUnplacedClips;
         }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 quint64 CFilm::NextUndoKey()
@@ -120,52 +120,46 @@ void CFilm::Unlink()
     LinksChanged();
 }
 
-namespace {
-
-struct LinkPairHash
+void CFilm::LinkMany(const std::vector<PartnerList>& lists, const std::vector<CFilm*>& partners)
 {
-    std::size_t operator()(const std::pair<const CFilm*, const CFilm*>& pair) const
-    {
-        const std::size_t first = std::hash<const CFilm*>{}(pair.first);
-        return first ^ (std::hash<const CFilm*>{}(pair.second) + 0x9e3779b97f4a7c15ull + (first << 6) + (first >> 2));
-    }
-};
-
-} // namespace
-
-void CFilm::LinkMany(const std::vector<std::pair<CFilm*, std::vector<CFilm*>>>& partnerLists)
-{
-    // (a, b) is here when b is in a's list; a clip's existing links enter before its list grows.
-    std::unordered_set<std::pair<const CFilm*, const CFilm*>, LinkPairHash> listed;
-    std::unordered_set<const CFilm*> known;
-    const auto learn = [&](CFilm* clip) {
-        if (known.insert(clip).second) {
-            for (const CFilm* link : clip->m_links)
-                listed.insert({clip, link});
+    // Short lists are searched; a list that grows past kSearchedLinks gets a set of its partners,
+    // so that a clip with thousands of partners costs no quadratic search.
+    constexpr std::size_t kSearchedLinks = 16;
+    std::unordered_map<const CFilm*, std::unordered_set<const CFilm*>> longLists;
+    const auto append = [&](CFilm* clip, CFilm* partner) {
+        std::vector<CFilm*>& links = clip->m_links;
+        if (links.size() < kSearchedLinks) {
+            if (std::find(links.begin(), links.end(), partner) != links.end())
+                return false;
+        } else {
+            const auto [found, fresh] = longLists.try_emplace(clip);
+            if (fresh)
+                found->second.insert(links.begin(), links.end());
+            if (!found->second.insert(partner).second)
+                return false;
         }
+        links.push_back(partner);
+        return true;
     };
-    for (const auto& [clip, partners] : partnerLists) {
-        if (!clip)
+    for (const PartnerList& list : lists) {
+        if (!list.clip)
             continue;
-        learn(clip);
-        for (CFilm* partner : partners) {
-            if (partner && partner != clip && listed.insert({clip, partner}).second) {
-                clip->m_links.push_back(partner);
-                clip->LinksChanged();
-            }
+        bool changed = false;
+        for (std::size_t i = list.first; i < list.first + list.count; ++i) {
+            CFilm* partner = partners[i];
+            if (partner && partner != list.clip)
+                changed = append(list.clip, partner) || changed;
         }
+        if (changed)
+            list.clip->LinksChanged();
     }
-    for (const auto& [clip, partners] : partnerLists) {
-        if (!clip)
+    for (const PartnerList& list : lists) {
+        if (!list.clip)
             continue;
-        for (CFilm* partner : partners) {
-            if (!partner || partner == clip)
-                continue;
-            learn(partner);
-            if (listed.insert({partner, clip}).second) {
-                partner->m_links.push_back(clip);
+        for (std::size_t i = list.first; i < list.first + list.count; ++i) {
+            CFilm* partner = partners[i];
+            if (partner && partner != list.clip && append(partner, list.clip))
                 partner->LinksChanged();
-            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -53,8 +54,15 @@ public:
     // Many links at once, in time that grows with their number only (a project file can hold a
     // clip with thousands of partners): each clip's partners are appended to its list in the order
     // given, skipping none, itself and clips already in its list; then every partner that does not
-    // list its clip yet gets the clip appended, so that links stay two-way.
-    static void LinkMany(const std::vector<std::pair<CFilm*, std::vector<CFilm*>>>& partnerLists);
+    // list its clip yet gets the clip appended, so that links stay two-way. A list names its clip
+    // (none: skipped) and its partners as a stretch of partners.
+    struct PartnerList
+    {
+        CFilm* clip = nullptr;
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    static void LinkMany(const std::vector<PartnerList>& lists, const std::vector<CFilm*>& partners);
 
     CTrack* GetTrack() const { return m_pTrack; }
     // The track that holds the clip (CTrack::InsertClipSorted sets it), or for a clipboard clip the

@@ -151,6 +151,7 @@ public:
     void DeleteAll();
 
 private:
+    friend class CUndoSnapshot;
     // Clipboard clips' tracks as positions in m_tracks (-1 for none), and back.
     std::vector<int> ClipboardTrackPositions() const;
     void RebindClipboardTracks(const std::vector<int>& positions, const std::vector<quint32>& kinds);

@@ -24,6 +24,15 @@ void CUndoManager::Clear()
     m_nLastAction = 0;
 }
 
+void CUndoManager::SetBase(const CProjectState& live)
+{
+    try {
+        m_pBase = CUndoSnapshot::Capture(live, nullptr);
+    } catch (const std::bad_alloc&) {
+        m_pBase.reset();
+    }
+}
+
 bool CUndoManager::Push(const CProjectState& live, int actionCode)
 {
     const bool always = UndoAction::IsPlainSnapshotCode(actionCode);
@@ -63,7 +72,8 @@ bool CUndoManager::Step(CProjectState& live, bool undo)
     try {
         if (position >= m_records.size())
             m_records.reserve(position + 1);
-        m_records[target]->GetSnapshot().RestoreInto(live);
+        // Only what differs from the live state is made anew.
+        m_records[target]->GetSnapshot().RestoreInto(live, current->GetSnapshot());
     } catch (const std::bad_alloc&) {
         return false;
     }

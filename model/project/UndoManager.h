@@ -77,6 +77,9 @@ public:
     // always, 21 and 22 only when the code differs from the last one pushed, any other code never.
     // True when a snapshot was stored (false also when the copy could not be made).
     bool Push(const CProjectState& live, int actionCode);
+    // The state the next snapshot is compared with, when no snapshot was taken of it: a project just
+    // opened, so that the first edit copies only what it changes. Nothing when it cannot be made.
+    void SetBase(const CProjectState& live);
     // The next code 21 or 22 starts a new snapshot (the end of a drag or a trim).
     void ResetLastAction() { m_nLastAction = 0; }
 
@@ -98,6 +101,8 @@ public:
     int GetPosition() const { return m_nPosition; }
     int GetLastAction() const { return m_nLastAction; }
     const CUndoRecord* GetRecord(int index) const;
+    // What the next snapshot is compared with; none after Clear.
+    const std::shared_ptr<const CUndoSnapshot>& ShareBase() const { return m_pBase; }
 
 private:
     // A record of the live state against the base; nullptr when the copy cannot be made.

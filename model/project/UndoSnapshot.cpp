@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 // The values of one clip as a deep copy keeps them (a copy's save number is always -1, and its
@@ -44,6 +45,12 @@ struct CUndoSnapshot::Piece
 {
     std::vector<Clip> clips;
     std::vector<quint64> links;
+    bool multiLink = false; // some clip has two partners or more (its list's order is a matter of places)
+
+    void NoteLinks()
+    {
+        multiLink = std::any_of(clips.begin(), clips.end(), [](const Clip& clip) { return clip.linkCount > 1; });
+    }
 };
 
 struct CUndoSnapshot::TrackPart
@@ -246,6 +253,7 @@ public:
             return;
         const std::size_t parts = (count + kPieceClips - 1) / kPieceClips;
         if (parts == 1) {
+            m_fresh.NoteLinks();
             m_out.push_back(std::make_shared<const Piece>(std::move(m_fresh)));
         } else {
             std::size_t next = 0;
@@ -254,7 +262,8 @@ public:
                 auto piece = std::make_shared<Piece>();
                 piece->clips.reserve(end - next);
                 for (; next < end; ++next)
-                    Append(*piece, m_fresh, next);
+                    Take(*piece, m_fresh, next);
+                piece->NoteLinks();
                 m_out.push_back(std::move(piece));
             }
         }
@@ -262,11 +271,13 @@ public:
     }
 
 private:
-    static void Append(Piece& to, const Piece& from, std::size_t index)
+    static void Append(Piece& to, const Piece& from, std::size_t index) { Move(to, from, Clip(from.clips[index])); }
+    // The clips being collected give theirs up.
+    static void Take(Piece& to, Piece& from, std::size_t index) { Move(to, from, std::move(from.clips[index])); }
+    static void Move(Piece& to, const Piece& from, Clip values)
     {
-        Clip values = from.clips[index];
+        const auto first = from.links.begin() + values.firstLink;
         values.firstLink = static_cast<quint32>(to.links.size());
-        const auto first = from.links.begin() + from.clips[index].firstLink;
         to.links.insert(to.links.end(), first, first + values.linkCount);
         to.clips.push_back(std::move(values));
     }
@@ -728,6 +739,464 @@ std::vector<std::unique_ptr<CTrack>> CUndoSnapshot::MakeTracks() const
     return tracks;
 }
 
+std::unique_ptr<CTrack> CUndoSnapshot::MakeTrackSettings(const TrackPart& part) const
+{
+    std::unique_ptr<CTrack> track = part.settings->CloneSettings();
+    track->m_nUndoKey = part.key;
+    return track;
+}
+
+// Restoring against a snapshot of the live state: everything is planned first (every object made,
+// every list built), so that a failure to allocate leaves the live state as it was; the commit then
+// only moves what was made into place.
+//
+// The result is the one a restore of new objects gives. A clip that stays keeps its place in
+// memory, its values (as the snapshot holds them) and, where its partners stay too, its list; a
+// list that names a clip made anew is rebuilt, in the order a copy gives (partners placed before the
+// clip in place order, then the later ones in the recorded order), and so is the list of a clip with
+// several partners whose order a copy would change.
+class CUndoSnapshot::PartialRestore
+{
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+public:
+    PartialRestore(const CUndoSnapshot& target, const CUndoSnapshot& now, CProjectState& live)
+        : m_target(target), m_now(now), m_live(live)
+    {
+    }
+
+    void Plan()
+    {
+        const auto& liveTracks = m_live.m_tracks;
+        m_keptLive.assign(liveTracks.size(), false);
+        m_plans.resize(m_target.m_tracks.size());
+        for (std::size_t t = 0; t < m_target.m_tracks.size(); ++t)
+            PlanTrack(t);
+        // Live tracks that the target does not hold go with every clip.
+        for (std::size_t l = 0; l < liveTracks.size(); ++l) {
+            if (!m_keptLive[l]) {
+                for (const auto& clip : liveTracks[l]->m_clips)
+                    Drop(clip.get());
+            }
+        }
+        for (const auto& clip : m_live.m_clipboard)
+            m_clipboard.insert(clip.get());
+        PlanLinks();
+        m_marks = m_target.MakeMarks();
+        m_positions = m_live.ClipboardTrackPositions();
+        m_kinds.reserve(m_live.m_clipboard.size());
+        for (const auto& clip : m_live.m_clipboard)
+            m_kinds.push_back(clip->GetTrack() ? clip->GetTrack()->GetKind() : 0);
+        m_tracks.reserve(m_plans.size());
+        m_oldTracks.reserve(liveTracks.size());
+    }
+
+    // Nothing here allocates: every vector was sized by Plan.
+    void Commit() noexcept
+    {
+        auto& liveTracks = m_live.m_tracks;
+        ClearSaveNumbers();
+        // Clipboard clips keep only each other, as when every clip of the tracks is made anew.
+        for (const auto& clip : m_live.m_clipboard) {
+            const auto removed = std::erase_if(clip->m_links, [this](CFilm* partner) { return !m_clipboard.count(partner); });
+            if (removed != 0)
+                clip->LinksChanged();
+        }
+        // Clips that go leave no partner to tell: every list that named them is rebuilt below.
+        for (CFilm* clip : m_dropped)
+            clip->m_links.clear();
+        for (auto& [clip, links] : m_lists) {
+            clip->m_links = std::move(links.partners);
+            clip->m_nLinkStamp = links.stamp;
+        }
+
+        for (TrackPlan& plan : m_plans) {
+            if (plan.live == kNone) {
+                m_tracks.push_back(std::move(plan.made));
+                continue;
+            }
+            CTrack& old = *liveTracks[plan.live];
+            if (!plan.made) {
+                old.m_bOutlineShown = false;
+                for (QPoint& point : old.m_outline)
+                    point = QPoint();
+                m_tracks.push_back(std::move(liveTracks[plan.live]));
+                continue;
+            }
+            for (const KeptRun& run : plan.runs) {
+                for (std::size_t i = 0; i < run.count; ++i)
+                    plan.clips[run.at + i] = std::move(old.m_clips[run.from + i]);
+            }
+            CTrack& track = *plan.made;
+            track.m_clips.swap(plan.clips);
+            const std::vector<quint64>& selection = *plan.part->selection;
+            std::size_t i = 0;
+            for (auto& clip : track.m_clips) {
+                clip->SetTrack(&track);
+                clip->m_bSelected = (selection[i / 64] >> (i % 64)) & 1;
+                ++i;
+            }
+            // The clips that go stay on the old track, which goes too.
+            m_tracks.push_back(std::move(plan.made));
+        }
+        for (auto& track : liveTracks) {
+            if (track)
+                m_oldTracks.push_back(std::move(track));
+        }
+        liveTracks.swap(m_tracks);
+        m_live.m_marks.swap(m_marks);
+        m_live.RebindClipboardTracks(m_positions, m_kinds);
+        m_live.m_dVisibleStart = m_target.m_dVisibleStart;
+        m_live.m_dVisibleStop = m_target.m_dVisibleStop;
+        // The old tracks, clips and marks are freed with this object.
+    }
+
+private:
+    struct KeptRun
+    {
+        std::size_t from = 0; // index of the first clip on the live track
+        std::size_t at = 0;   // and on the restored one
+        std::size_t count = 0;
+    };
+    struct TrackPlan
+    {
+        const TrackPart* part = nullptr;  // what the target holds
+        std::size_t live = kNone;         // the live track of the same key, when there is one
+        std::unique_ptr<CTrack> made;     // the restored track when it is not the live one itself
+        std::vector<std::unique_ptr<CFilm>> clips; // its clips: those made, and room for kept runs
+        std::vector<KeptRun> runs;        // live clips that stay (all of them when the track stays)
+    };
+    struct NewList
+    {
+        std::vector<CFilm*> partners;
+        quint64 stamp = 0;
+    };
+    struct Place
+    {
+        std::size_t track = 0;
+        std::size_t clip = 0;
+        bool operator<(const Place& other) const
+        {
+            return track != other.track ? track < other.track : clip < other.clip;
+        }
+    };
+    // A clip made anew, with what it was recorded with.
+    struct Made
+    {
+        CFilm* clip = nullptr;
+        const Piece* piece = nullptr;
+        const Clip* values = nullptr;
+        Place place;
+    };
+
+    void Drop(CFilm* clip)
+    {
+        m_droppedSet.insert(clip);
+        m_dropped.push_back(clip);
+    }
+
+    void PlanTrack(std::size_t t)
+    {
+        const TrackPart& part = *m_target.m_tracks[t];
+        TrackPlan& plan = m_plans[t];
+        plan.part = &part;
+        const auto& nowTracks = m_now.m_tracks;
+        std::size_t l = nowTracks.size();
+        if (t < nowTracks.size() && nowTracks[t]->key == part.key && !m_keptLive[t]) {
+            l = t;
+        } else {
+            for (std::size_t i = 0; i < nowTracks.size(); ++i) {
+                if (nowTracks[i]->key == part.key && !m_keptLive[i]) {
+                    l = i;
+                    break;
+                }
+            }
+        }
+        if (l == nowTracks.size()) {
+            plan.made = m_target.MakeTrackSettings(part);
+            plan.made->m_clips.reserve(static_cast<std::size_t>(part.clipCount));
+            std::size_t i = 0;
+            for (const auto& piece : part.pieces) {
+                for (const Clip& values : piece->clips)
+                    MakeClip(*plan.made, *piece, values, Place{t, i++}, part, plan.made->m_clips);
+            }
+            return;
+        }
+        m_keptLive[l] = true;
+        plan.live = l;
+        const TrackPart& was = *nowTracks[l];
+        CTrack& track = *m_live.m_tracks[l];
+        m_trackIndex.emplace(&track, t);
+        if (&part == &was) {
+            plan.runs.push_back({0, 0, track.m_clips.size()}); // the whole track stays
+            return;
+        }
+        // A track that differs in any way is a new object. The live clips of each piece that the
+        // target holds too move over to it; the rest are made anew.
+        plan.made = m_target.MakeTrackSettings(part);
+        std::unordered_map<const Piece*, std::size_t> liveAt; // piece -> index of its first live clip
+        std::size_t at = 0;
+        for (const auto& piece : was.pieces) {
+            liveAt.emplace(piece.get(), at);
+            at += piece->clips.size();
+        }
+        std::vector<bool> kept(track.m_clips.size(), false);
+        plan.clips.resize(static_cast<std::size_t>(part.clipCount));
+        std::size_t i = 0;
+        for (const auto& piece : part.pieces) {
+            const auto found = liveAt.find(piece.get());
+            if (found != liveAt.end()) {
+                plan.runs.push_back({found->second, i, piece->clips.size()});
+                for (std::size_t k = 0; k < piece->clips.size(); ++k)
+                    kept[found->second + k] = true;
+                liveAt.erase(found);
+                i += piece->clips.size();
+                continue;
+            }
+            for (const Clip& values : piece->clips) {
+                std::vector<std::unique_ptr<CFilm>> one;
+                MakeClip(*plan.made, *piece, values, Place{t, i}, part, one);
+                plan.clips[i++] = std::move(one.front());
+            }
+        }
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (!kept[k])
+                Drop(track.m_clips[k].get());
+        }
+        m_changedRuns.emplace(&track, &plan);
+    }
+
+    void MakeClip(CTrack& track, const Piece& piece, const Clip& values, Place place, const TrackPart& part,
+                  std::vector<std::unique_ptr<CFilm>>& into)
+    {
+        std::unique_ptr<CFilm> clip = CUndoSnapshot::MakeClip(values);
+        const std::size_t i = place.clip;
+        clip->m_bSelected = ((*part.selection)[i / 64] >> (i % 64)) & 1;
+        clip->SetTrack(&track);
+        m_made.push_back({clip.get(), &piece, &values, place});
+        m_madeByKey.emplace(values.key, m_made.size() - 1);
+        m_madePlace.emplace(clip.get(), place);
+        into.push_back(std::move(clip));
+    }
+
+    // A restored clip has no save number: only clips that stay can still hold one (every clip of a
+    // project just opened or saved does). A large project's tracks are visited on the helper threads.
+    void ClearSaveNumbers() noexcept
+    {
+        std::size_t kept = 0;
+        for (const TrackPlan& plan : m_plans) {
+            for (const KeptRun& run : plan.runs)
+                kept += run.count;
+        }
+        const auto clear = [this](std::size_t t) {
+            const TrackPlan& plan = m_plans[t];
+            if (plan.live == kNone)
+                return;
+            const auto& clips = m_live.m_tracks[plan.live]->m_clips;
+            for (const KeptRun& run : plan.runs) {
+                for (std::size_t i = run.from; i < run.from + run.count; ++i)
+                    clips[i]->m_nSaveNumber = -1;
+            }
+        };
+        CCapturePool* pool = kept >= kParallelClips && m_plans.size() > 1 ? &CCapturePool::Get() : nullptr;
+        if (!pool || !pool->HasWorkers() || !pool->Run(m_plans.size(), clear)) {
+            for (std::size_t t = 0; t < m_plans.size(); ++t)
+                clear(t);
+        }
+    }
+
+    // Where a clip of the restored tracks stands: made ones are known; a kept one is found on its
+    // live track, through the runs when that track changes. False for a clip of no restored track
+    // (one held outside the tracks), which a copy leaves out of every list.
+    bool Locate(const CFilm* clip, Place& place) const
+    {
+        if (const auto made = m_madePlace.find(clip); made != m_madePlace.end()) {
+            place = made->second;
+            return true;
+        }
+        const CTrack* track = clip->GetTrack();
+        const auto restored = m_trackIndex.find(track);
+        if (restored == m_trackIndex.end())
+            return false;
+        const int found = track->FindClipIndex(clip);
+        if (found < 0)
+            return false;
+        const auto index = static_cast<std::size_t>(found);
+        const auto changed = m_changedRuns.find(track);
+        if (changed == m_changedRuns.end()) {
+            place = Place{restored->second, index};
+            return true;
+        }
+        for (const KeptRun& run : changed->second->runs) {
+            if (index >= run.from && index < run.from + run.count) {
+                place = Place{restored->second, run.at + (index - run.from)};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool IsKept(const CFilm* clip) const { return !m_droppedSet.count(clip) && !m_clipboard.count(clip); }
+
+    // The order a copy gives a list: partners placed before the clip, in place order, then those
+    // after it in the order recorded. The recorded stamp stays when that order is the recorded one.
+    NewList Ordered(const CFilm* clip, std::vector<CFilm*> partners, const std::vector<quint64>& recorded,
+                    quint64 recordedStamp) const
+    {
+        Place here;
+        Locate(clip, here);
+        std::vector<std::pair<Place, CFilm*>> before;
+        std::vector<std::pair<std::size_t, CFilm*>> after;
+        for (CFilm* partner : partners) {
+            Place there;
+            if (!Locate(partner, there))
+                continue;
+            if (there < here) {
+                before.emplace_back(there, partner);
+            } else {
+                const auto at = std::find(recorded.begin(), recorded.end(), partner->m_nUndoKey);
+                after.emplace_back(static_cast<std::size_t>(at - recorded.begin()), partner);
+            }
+        }
+        std::sort(before.begin(), before.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(after.begin(), after.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        NewList list;
+        list.partners.reserve(partners.size());
+        for (const auto& [place, partner] : before)
+            list.partners.push_back(partner);
+        for (const auto& [at, partner] : after)
+            list.partners.push_back(partner);
+        const bool asRecorded = list.partners.size() == recorded.size()
+            && std::equal(list.partners.begin(), list.partners.end(), recorded.begin(),
+                          [](const CFilm* partner, quint64 key) { return partner->m_nUndoKey == key; });
+        list.stamp = asRecorded && !recorded.empty() ? recordedStamp : CFilm::NextUndoKey();
+        return list;
+    }
+
+    void PlanLinks()
+    {
+        // Kept clips that name a clip that goes (or a clipboard clip): each such name becomes the clip
+        // made anew with that key, when there is one.
+        std::unordered_map<CFilm*, std::vector<CFilm*>> keptPartnersOfMade;
+        std::vector<CFilm*> touched;
+        std::unordered_set<CFilm*> seen;
+        const auto visitPartners = [&](const CFilm* gone) {
+            for (CFilm* partner : gone->m_links) {
+                if (IsKept(partner) && seen.insert(partner).second)
+                    touched.push_back(partner);
+            }
+        };
+        for (CFilm* clip : m_dropped)
+            visitPartners(clip);
+        for (const auto& clip : m_live.m_clipboard)
+            visitPartners(clip.get());
+        for (CFilm* clip : touched) {
+            std::vector<quint64> recorded;
+            recorded.reserve(clip->m_links.size());
+            std::vector<CFilm*> partners;
+            for (CFilm* partner : clip->m_links) {
+                recorded.push_back(partner->m_nUndoKey);
+                if (IsKept(partner)) {
+                    partners.push_back(partner);
+                } else if (const auto made = m_madeByKey.find(partner->m_nUndoKey); made != m_madeByKey.end()) {
+                    CFilm* now = m_made[made->second].clip;
+                    partners.push_back(now);
+                    keptPartnersOfMade[now].push_back(clip);
+                }
+            }
+            m_lists.emplace_back(clip, Ordered(clip, std::move(partners), recorded, clip->m_nLinkStamp));
+        }
+        // Clips made anew: their partners made anew by key, and the kept ones found above.
+        for (const Made& made : m_made) {
+            if (made.values->linkCount == 0)
+                continue;
+            const auto first = made.piece->links.begin() + made.values->firstLink;
+            const std::vector<quint64> recorded(first, first + made.values->linkCount);
+            const auto keptOnes = keptPartnersOfMade.find(made.clip);
+            std::vector<CFilm*> partners;
+            for (const quint64 key : recorded) {
+                if (const auto other = m_madeByKey.find(key); other != m_madeByKey.end()) {
+                    if (m_made[other->second].clip != made.clip)
+                        partners.push_back(m_made[other->second].clip);
+                } else if (keptOnes != keptPartnersOfMade.end()) {
+                    for (CFilm* kept : keptOnes->second) {
+                        if (kept->m_nUndoKey == key)
+                            partners.push_back(kept);
+                    }
+                }
+            }
+            // Each partner once, as linking keeps it.
+            std::vector<CFilm*> unique;
+            for (CFilm* partner : partners) {
+                if (std::find(unique.begin(), unique.end(), partner) == unique.end())
+                    unique.push_back(partner);
+            }
+            m_lists.emplace_back(made.clip, Ordered(made.clip, std::move(unique), recorded, made.values->linkStamp));
+        }
+        // Kept clips of several partners, all kept: a copy would order their lists by place. Only
+        // pieces that hold such a clip are looked at.
+        for (const TrackPlan& plan : m_plans) {
+            if (plan.live == kNone)
+                continue;
+            const CTrack& track = *m_live.m_tracks[plan.live];
+            std::size_t at = 0;
+            for (const auto& piece : plan.part->pieces) {
+                const std::size_t first = at;
+                at += piece->clips.size();
+                if (!piece->multiLink)
+                    continue;
+                for (std::size_t k = 0; k < piece->clips.size(); ++k) {
+                    const Clip& values = piece->clips[k];
+                    if (values.linkCount < 2 || m_madeByKey.count(values.key))
+                        continue;
+                    CFilm* clip = track.m_clips[LiveIndex(plan, first + k)].get();
+                    if (seen.count(clip))
+                        continue;
+                    std::vector<quint64> recorded;
+                    recorded.reserve(clip->m_links.size());
+                    for (const CFilm* partner : clip->m_links)
+                        recorded.push_back(partner->m_nUndoKey);
+                    NewList list = Ordered(clip, clip->m_links, recorded, clip->m_nLinkStamp);
+                    if (list.partners != clip->m_links)
+                        m_lists.emplace_back(clip, std::move(list));
+                }
+            }
+        }
+    }
+
+    // The live index of the kept clip at a restored index (runs are in restored order).
+    static std::size_t LiveIndex(const TrackPlan& plan, std::size_t restored)
+    {
+        const auto run = std::upper_bound(plan.runs.begin(), plan.runs.end(), restored,
+                                          [](std::size_t i, const KeptRun& r) { return i < r.at; });
+        const KeptRun& in = *std::prev(run);
+        return in.from + (restored - in.at);
+    }
+
+    const CUndoSnapshot& m_target;
+    const CUndoSnapshot& m_now;
+    CProjectState& m_live;
+    std::vector<TrackPlan> m_plans;
+    std::vector<bool> m_keptLive;
+    std::unordered_map<const CTrack*, std::size_t> m_trackIndex;       // kept live track -> restored index
+    std::unordered_map<const CTrack*, const TrackPlan*> m_changedRuns; // kept tracks whose clips change
+    std::vector<Made> m_made;
+    std::unordered_map<quint64, std::size_t> m_madeByKey;
+    std::unordered_map<const CFilm*, Place> m_madePlace;
+    std::vector<CFilm*> m_dropped;
+    std::unordered_set<const CFilm*> m_droppedSet;
+    std::unordered_set<const CFilm*> m_clipboard;
+    std::vector<std::pair<CFilm*, NewList>> m_lists;
+    std::vector<std::unique_ptr<CUMark>> m_marks;
+    std::vector<int> m_positions;
+    std::vector<quint32> m_kinds;
+    std::vector<std::unique_ptr<CTrack>> m_tracks;
+    // Freed last, after the commit, with the clips that go.
+    std::vector<std::unique_ptr<CTrack>> m_oldTracks;
+
+public:
+};
+
 std::vector<std::unique_ptr<CUMark>> CUndoSnapshot::MakeMarks() const
 {
     std::vector<std::unique_ptr<CUMark>> marks;
@@ -735,6 +1204,13 @@ std::vector<std::unique_ptr<CUMark>> CUndoSnapshot::MakeMarks() const
     for (const CUMark& mark : *m_pMarks)
         marks.push_back(std::make_unique<CUMark>(mark));
     return marks;
+}
+
+void CUndoSnapshot::RestoreInto(CProjectState& live, const CUndoSnapshot& now) const
+{
+    PartialRestore restore(*this, now, live);
+    restore.Plan();
+    restore.Commit();
 }
 
 void CUndoSnapshot::RestoreInto(CProjectState& live) const

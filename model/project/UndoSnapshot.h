@@ -11,9 +11,11 @@
 // partners' keys.
 //
 // RestoreInto replaces the live tracks, marks and visible range as the deep copy of the whole state
-// did: new tracks, clips and marks (every pointer into the old ones goes), links in the order such a
-// copy gives them, the live clipboard kept on the track at the same place. ToState builds the whole
-// state a deep copy would have held. Neither changes anything when it runs out of memory.
+// did: the values, links in the order such a copy gives them, the clipboard kept on the track at the
+// same place and linked only within itself, no save numbers. Given a snapshot of the live state it
+// keeps the tracks and runs of clips that are already as this snapshot holds them (same objects) and
+// makes the rest anew; without one every track, clip and mark is new. ToState builds the whole state
+// a deep copy would have held. None of them changes anything when it runs out of memory.
 //
 // User-interface thread only, like the state it copies. On a large project Capture compares the
 // tracks' clips on a few helper threads while the calling thread waits; nothing may write the state
@@ -44,6 +46,10 @@ public:
 
     // Throws std::bad_alloc, with live unchanged, when the copies cannot be made.
     void RestoreInto(CProjectState& live) const;
+    // The same result, for a live state that now describes exactly (a snapshot just taken of it):
+    // tracks and runs of clips that live holds as this snapshot does stay the objects they are, and
+    // only the rest is made anew. Throws std::bad_alloc, with live unchanged.
+    void RestoreInto(CProjectState& live, const CUndoSnapshot& now) const;
     std::unique_ptr<CProjectState> ToState() const;
     // Whether a clip on a track or in the clipboard plays that source.
     bool UsesSource(const CSrc* source) const;
@@ -80,6 +86,8 @@ private:
 
     // The tracks with their clips and links, and the marks, as new objects.
     std::vector<std::unique_ptr<CTrack>> MakeTracks() const;
+    std::unique_ptr<CTrack> MakeTrackSettings(const TrackPart& part) const;
+    class PartialRestore;
     std::vector<std::unique_ptr<CUMark>> MakeMarks() const;
     static std::unique_ptr<CFilm> MakeClip(const Clip& clip);
 

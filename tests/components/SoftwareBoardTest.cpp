@@ -153,6 +153,37 @@ TEST(SoftwareBoardFactoryTest, StrovanderBoardChoosesTheBoard)
     }
 }
 
+// The editor's board answers every call of a long Play without keeping a record nobody reads; a
+// test that reaches it switches the record on, and failure rules hold either way.
+TEST(SoftwareBoardFactoryTest, TheEditorsBoardRecordsOnlyWhenAsked)
+{
+    CScopedEnv env("STROVANDER_BOARD", std::nullopt);
+    std::shared_ptr<IBoardControl> made;
+    ASSERT_EQ(CoCreateInstance(ClassId::BoardControl, made), S_OK);
+    const std::shared_ptr<CSoftwareBoard> board = CSoftwareBoard::MostRecent();
+    ASSERT_EQ(board.get(), made.get());
+    CBoardCallLog& log = board->Log();
+
+    std::shared_ptr<IPlayTimeLine> line;
+    ASSERT_EQ(board->CreateVideoTimeLine(0, 16777216, 8388608, 0, &line), S_OK);
+    ASSERT_EQ(line->AddGap(0.5), S_OK);
+    EXPECT_TRUE(log.Calls().empty()) << "the running editor's board keeps no record:\n" << log.Dump();
+    EXPECT_EQ(log.Dropped(), 0u);
+
+    log.FailCall("AddGap", E_FAIL, 2);
+    EXPECT_EQ(line->AddGap(0.5), S_OK);
+    EXPECT_EQ(line->AddGap(0.5), E_FAIL) << "a failure rule counts the calls made without a record";
+    EXPECT_TRUE(log.Calls().empty());
+    log.ClearFailures();
+
+    log.SetRecording(true);
+    ASSERT_EQ(line->AddGap(0.25), S_OK);
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"VideoTimeLine1.AddGap(0.25)"}));
+
+    // Boards made for tests record from the start.
+    EXPECT_TRUE(CSoftwareBoard::Create(std::make_shared<CManualBoardClock>())->Log().IsRecording());
+}
+
 TEST(SoftwareBoardFactoryTest, MostRecentForgetsAReleasedBoard)
 {
     CSoftwareBoard::Create().reset();

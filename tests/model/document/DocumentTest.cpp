@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -367,18 +368,61 @@ TEST_F(DocumentTest, ChangingTheDepthClearsTheHistory)
     EXPECT_EQ(doc->GetUndoManager().GetDepth(), 1);
 }
 
+// One clip of that save number at the start of each of the first three tracks.
+std::vector<CFilm*> PlaceNumberedClips(CStrovanderDoc& doc, CSrc& source, const int (&numbers)[3])
+{
+    std::vector<CFilm*> clips;
+    for (int i = 0; i < 3; ++i) {
+        auto clip = std::make_unique<CFilm>(&source);
+        clip->m_dDuration = 1000.0;
+        clip->m_nSaveNumber = numbers[i];
+        clips.push_back(doc.m_state.GetTrack(i)->InsertClipSorted(std::move(clip)));
+    }
+    return clips;
+}
+
+// A file's records come in project order with numbers close together; others (numbers spread
+// wide, records in any order) bind the same links.
+TEST_F(DocumentTest, ClipLinksBindAlikeWhateverTheRecordOrderAndNumbering)
+{
+    struct Case
+    {
+        const char* what;
+        int numbers[3];
+        std::vector<int> order; // of the records: clip 0 to {1, 2}, clip 1 to {2}, clip 2 to {0}
+    };
+    const Case cases[] = {
+        {"as a file gives them", {1, 2, 3}, {0, 1, 2}},
+        {"numbers spread wide", {-7, 5000000, 12}, {0, 1, 2}},
+        {"records in reverse", {1, 2, 3}, {2, 1, 0}},
+        {"both", {900000, -3, 4}, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = MakeDoc();
+        CSrc source(QStringLiteral("/media/a.avi"), QStringLiteral("a.avi"));
+        const std::vector<CFilm*> clips = PlaceNumberedClips(*doc, source, c.numbers);
+        ASSERT_EQ(std::count(clips.begin(), clips.end(), nullptr), 0);
+        const std::vector<std::pair<int, std::vector<qint32>>> made = {
+            {0, {c.numbers[1], c.numbers[2]}}, {1, {c.numbers[2]}}, {2, {c.numbers[0]}}};
+        std::vector<CClipLinkRecord> records;
+        for (int r : c.order)
+            records.push_back({clips[made[std::size_t(r)].first], made[std::size_t(r)].second});
+        doc->RestoreClipLinks(records);
+        // Lists are filled in project order, then each partner that lacks its clip gets it.
+        EXPECT_EQ(clips[0]->GetLinks(), (std::vector<CFilm*>{clips[1], clips[2]}));
+        EXPECT_EQ(clips[1]->GetLinks(), (std::vector<CFilm*>{clips[2], clips[0]}));
+        EXPECT_EQ(clips[2]->GetLinks(), (std::vector<CFilm*>{clips[0], clips[1]}));
+        doc->ClearProject(CStrovanderDoc::kClearForRead);
+    }
+}
+
 TEST_F(DocumentTest, ClipLinksAreBoundTwoWayFromSaveNumbers)
 {
     auto doc = MakeDoc();
     CSrc source(QStringLiteral("/media/a.avi"), QStringLiteral("a.avi"));
-    CFilm* clips[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        auto clip = std::make_unique<CFilm>(&source);
-        clip->m_dDuration = 1000.0;
-        clip->m_nSaveNumber = 10 + i;
-        clips[i] = doc->m_state.GetTrack(i)->InsertClipSorted(std::move(clip));
-        ASSERT_NE(clips[i], nullptr);
-    }
+    const std::vector<CFilm*> clips = PlaceNumberedClips(*doc, source, {10, 11, 12});
+    ASSERT_EQ(std::count(clips.begin(), clips.end(), nullptr), 0);
     std::vector<CClipLinkRecord> records(2);
     records[0].m_pClip = clips[0];
     records[0].m_linkNumbers = {11, 99, 10, 11}; // a partner, no clip, itself, the partner again

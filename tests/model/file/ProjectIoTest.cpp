@@ -269,6 +269,15 @@ TEST_F(ProjectIoTest, SavingAndOpeningGivesBackTheSameProject)
     // Time marks, undo and zoom histories are not kept in a project file.
     EXPECT_TRUE(opened.m_state.GetMarks().empty());
     EXPECT_FALSE(opened.CanUndo());
+
+    // The first edit after the open copies only what it changes: its snapshot shares the rest with
+    // the state as it was opened.
+    const std::shared_ptr<const CUndoSnapshot> openedState = opened.GetUndoManager().ShareBase();
+    ASSERT_NE(openedState, nullptr) << "the opened state is the first snapshot's base";
+    ASSERT_TRUE(opened.PushUndo(UndoAction::ClickSelect));
+    const CUndoSnapshot& firstEdit = opened.GetUndoManager().GetRecord(0)->GetSnapshot();
+    EXPECT_EQ(firstEdit.CountTracksSharedWith(*openedState), firstEdit.GetTrackCount());
+    EXPECT_EQ(firstEdit.CountPiecesSharedWith(*openedState), firstEdit.CountPieces());
 }
 
 TEST_F(ProjectIoTest, AMovedProjectFindsItsMediaBesideIt)

@@ -725,24 +725,41 @@ TEST_F(UndoSharingFixture, AfterUndoTheNextSnapshotSharesTheRestoredState)
     EXPECT_EQ(Last().CountPiecesSharedWith(*restored), Last().CountPieces());
 }
 
-TEST_F(UndoSharingFixture, UndoReplacesEveryTrackAndClipObject)
+TEST_F(UndoSharingFixture, UndoMakesAnewOnlyWhatTheEditChanged)
 {
-    // Views drop their pointers when the state is replaced; undo keeps making new objects, so a
-    // pointer held across it can never silently point at a restored clip.
-    std::vector<CFilm*> before;
-    for (const auto& track : live.GetTracks())
-        before.push_back(track->GetClip(0));
-    const CTrack* firstTrack = live.GetTrack(0);
-    ASSERT_TRUE(undo.Push(live, UndoAction::DeleteClips));
+    // A step costs what the edit changed: tracks and runs of clips it left alone stay the objects
+    // they are (holders drop or re-find their pointers on stateReplaced all the same), the changed
+    // clips are new, and links join the kept and the new objects both ways.
+    CTrack* untouched = live.GetTrack(2);
+    const CFilm* untouchedClip = untouched->GetClip(7);
+    CFilm* video = live.GetTrack(0)->GetClip(kClips / 2);
+    CFilm* audio = live.GetTrack(1)->GetClip(kClips / 2);
+    const CFilm* farNeighbour = live.GetTrack(1)->GetClip(0);
+    const double start = audio->m_dStart;
+    ASSERT_TRUE(undo.Push(live, UndoAction::MoveDrag));
+    ASSERT_TRUE(live.GetTrack(1)->MoveClip(audio, start + 100.0));
+    audio->m_nSaveNumber = 12; // a save would leave numbers in the clips
+    live.GetTrack(2)->GetClip(8)->m_nSaveNumber = 13;
     ASSERT_TRUE(undo.Step(live, true));
-    EXPECT_NE(live.GetTrack(0), firstTrack);
-    // Addresses only: the old clips are gone.
-    for (const auto& track : live.GetTracks()) {
-        for (const auto& clip : track->GetClips())
-            EXPECT_EQ(std::count(before.begin(), before.end(), clip.get()), 0);
-    }
-    ASSERT_EQ(live.GetTrack(1)->GetClip(0)->GetLinks().size(), 1u);
-    EXPECT_EQ(live.GetTrack(1)->GetClip(0)->GetLinks().front(), live.GetTrack(0)->GetClip(0));
+
+    EXPECT_EQ(live.GetTrack(2), untouched) << "a track the edit did not change stays";
+    EXPECT_EQ(live.GetTrack(2)->GetClip(7), untouchedClip) << "so do its clips";
+    ASSERT_EQ(live.GetTrack(0)->GetClip(kClips / 2), video) << "the moved clip's partner did not change";
+    EXPECT_EQ(live.GetTrack(1)->GetClip(0), farNeighbour) << "a run of clips the edit left alone stays";
+    const CFilm* restored = live.GetTrack(1)->GetClip(kClips / 2);
+    EXPECT_EQ(restored->m_dStart, start);
+    EXPECT_EQ(restored->GetTrack(), live.GetTrack(1));
+    ASSERT_EQ(restored->GetLinks().size(), 1u);
+    EXPECT_EQ(restored->GetLinks().front(), video);
+    ASSERT_EQ(video->GetLinks().size(), 1u) << "the kept partner names the new clip, not the one that went";
+    EXPECT_EQ(video->GetLinks().front(), restored);
+    EXPECT_EQ(restored->m_nSaveNumber, -1);
+    EXPECT_EQ(live.GetTrack(2)->GetClip(8)->m_nSaveNumber, -1) << "a restored state holds no save numbers";
+
+    // The next snapshot shares the restored state whole, kept and new objects alike.
+    const std::shared_ptr<const CUndoSnapshot> target = undo.GetRecord(undo.GetPosition())->ShareSnapshot();
+    ASSERT_TRUE(undo.Push(live, UndoAction::ClickSelect));
+    EXPECT_EQ(Last().CountTracksSharedWith(*target), kTracks);
 }
 
 // A project big enough that the tracks are compared on several threads: every change, made on many
