@@ -55,18 +55,12 @@ void CBoardCallLog::SplitOperation(std::string_view qualified, std::string& inte
     }
 }
 
-bool CBoardCallLog::Matches(const BoardCall& call, std::string_view interfaceName, std::string_view operation,
+bool CBoardCallLog::Matches(std::string_view wantedInterface, std::string_view wantedOperation,
+                            std::string_view wantedObject, std::string_view interfaceName, std::string_view operation,
                             std::string_view object)
 {
-    return call.operation == operation && (interfaceName.empty() || call.interfaceName == interfaceName)
-        && (object.empty() || call.object == object);
-}
-
-bool CBoardCallLog::Matches(const Rule& rule, std::string_view interfaceName, std::string_view operation,
-                            std::string_view object)
-{
-    return rule.operation == operation && (rule.interfaceName.empty() || rule.interfaceName == interfaceName)
-        && (rule.object.empty() || rule.object == object);
+    return wantedOperation == operation && (wantedInterface.empty() || wantedInterface == interfaceName)
+        && (wantedObject.empty() || wantedObject == object);
 }
 
 void CBoardCallLog::FailCall(std::string_view operation, HRESULT code, int nth, std::string_view object)
@@ -92,7 +86,7 @@ CBoardCallLog::Decision CBoardCallLog::Record(std::string_view object, std::stri
     // Every matching rule counts the call, so that "the n-th call" stays true whatever the other
     // rules do; the first one that fires decides.
     for (Rule& rule : m_rules) {
-        if (!Matches(rule, interfaceName, operation, object))
+        if (!Matches(rule.interfaceName, rule.operation, rule.object, interfaceName, operation, object))
             continue;
         ++rule.seen;
         const bool fires = rule.nth == 0 || rule.seen == rule.nth;
@@ -137,7 +131,7 @@ std::vector<BoardCall> CBoardCallLog::CallsOf(std::string_view operation, std::s
     SplitOperation(operation, interfaceName, name);
     std::vector<BoardCall> found;
     for (const BoardCall& call : m_calls)
-        if (Matches(call, interfaceName, name, object))
+        if (Matches(interfaceName, name, object, call.interfaceName, call.operation, call.object))
             found.push_back(call);
     return found;
 }
@@ -148,7 +142,7 @@ int CBoardCallLog::Count(std::string_view operation, std::string_view object) co
     SplitOperation(operation, interfaceName, name);
     int count = 0;
     for (const BoardCall& call : m_calls)
-        if (Matches(call, interfaceName, name, object))
+        if (Matches(interfaceName, name, object, call.interfaceName, call.operation, call.object))
             ++count;
     return count;
 }

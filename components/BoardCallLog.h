@@ -109,10 +109,10 @@ private:
         HRESULT code = S_OK;
     };
 
-    static bool Matches(const BoardCall& call, std::string_view interfaceName, std::string_view operation,
-                        std::string_view object);
-    // Whether a call of that object, interface and operation is one the rule names.
-    static bool Matches(const Rule& rule, std::string_view interfaceName, std::string_view operation,
+    // Whether a call of that interface, operation and object is one the filter names (a filter or a
+    // rule: an empty interface or object stands for any).
+    static bool Matches(std::string_view wantedInterface, std::string_view wantedOperation,
+                        std::string_view wantedObject, std::string_view interfaceName, std::string_view operation,
                         std::string_view object);
     static void SplitOperation(std::string_view qualified, std::string& interfaceName, std::string& operation);
 

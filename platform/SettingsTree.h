@@ -46,7 +46,7 @@ public:
         const CSettingsValue* FindValue(const QString& valueName) const;
         // Replaces the value of that name (keeping the name's first spelling) or appends a new one.
         void SetValue(const QString& valueName, const CSettingsValue& value);
-        // Costs the values after it.
+        // Costs every value of the key: the ones after it move up and all are indexed again.
         bool RemoveValue(const QString& valueName);
 
     private:

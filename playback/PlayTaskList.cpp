@@ -237,8 +237,8 @@ void CPlayTaskList::FillGaps(TaskArray& list, TaskArray& collected) const
     }
     if (!pieces.empty()) {
         // Pieces and the playing track's tasks never overlap: their starts differ. The playing track's
-        // tasks are in time order, and so are the pieces of each track that fills gaps, so the two
-        // lists are merged rather than sorted together.
+        // tasks are in time order; the pieces are sorted (they already are when one track fills the
+        // gaps), and the two lists are merged rather than sorted together.
         const auto byStart = [](const std::unique_ptr<CPlayTask>& a, const std::unique_ptr<CPlayTask>& b) {
             return a->m_nStart < b->m_nStart;
         };

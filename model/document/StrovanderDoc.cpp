@@ -542,13 +542,16 @@ void CStrovanderDoc::RecountSourceUsage()
     // Every Undo and every open counts a hundred thousand clips: the collection's sources go into a
     // small table of their own (open addressing on the address, at most half full), and a clip of a
     // source outside the collection counts for nothing.
-    std::size_t size = 16;
-    while (size < 2 * m_sources.size())
-        size *= 2;
+    int bits = 4;
+    while ((std::size_t(1) << bits) < 2 * m_sources.size())
+        ++bits;
+    const std::size_t size = std::size_t(1) << bits;
     std::vector<std::pair<CSrc*, int>> table(size, {nullptr, 0});
-    const auto slotOf = [&table, size](const CSrc* source) {
-        std::size_t i = static_cast<std::size_t>((reinterpret_cast<quintptr>(source) >> 4) * 0x9E3779B97F4A7C15ull);
-        for (i &= size - 1;; i = (i + 1) & (size - 1)) {
+    const auto slotOf = [&table, size, bits](const CSrc* source) {
+        // The product's top bits, which every bit of the address reaches.
+        const quint64 mixed = quint64(reinterpret_cast<quintptr>(source)) * 0x9E3779B97F4A7C15ull;
+        std::size_t i = static_cast<std::size_t>(mixed >> (64 - bits));
+        for (;; i = (i + 1) & (size - 1)) {
             if (table[i].first == source || !table[i].first)
                 return i;
         }

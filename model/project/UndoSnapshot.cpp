@@ -664,8 +664,7 @@ std::vector<std::unique_ptr<CTrack>> CUndoSnapshot::MakeTracks() const
     tracks.reserve(m_tracks.size());
     std::size_t linked = 0;
     for (const auto& part : m_tracks) {
-        std::unique_ptr<CTrack> track = part->settings->CloneSettings();
-        track->m_nUndoKey = part->key;
+        std::unique_ptr<CTrack> track = MakeTrackSettings(*part);
         track->m_clips.reserve(static_cast<std::size_t>(part->clipCount));
         const std::vector<quint64>& selection = *part->selection;
         std::size_t i = 0;
@@ -1193,8 +1192,6 @@ private:
     std::vector<std::unique_ptr<CTrack>> m_tracks;
     // Freed last, after the commit, with the clips that go.
     std::vector<std::unique_ptr<CTrack>> m_oldTracks;
-
-public:
 };
 
 std::vector<std::unique_ptr<CUMark>> CUndoSnapshot::MakeMarks() const
@@ -1211,13 +1208,6 @@ void CUndoSnapshot::RestoreInto(CProjectState& live, const CUndoSnapshot& now) c
     PartialRestore restore(*this, now, live);
     restore.Plan();
     restore.Commit();
-}
-
-void CUndoSnapshot::RestoreInto(CProjectState& live) const
-{
-    std::vector<std::unique_ptr<CTrack>> tracks = MakeTracks();
-    std::vector<std::unique_ptr<CUMark>> marks = MakeMarks();
-    live.TakeTracksAndMarks(std::move(tracks), std::move(marks), m_dVisibleStart, m_dVisibleStop);
 }
 
 std::unique_ptr<CProjectState> CUndoSnapshot::ToState() const

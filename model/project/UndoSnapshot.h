@@ -14,8 +14,7 @@
 // did: the values, links in the order such a copy gives them, the clipboard kept on the track at the
 // same place and linked only within itself, no save numbers. Given a snapshot of the live state it
 // keeps the tracks and runs of clips that are already as this snapshot holds them (same objects) and
-// makes the rest anew; without one every track, clip and mark is new. ToState builds the whole state
-// a deep copy would have held. None of them changes anything when it runs out of memory.
+// makes the rest anew. ToState builds the whole state a deep copy would have held. None of them changes anything when it runs out of memory.
 //
 // User-interface thread only, like the state it copies. On a large project Capture compares the
 // tracks' clips on a few helper threads while the calling thread waits; nothing may write the state
@@ -44,11 +43,9 @@ public:
     CUndoSnapshot(const CUndoSnapshot&) = delete;
     CUndoSnapshot& operator=(const CUndoSnapshot&) = delete;
 
-    // Throws std::bad_alloc, with live unchanged, when the copies cannot be made.
-    void RestoreInto(CProjectState& live) const;
-    // The same result, for a live state that now describes exactly (a snapshot just taken of it):
-    // tracks and runs of clips that live holds as this snapshot does stay the objects they are, and
-    // only the rest is made anew. Throws std::bad_alloc, with live unchanged.
+    // now describes live exactly (a snapshot just taken of it): tracks and runs of clips that live
+    // holds as this snapshot does stay the objects they are, and only the rest is made anew. Throws
+    // std::bad_alloc, with live unchanged, when the copies cannot be made.
     void RestoreInto(CProjectState& live, const CUndoSnapshot& now) const;
     std::unique_ptr<CProjectState> ToState() const;
     // Whether a clip on a track or in the clipboard plays that source.

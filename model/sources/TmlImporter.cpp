@@ -298,26 +298,6 @@ void CTmlImporter::DropStagedClipsBeyond(Kind kind, int cut)
         staging[std::size_t(track)].clear();
 }
 
-void CTmlImporter::DropStagedClipsOfSource(const CSrc* source)
-{
-    for (Staging* staging : {&m_audioStaging, &m_videoStaging}) {
-        for (auto& clips : *staging)
-            std::erase_if(clips, [source](const std::unique_ptr<CFilm>& clip) { return clip->m_pSrc == source; });
-    }
-}
-
-void CTmlImporter::SwitchStagedClipsOfSource(const CSrc* from, CSrc* to)
-{
-    for (Staging* staging : {&m_audioStaging, &m_videoStaging}) {
-        for (auto& clips : *staging) {
-            for (auto& clip : clips) {
-                if (clip->m_pSrc == from)
-                    clip->m_pSrc = to;
-            }
-        }
-    }
-}
-
 void CTmlImporter::ReplaceStagedSources(const QHash<const CSrc*, CSrc*>& replaced)
 {
     for (Staging* staging : {&m_audioStaging, &m_videoStaging}) {

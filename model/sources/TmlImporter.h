@@ -94,8 +94,9 @@ public:
     int FindCutTrack(Kind kind, int projectTracks) const;
     // Drops the staged clips of the foreign tracks numbered (from 1) above cut.
     void DropStagedClipsBeyond(Kind kind, int cut);
-    void DropStagedClipsOfSource(const CSrc* source);
-    void SwitchStagedClipsOfSource(const CSrc* from, CSrc* to);
+    // In one pass over the staging: the clips of each source in replaced use the source it maps
+    // to, or are dropped when that is nullptr.
+    void ReplaceStagedSources(const QHash<const CSrc*, CSrc*>& replaced);
     void DeleteAllStagedClips();
     // The surplus-tracks question for these counts; empty when the project has enough tracks of
     // both groups.
@@ -124,9 +125,6 @@ private:
     void NoteSourceUse(const QString& path);
     // Each imported source, latest used first, into the document (or replaced by its source there).
     void EnterSources(CStrovanderDoc& doc);
-    // In one pass over the staging: the clips of each source in replaced use the source it maps
-    // to, or are dropped when that is nullptr.
-    void ReplaceStagedSources(const QHash<const CSrc*, CSrc*>& replaced);
     void ConvertStaging(Kind kind, CProjectState& state, TmlConversionCounts& counts);
     // Staged clips and imported sources deleted.
     void Discard();

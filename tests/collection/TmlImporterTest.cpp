@@ -466,9 +466,9 @@ TEST_F(TmlImporterTest, OrdinalsAndCutsFollowTheUsedTracks)
     EXPECT_EQ(importer.StagedClipCount(), 3);
 
     CSrc other(QStringLiteral("/media/b.avi"), QStringLiteral("b.avi"));
-    importer.SwitchStagedClipsOfSource(&source, &other);
+    importer.ReplaceStagedSources({{&source, &other}});
     EXPECT_EQ(importer.StagedClips(Kind::Video, 0)[0]->m_pSrc, &other);
-    importer.DropStagedClipsOfSource(&other);
+    importer.ReplaceStagedSources({{&other, nullptr}});
     EXPECT_EQ(importer.StagedClipCount(), 0);
     importer.ClearTrackUse();
     EXPECT_EQ(importer.CountUsedTracks(Kind::Video), 0);
@@ -574,11 +574,11 @@ public:
         for (auto it = m_sources.rbegin(); it != m_sources.rend(); ++it) {
             std::unique_ptr<CSrc> source = std::move(*it);
             if (CSrc* existing = doc.FindSource(source->m_strPath)) {
-                importer.SwitchStagedClipsOfSource(source.get(), existing);
+                importer.ReplaceStagedSources({{source.get(), existing}});
                 continue;
             }
             if (!source->IsLive() && frame && !frame->AddSourceToPlayMap(*source)) {
-                importer.DropStagedClipsOfSource(source.get());
+                importer.ReplaceStagedSources({{source.get(), nullptr}});
                 continue;
             }
             CSrc* added = doc.m_sources.emplace_back(std::move(source)).get();
