@@ -1,7 +1,8 @@
 // One thumbnail request of the tracks view in a large project: 1,000 movie sources and 20,000
 // clips on two video tracks, the view showing 20 s in the middle of the programme (a thumbnail
 // every 400 ms). And one fill of the cache, as the worker drives it, in projects of 2,000 to
-// 100,000 clips on 20 tracks: what the user-interface thread spends on it in all, and per request.
+// 100,000 clips on 20 tracks: what the user-interface thread spends on it in all, and per request;
+// and the one request of such a fill that passes the most clips, met at the start of a round.
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"
@@ -235,6 +236,34 @@ void BM_ThumbnailCacheFill(benchmark::State& state)
     benchmark::DoNotOptimize(repainted);
 }
 BENCHMARK(BM_ThumbnailCacheFill)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A request at the start of a round, with nothing read ahead: every in-point frame is cached, so
+// the pass over the other clips reads all 50,000 in-points before it finds a last frame to ask for.
+void BM_ThumbnailRequestPastCachedInPoints(benchmark::State& state)
+{
+    const std::unique_ptr<Project> project = MakeFillProject(static_cast<int>(state.range(0)));
+    for (const auto& source : project->sources)
+        project->cache.AddSource(source.get());
+    const QImage placeholder(CFrameImageCache::kThumbnailWidth, CFrameImageCache::kThumbnailHeight,
+                             QImage::Format_RGB888);
+    for (const auto& source : project->sources) {
+        for (int k = 0; k < kFillInPoints; ++k) {
+            FrameResult stored;
+            stored.sourceId = project->cache.GetSourceId(source.get());
+            stored.time = k * 4000.0;
+            stored.image = placeholder;
+            project->cache.AddFrame(stored);
+        }
+    }
+    FrameRequest request;
+    for (auto _ : state) {
+        CThumbnailScheduler scheduler(project->cache, &project->state, [](const CFilm&) {});
+        if (!scheduler.FindNextThumbnailRequest(request, false))
+            state.SkipWithError("no last frame was wanted");
+    }
+    state.counters["frames"] = project->cache.GetFrameCount();
+}
+BENCHMARK(BM_ThumbnailRequestPastCachedInPoints)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -32,6 +33,24 @@ bool CFrameImageCache::AcceptsKind(quint32 kind)
 }
 
 CFrameImageCache::CFrameImageCache() : m_ticks(&SteadyTicks) {}
+
+void CFrameImageCache::Hold(const CSrc* source, double timeMs)
+{
+    // A table that cannot grow only misses the quick answer; the lists stay what counts.
+    if (std::isnan(timeMs))
+        return;
+    try {
+        ++m_held[HeldFrame{source, timeMs}];
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void CFrameImageCache::LetGo(const CSrc* source, double timeMs)
+{
+    int* count = m_held.Find(HeldFrame{source, timeMs});
+    if (count && --*count <= 0)
+        m_held.Erase(HeldFrame{source, timeMs});
+}
 
 CFrameImageCache::~CFrameImageCache()
 {
@@ -65,9 +84,10 @@ bool CFrameImageCache::AddSource(const CSrc* source)
 {
     if (!source || ListOf(source))
         return false;
+    m_listOfSource.Reserve(m_listOfSource.Size() + 1);
     m_lists.push_back(std::make_unique<CFrameImageList>(source, m_nNextId++));
     CFrameImageList* list = m_lists.back().get();
-    m_listOfSource.emplace(source, list);
+    m_listOfSource[source] = list;
     m_listOfId.emplace(list->GetId(), list);
     ++m_nReopenStamp;
     return true;
@@ -79,8 +99,10 @@ void CFrameImageCache::RemoveSource(const CSrc* source)
     if (index < 0)
         return;
     const quint64 id = m_lists[static_cast<size_t>(index)]->GetId();
-    m_listOfSource.erase(source);
+    m_listOfSource.Erase(source);
     m_listOfId.erase(id);
+    for (const auto& frame : m_lists[static_cast<size_t>(index)]->GetFrames())
+        LetGo(source, frame->m_dTime);
     m_nFrameCount -= m_lists[static_cast<size_t>(index)]->GetFrameCount();
     m_lists.erase(m_lists.begin() + index);
     ++m_nReopenStamp;
@@ -93,8 +115,9 @@ void CFrameImageCache::DeleteAll()
 {
     if (m_pWorker && !m_lists.empty())
         m_pWorker->ForgetAllSources();
-    m_listOfSource.clear();
+    m_listOfSource.Clear();
     m_listOfId.clear();
+    m_held.Clear();
     m_lists.clear();
     m_nFrameCount = 0;
     ++m_nReopenStamp;
@@ -113,8 +136,8 @@ int CFrameImageCache::FindSource(const CSrc* source) const
 
 CFrameImageList* CFrameImageCache::ListOf(const CSrc* source) const
 {
-    const auto it = m_listOfSource.find(source);
-    return it == m_listOfSource.end() ? nullptr : it->second;
+    CFrameImageList* const* list = m_listOfSource.Find(source);
+    return list ? *list : nullptr;
 }
 
 CFrameImageList* CFrameImageCache::ListById(quint64 id) const
@@ -212,6 +235,7 @@ bool CFrameImageCache::AddFrame(const FrameResult& result)
         TrimOldFrames();
         list->InsertSorted(std::move(frame));
         ++m_nFrameCount;
+        Hold(list->GetSource(), result.time);
         return true;
     }
     if (list->GetFrameCount() >= 2)
@@ -219,6 +243,7 @@ bool CFrameImageCache::AddFrame(const FrameResult& result)
     TrimOldFrames();
     list->Append(std::move(frame));
     ++m_nFrameCount;
+    Hold(list->GetSource(), result.time);
     return true;
 }
 
@@ -258,8 +283,11 @@ void CFrameImageCache::TrimOldFrames()
     std::partial_sort(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(evict), frames.end(),
                       [](const Aged& a, const Aged& b) { return a.age > b.age; });
     for (size_t i = 0; i < evict; ++i) {
-        if (frames[i].list->RemoveFrame(frames[i].frame))
+        const double time = frames[i].frame->m_dTime;
+        if (frames[i].list->RemoveFrame(frames[i].frame)) {
             --m_nFrameCount;
+            LetGo(frames[i].list->GetSource(), time);
+        }
     }
     if (evict > 0)
         ++m_nReopenStamp;

@@ -3,53 +3,70 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// std::lower_bound over the times, without a branch to mispredict at each step: a request tests
+// tens of thousands of clips against lists of a few frames, and the branches cost more than the
+// comparisons.
+std::vector<double>::const_iterator FirstNotBefore(const std::vector<double>& times, double timeMs)
+{
+    std::size_t count = times.size();
+    if (count == 0)
+        return times.end();
+    const double* base = times.data();
+    while (count > 1) {
+        const std::size_t half = count / 2;
+        base = base[half - 1] < timeMs ? base + half : base;
+        count -= half;
+    }
+    return times.begin() + ((base - times.data()) + (*base < timeMs ? 1 : 0));
+}
+
+} // namespace
+
 int CFrameImageList::FindNearestFrame(double timeMs) const
 {
-    if (m_frames.empty())
+    if (m_times.empty())
         return -1;
+    const auto begin = m_times.begin();
     // The first frame at or after the time; the nearest is it or the one before.
-    const auto after = std::lower_bound(m_frames.begin(), m_frames.end(), timeMs,
-                                        [](const std::unique_ptr<CFrameImage>& frame, double t) {
-                                            return frame->m_dTime < t;
-                                        });
-    if (after == m_frames.begin())
+    const auto after = FirstNotBefore(m_times, timeMs);
+    if (after == begin)
         return 0;
-    if (after == m_frames.end()) {
-        // The earliest of the frames that share the last time.
-        const double last = m_frames.back()->m_dTime;
-        const auto first = std::lower_bound(m_frames.begin(), m_frames.end(), last,
-                                            [](const std::unique_ptr<CFrameImage>& frame, double t) {
-                                                return frame->m_dTime < t;
-                                            });
-        return static_cast<int>(first - m_frames.begin());
-    }
-    const double before = (*(after - 1))->m_dTime;
-    if (std::fabs(timeMs - before) <= std::fabs((*after)->m_dTime - timeMs)) {
-        const auto first = std::lower_bound(m_frames.begin(), after, before,
-                                            [](const std::unique_ptr<CFrameImage>& frame, double t) {
-                                                return frame->m_dTime < t;
-                                            });
-        return static_cast<int>(first - m_frames.begin());
-    }
-    return static_cast<int>(after - m_frames.begin());
+    if (after == m_times.end()) // the earliest of the frames that share the last time
+        return static_cast<int>(std::lower_bound(begin, m_times.end(), m_times.back()) - begin);
+    const double before = *(after - 1);
+    if (std::fabs(timeMs - before) <= std::fabs(*after - timeMs))
+        return static_cast<int>(std::lower_bound(begin, after, before) - begin);
+    return static_cast<int>(after - begin);
 }
 
 bool CFrameImageList::HasFrameNear(double timeMs, double toleranceMs) const
 {
-    if (m_frames.empty())
-        return false;
-    const CFrameImage& frame = *m_frames[static_cast<size_t>(FindNearestFrame(timeMs))];
-    return std::fabs(frame.m_dTime - timeMs) <= toleranceMs;
+    // The nearest frame is one of the two beside the time, and it is within the tolerance exactly
+    // when either of them is.
+    const auto after = FirstNotBefore(m_times, timeMs);
+    return (after != m_times.end() && std::fabs(*after - timeMs) <= toleranceMs)
+        || (after != m_times.begin() && std::fabs(*(after - 1) - timeMs) <= toleranceMs);
 }
 
 void CFrameImageList::InsertSorted(std::unique_ptr<CFrameImage> frame)
 {
     const double time = frame->m_dTime;
-    const auto position = std::upper_bound(m_frames.begin(), m_frames.end(), time,
-                                           [](double t, const std::unique_ptr<CFrameImage>& other) {
-                                               return t < other->m_dTime;
-                                           });
-    m_frames.insert(position, std::move(frame));
+    // Room first, so that the two lists never differ when memory runs out.
+    m_frames.reserve(m_frames.size() + 1);
+    m_times.reserve(m_times.size() + 1);
+    const auto position = std::upper_bound(m_times.begin(), m_times.end(), time);
+    const auto index = position - m_times.begin();
+    m_frames.insert(m_frames.begin() + index, std::move(frame));
+    m_times.insert(position, time);
+}
+
+void CFrameImageList::Append(std::unique_ptr<CFrameImage> frame)
+{
+    m_frames.reserve(m_frames.size() + 1);
+    m_times.push_back(frame->m_dTime);
+    m_frames.push_back(std::move(frame));
 }
 
 bool CFrameImageList::RemoveFrame(const CFrameImage* frame)
@@ -58,6 +75,7 @@ bool CFrameImageList::RemoveFrame(const CFrameImage* frame)
                                  [frame](const std::unique_ptr<CFrameImage>& own) { return own.get() == frame; });
     if (it == m_frames.end())
         return false;
+    m_times.erase(m_times.begin() + (it - m_frames.begin()));
     m_frames.erase(it);
     return true;
 }

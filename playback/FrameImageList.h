@@ -22,6 +22,7 @@ public:
 
     const std::vector<std::unique_ptr<CFrameImage>>& GetFrames() const { return m_frames; }
     int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
+    double GetFrameTime(int index) const { return m_times[static_cast<size_t>(index)]; }
     bool IsEmpty() const { return m_frames.empty(); }
     // The frame nearest to the time (the earliest of equally near ones); -1 when there is none.
     int FindNearestFrame(double timeMs) const;
@@ -29,7 +30,7 @@ public:
     bool HasFrameNear(double timeMs, double toleranceMs) const;
     // Before the first frame whose time is greater (after frames of equal time).
     void InsertSorted(std::unique_ptr<CFrameImage> frame);
-    void Append(std::unique_ptr<CFrameImage> frame) { m_frames.push_back(std::move(frame)); }
+    void Append(std::unique_ptr<CFrameImage> frame);
     // False when the frame is not in the list.
     bool RemoveFrame(const CFrameImage* frame);
 
@@ -52,6 +53,9 @@ private:
     const CSrc* m_pSrc = nullptr;
     quint64 m_nId = 0;
     std::vector<std::unique_ptr<CFrameImage>> m_frames;
+    // The frames' times in the same order, side by side: the searches of the requests read them
+    // without visiting each frame.
+    std::vector<double> m_times;
     bool m_bUnusable = false;
     std::vector<double> m_failedTimes;
     bool m_bErrorReported = false;

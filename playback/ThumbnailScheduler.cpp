@@ -12,6 +12,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// How many clips ahead of the one judged a walk asks the memory for.
+constexpr size_t kPrefetchDistance = 12;
+// Clips read ahead of the walk after each answer of the pass over the other clips.
+constexpr int kReadAheadClips = 512;
+
+} // namespace
 
 // What one pass looks at.
 struct CThumbnailScheduler::Pass
@@ -22,7 +32,10 @@ struct CThumbnailScheduler::Pass
     double step = 0.0;
     bool full = false; // the cache is nearly full: only frames in the visible range are wanted
 
-    bool IsVisible(const CFilm& clip) const { return clip.m_dStart < visibleStop && clip.GetEnd() > visibleStart; }
+    bool IsVisible(const CThumbnailScheduler::ClipFields& clip) const
+    {
+        return clip.start < visibleStop && clip.start + clip.duration > visibleStart; // CFilm::GetEnd
+    }
 };
 
 CThumbnailScheduler::CThumbnailScheduler(CFrameImageCache& cache, const CProjectState* state,
@@ -72,13 +85,13 @@ bool CThumbnailScheduler::FindNextThumbnailRequest(FrameRequest& request)
     return FindNextThumbnailRequest(request, true) || FindNextThumbnailRequest(request, false);
 }
 
-bool CThumbnailScheduler::IsWanted(const Pass& pass, const CFilm& clip, const CFrameImageList& list,
+bool CThumbnailScheduler::IsWanted(const Pass& pass, const ClipFields& clip, const CFrameImageList& list,
                                    double sourceTimeMs) const
 {
     if (list.HasFrameNear(sourceTimeMs, g_dFrameDelta) || list.IsSetAside(sourceTimeMs, g_dFrameDelta))
         return false;
     if (pass.full) {
-        const double position = clip.m_dStart + (sourceTimeMs - clip.m_dInPoint);
+        const double position = clip.start + (sourceTimeMs - clip.inPoint);
         return position >= pass.visibleStart && position <= pass.visibleStop;
     }
     return true;
@@ -105,9 +118,9 @@ bool CThumbnailScheduler::FindInnerFrame(const Pass& pass, const CFilm& clip, co
         const double t = in + k * pass.step;
         double coveredUntil = -1.0; // source time up to which the positions are not wanted
         if (!list.IsEmpty()) {
-            const CFrameImage& nearest = *list.GetFrames()[static_cast<size_t>(list.FindNearestFrame(t))];
-            if (std::fabs(nearest.m_dTime - t) <= g_dFrameDelta)
-                coveredUntil = nearest.m_dTime + g_dFrameDelta;
+            const double nearest = list.GetFrameTime(list.FindNearestFrame(t));
+            if (std::fabs(nearest - t) <= g_dFrameDelta)
+                coveredUntil = nearest + g_dFrameDelta;
         }
         if (coveredUntil < 0.0 && list.IsSetAside(t, g_dFrameDelta))
             coveredUntil = t; // failures are few: step over this one position
@@ -167,23 +180,96 @@ CThumbnailScheduler::ClipRange CThumbnailScheduler::ClipsOfPass(const Pass& pass
     return {before, after};
 }
 
-bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Position* until, FrameRequest& request,
-                               Position& found) const
+CThumbnailScheduler::ClipFields CThumbnailScheduler::FieldsOf(const CFilm& clip)
 {
-    // The list of a clip that takes part: on the pass's side of the visible range, with a source
-    // whose frames the cache keeps; null for any other. A source without a list could never store
-    // its frame, so it would be asked for again and again.
-    const auto takingPart = [&](const CFilm& clip) -> const CFrameImageList* {
-        const CSrc* source = clip.m_pSrc;
-        if (!source || source->IsLive() || !CFrameImageCache::AcceptsKind(source->m_nKind)
-            || pass.IsVisible(clip) != pass.visible)
-            return nullptr;
-        return m_cache.GetList(source);
+    return {clip.m_pSrc, clip.m_dStart, clip.m_dDuration, clip.m_dInPoint};
+}
+
+quint64 CThumbnailScheduler::RoundFrameTraits::Hash(const RoundFrameKey& key)
+{
+    const double time = key.time == 0.0 ? 0.0 : key.time; // -0.0 as 0.0
+    quint64 bits = 0;
+    std::memcpy(&bits, &time, sizeof bits);
+    return (quint64(reinterpret_cast<quintptr>(key.source)) + bits * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull;
+}
+
+void CThumbnailScheduler::StartRound()
+{
+    m_read.resize(m_pState->GetTracks().size());
+    for (auto& clips : m_read)
+        clips.clear();
+    m_roundFrames.clear();
+    m_roundFrameNumbers.Clear();
+    m_nReadTrack = 0;
+    SkipReadTracks();
+}
+
+void CThumbnailScheduler::SkipReadTracks()
+{
+    const auto& tracks = m_pState->GetTracks();
+    while (m_nReadTrack < static_cast<int>(tracks.size())) {
+        const CTrack& track = *tracks[static_cast<size_t>(m_nReadTrack)];
+        if (!track.IsAudio() && static_cast<int>(m_read[static_cast<size_t>(m_nReadTrack)].size()) < track.GetClipCount())
+            return;
+        ++m_nReadTrack;
+    }
+}
+
+quint32 CThumbnailScheduler::RoundFrameNumber(const CSrc* source, double timeMs)
+{
+    quint32& number = m_roundFrameNumbers[RoundFrameKey{source, timeMs}];
+    if (number == 0) {
+        m_roundFrames.push_back({source, timeMs, false});
+        number = static_cast<quint32>(m_roundFrames.size()); // one past its index: 0 is "new"
+    }
+    return number - 1;
+}
+
+void CThumbnailScheduler::ReadAhead(double step, int clips)
+{
+    const auto& tracks = m_pState->GetTracks();
+    while (clips > 0 && m_nReadTrack < static_cast<int>(tracks.size())) {
+        const CTrack& track = *tracks[static_cast<size_t>(m_nReadTrack)];
+        const auto& own = track.GetClips();
+        auto& read = m_read[static_cast<size_t>(m_nReadTrack)];
+        const bool video = track.IsVideoGroup();
+        const double width = step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+        const size_t stop = std::min(own.size(), read.size() + static_cast<size_t>(clips));
+        clips -= static_cast<int>(stop - read.size());
+        for (size_t i = read.size(); i < stop; ++i) {
+            if (i + kPrefetchDistance < stop)
+                __builtin_prefetch(own[i + kPrefetchDistance].get());
+            const CFilm& clip = *own[i];
+            ReadClip entry{clip.m_dStart, clip.m_dDuration, {kNoFrame, kNoFrame}};
+            const CSrc* source = clip.m_pSrc;
+            // The frames the two scans would ask about, the same as a walk that reads the clip finds.
+            if (source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind) && m_cache.GetList(source)) {
+                entry.frame[0] = RoundFrameNumber(source, source->IsMovie() ? clip.m_dInPoint : 0.0);
+                const double last = clip.m_dInPoint + clip.m_dDuration - width;
+                if (video && source->IsMovie() && last >= 0.0)
+                    entry.frame[1] = RoundFrameNumber(source, last);
+            }
+            read.push_back(entry);
+        }
+        SkipReadTracks();
+    }
+}
+
+bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Position* until, FrameRequest& request,
+                               Position& found)
+{
+    // Whether a clip takes part: on the pass's side of the visible range, with a source whose
+    // frames the cache keeps (and, below, a list for it). A source without a list could never
+    // store its frame, so it would be asked for again and again.
+    const auto takesPart = [&](const ClipFields& clip) {
+        const CSrc* source = clip.source;
+        return source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind)
+            && pass.IsVisible(clip) == pass.visible;
     };
     // 1. In-point frames, and a still picture's image, on every track but audio ones.
-    const auto inPoint = [&](const CTrack&, const CFilm& clip, const CFrameImageList& list, double& timeMs) {
-        if (clip.m_pSrc->IsMovie()) {
-            timeMs = clip.m_dInPoint;
+    const auto inPoint = [&](const ClipFields& clip, const CFrameImageList& list, double& timeMs) {
+        if (clip.source->IsMovie()) {
+            timeMs = clip.inPoint;
             return IsWanted(pass, clip, list, timeMs);
         }
         timeMs = 0.0;
@@ -191,13 +277,26 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
     };
     // 2. The last frame of each movie clip on video tracks: the one its last thumbnail shows, which
     // ends at the clip's end and is as wide as the lane makes it.
-    const auto lastFrame = [&](const CTrack& track, const CFilm& clip, const CFrameImageList& list, double& timeMs) {
-        if (!clip.m_pSrc->IsMovie())
+    const auto lastFrameTime = [](const ClipFields& clip, double width) {
+        return clip.inPoint + clip.duration - width;
+    };
+    const auto lastFrame = [&](const ClipFields& clip, double width, const CFrameImageList& list, double& timeMs) {
+        if (!clip.source->IsMovie())
             return false;
-        const double width = pass.step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
-        timeMs = clip.m_dInPoint + clip.m_dDuration - width;
+        timeMs = lastFrameTime(clip, width);
         return timeMs >= 0.0 && IsWanted(pass, clip, list, timeMs);
     };
+    // Most clips a long walk passes have their frame already, stored at the very time asked about:
+    // one look in the cache's table of held frames tells so, without the source's list.
+    const auto held = [&](int scan, const ClipFields& clip, double width) {
+        const CSrc& source = *clip.source;
+        if (scan == 0)
+            return m_cache.HoldsFrameAt(&source, source.IsMovie() ? clip.inPoint : 0.0);
+        return scan == 1 && source.IsMovie() && m_cache.HoldsFrameAt(&source, lastFrameTime(clip, width));
+    };
+    // The pass over the other clips reads a clip once a round (the first two scans judge it by
+    // what was read); the visible pass reads its few clips each time.
+    const bool byRound = !pass.visible && !pass.full;
     const auto& tracks = m_pState->GetTracks();
     const int trackCount = static_cast<int>(tracks.size());
     // Each scan goes through the tracks in order and their clips in order.
@@ -211,29 +310,67 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
                 continue;
             const ClipRange range = ClipsOfPass(pass, track);
             const bool firstTrack = firstScan && t == from.track;
-            for (int i = firstTrack ? std::max(range.first, from.clip) : range.first; i < range.stop; ++i) {
-                if (until && !Position{scan, t, i}.IsBefore(until->scan, until->track, until->clip + 1))
-                    return false;
-                const CFilm& clip = *track.GetClip(i);
-                const CFrameImageList* list = takingPart(clip);
+            // A walk round from the top ends with the clip it began at.
+            const int stop = until && until->scan == scan && until->track == t ? std::min(range.stop, until->clip + 1)
+                                                                               : range.stop;
+            const double width = pass.step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+            const auto& clips = track.GetClips();
+            const std::vector<ReadClip>* read = byRound && scan < 2 ? &m_read[static_cast<size_t>(t)] : nullptr;
+            const int readStop = read ? std::min(stop, static_cast<int>(read->size())) : 0;
+            for (int i = firstTrack ? std::max(range.first, from.clip) : range.first; i < readStop; ++i) {
+                // A clip read this round: judged by the frame it asks about, whose answer, once no
+                // longer wanted, stays so for the round (frames and failures only come).
+                const ReadClip& entry = (*read)[static_cast<size_t>(i)];
+                const quint32 number = entry.frame[scan];
+                if (number == kNoFrame || (entry.start < pass.visibleStop && entry.start + entry.duration > pass.visibleStart) != pass.visible)
+                    continue;
+                RoundFrame& frame = m_roundFrames[number];
+                if (frame.done)
+                    continue;
+                // (Its list was there when it was read, and a list that goes starts a new round.)
+                const CFrameImageList* list = m_cache.GetList(frame.source);
+                if (!list)
+                    continue;
+                // As the two scans judge a clip they read, the cache not being nearly full.
+                const bool wanted = frame.source->IsMovie() ? IsWanted(pass, {}, *list, frame.time)
+                                                            : list->IsEmpty() && !list->IsSetAside(0.0, g_dFrameDelta);
+                if (!wanted) {
+                    frame.done = true;
+                    continue;
+                }
+                Fill(request, *frame.source, *list, frame.time);
+                found = {scan, t, i, 1.0};
+                return true;
+            }
+            for (int i = std::max(readStop, firstTrack ? std::max(range.first, from.clip) : range.first); i < stop; ++i) {
+                // The clips lie apart on the heap: ask for one some steps ahead while this one is judged.
+                if (static_cast<size_t>(i) + kPrefetchDistance < static_cast<size_t>(stop))
+                    __builtin_prefetch(clips[static_cast<size_t>(i) + kPrefetchDistance].get());
+                const ClipFields fields = FieldsOf(*clips[static_cast<size_t>(i)]);
+                if (!takesPart(fields) || held(scan, fields, width))
+                    continue;
+                const CFrameImageList* list = m_cache.GetList(fields.source);
                 if (!list)
                     continue;
                 double timeMs = 0.0;
                 double step = 1.0;
                 bool wanted = false;
                 if (scan == 0)
-                    wanted = inPoint(track, clip, *list, timeMs);
+                    wanted = inPoint(fields, *list, timeMs);
                 else if (scan == 1)
-                    wanted = lastFrame(track, clip, *list, timeMs);
+                    wanted = lastFrame(fields, width, *list, timeMs);
                 else
-                    wanted = clip.m_pSrc->IsMovie()
-                        && FindInnerFrame(pass, clip, *list, firstTrack && i == from.clip ? from.step : 1.0, timeMs, step);
+                    wanted = fields.source->IsMovie()
+                        && FindInnerFrame(pass, *clips[static_cast<size_t>(i)], *list,
+                                          firstTrack && i == from.clip ? from.step : 1.0, timeMs, step);
                 if (wanted) {
-                    Fill(request, *clip.m_pSrc, *list, timeMs);
+                    Fill(request, *fields.source, *list, timeMs);
                     found = {scan, t, i, step};
                     return true;
                 }
             }
+            if (stop < range.stop)
+                return false;
         }
     }
     return false;
@@ -261,13 +398,24 @@ bool CThumbnailScheduler::FindNextThumbnailRequest(FrameRequest& request, bool v
     Resume& resume = m_resume[visiblePass ? 1 : 0];
     const bool goOn = resume.valid && resume.key == key;
     const Position from = goOn ? resume.at : Position{};
+    // A walk from the top begins a round: what the round before read of the clips may have changed.
+    if (!visiblePass && !goOn)
+        StartRound();
     Position found;
     // From the last answer on; then, had that not been the top, round from the top to it.
-    const bool wanted = Walk(pass, from, nullptr, request, found)
-        || (goOn && Walk(pass, Position{}, &from, request, found));
+    bool wanted = Walk(pass, from, nullptr, request, found);
+    if (!wanted && goOn) {
+        if (!visiblePass)
+            StartRound();
+        wanted = Walk(pass, Position{}, &from, request, found);
+    }
     resume.valid = wanted;
     resume.key = key;
     resume.at = found;
+    // Reading the clips ahead a little at each answer spreads the first look at a long stretch of
+    // clips, whose frames are all there, over the requests before the one that has to pass it.
+    if (!visiblePass && wanted)
+        ReadAhead(pass.step, kReadAheadClips);
     return wanted;
 }
 

@@ -19,9 +19,16 @@
 // binary search; once the cache is nearly full the pass over the other clips looks only at the
 // view's edges.
 //
+// The pass over the other clips reads each clip once a round (from a walk from the top to the next
+// one): after each answer it reads a few hundred clips ahead, noting the frames their first two
+// scans ask about, numbered for the round, so that a later request passes a long stretch of clips
+// whose frames are there by looking at one flag per clip. A clip changed in place after it was read
+// is judged as it was read, and asked for in the round after, as one behind the walk is.
+//
 // A decoded frame repaints the clips of its source through per-source lists of where they lie,
 // made once for a shape of the tracks; the clips near the view are looked at afresh each time, so a
 // clip moved among its neighbours still shows its new frame.
+#include "platform/FlatTable.h"
 #include "playback/ThumbnailRequester.h"
 
 #include <QtGlobal>
@@ -117,16 +124,37 @@ private:
         int clip = 0;
     };
 
+    // What the first two scans judge a clip by.
+    struct ClipFields
+    {
+        const CSrc* source = nullptr;
+        double start = 0.0;
+        double duration = 0.0;
+        double inPoint = 0.0;
+    };
+
     static ClipRange ClipsOfPass(const Pass& pass, const CTrack& track);
-    bool IsWanted(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double sourceTimeMs) const;
+    static ClipFields FieldsOf(const CFilm& clip);
+    bool IsWanted(const Pass& pass, const ClipFields& clip, const CFrameImageList& list, double sourceTimeMs) const;
     // The first wanted inner frame from step fromStep on: its time and step.
     bool FindInnerFrame(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double fromStep,
                         double& timeMs, double& atStep) const;
     void Fill(FrameRequest& request, const CSrc& source, const CFrameImageList& list, double timeMs) const;
     // The first wanted frame from `from` on, and before the clip `until` when one is given (its
     // whole clip included).
+    // The pass over the other clips reads each clip once a round into m_read (the walk as it meets
+    // one, and ReadAhead after an answer).
     bool Walk(const Pass& pass, const Position& from, const Position* until, FrameRequest& request,
-              Position& found) const;
+              Position& found);
+    // Forgets what the round before read: a round begins with every walk from the top.
+    void StartRound();
+    // Reads on from the first clip not read yet (in the first scan's order), at most that many,
+    // at the pass's thumbnail interval.
+    void ReadAhead(double step, int clips);
+    // The number of the round's frame of the source at the time, made when new.
+    quint32 RoundFrameNumber(const CSrc* source, double timeMs);
+    // Moves m_nReadTrack past the tracks read whole and the audio tracks.
+    void SkipReadTracks();
     // Renews the shape stamp when the tracks' shape changed since the last look.
     void CheckShape();
     // The clips of the source off audio tracks, in track and clip order, to the callback.
@@ -141,6 +169,38 @@ private:
     std::vector<TrackShape> m_shapeScratch;
     quint64 m_nShapeStamp = 1;
     Resume m_resume[2]; // the other pass, the visible pass
+    // What the pass over the other clips has read of the clips this round, per track in track
+    // order (audio tracks none), clips in order from the first; every track before m_nReadTrack is
+    // read whole. A clip read is judged by the frames it asks about, numbered for the round: the
+    // many clips that ask about one frame are judged once for it.
+    static constexpr quint32 kNoFrame = 0xFFFFFFFFu;
+    struct ReadClip
+    {
+        double start = 0.0;
+        double duration = 0.0;
+        quint32 frame[2] = {kNoFrame, kNoFrame}; // the in-point scan's, the last-frame scan's; none: not asked
+    };
+    struct RoundFrame
+    {
+        const CSrc* source = nullptr;
+        double time = 0.0;
+        bool done = false; // no longer wanted: held, or set aside
+    };
+    struct RoundFrameKey
+    {
+        const CSrc* source = nullptr;
+        double time = 0.0;
+        bool operator==(const RoundFrameKey& other) const { return source == other.source && time == other.time; }
+    };
+    struct RoundFrameTraits
+    {
+        static RoundFrameKey Empty() { return {}; }
+        static quint64 Hash(const RoundFrameKey& key);
+    };
+    std::vector<std::vector<ReadClip>> m_read;
+    int m_nReadTrack = 0;
+    std::vector<RoundFrame> m_roundFrames;
+    CFlatTable<RoundFrameKey, quint32, RoundFrameTraits> m_roundFrameNumbers; // one past the index
     // Where the clips of each source lie (tracks that are not audio tracks), for m_nPlacesStamp.
     std::unordered_map<const CSrc*, std::vector<ClipPlace>> m_placesOfSource;
     quint64 m_nPlacesStamp = 0;

@@ -491,25 +491,41 @@ TEST_F(ThumbnailSchedulerTest, RequestsKeepTheWalksOrderThroughChangesBetweenThe
 }
 
 // A clip changed in place (here an off-screen clip trimmed at its head after its frames were
-// cached) leaves the tracks' shape as it was: its new frames are still asked for before the
-// scheduler says nothing more is wanted.
+// cached, or one the walk has read ahead but not reached) leaves the tracks' shape as it was: its
+// new frames are still asked for before the scheduler says nothing more is wanted.
 TEST_F(ThumbnailSchedulerTest, AClipTrimmedInPlaceIsStillAskedFor)
 {
-    CSrc* movie = Source("/m.avi", kMovieVideo);
-    CFilm* early = AddClip(*video, movie, 3000.0, 1000.0, 100.0); // off screen, before the others
-    for (int i = 0; i < 6; ++i)
-        AddClip(*video, Source(QStringLiteral("/o%1.avi").arg(i).toLatin1().constData(), kMovieVideo), 5000.0 + 2000.0 * i,
-                1000.0);
-    FrameRequest request;
-    for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(scheduler.FindNextThumbnailRequest(request));
-        scheduler.OnThumbnailReady(Decoded(request));
+    const struct
+    {
+        const char* name;
+        int trimmed; // 0: the early clip, behind the walk; 6: the last, ahead of it
+        int before;  // requests answered before the trim
+        double inPoint;
+    } cases[] = {{"behind the walk", 0, 10, 20000.0}, {"read ahead of the walk", 6, 3, 30000.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.DeleteAllTracks();
+        cache.DeleteAll();
+        sources.clear();
+        video = state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, 48));
+        CSrc* movie = Source("/m.avi", kMovieVideo);
+        std::vector<CFilm*> clips{AddClip(*video, movie, 3000.0, 1000.0, 100.0)}; // off screen, before the others
+        for (int i = 0; i < 6; ++i)
+            clips.push_back(AddClip(*video, Source(QStringLiteral("/o%1.avi").arg(i).toLatin1().constData(), kMovieVideo),
+                                    5000.0 + 2000.0 * i, 1000.0));
+        FrameRequest request;
+        for (int i = 0; i < c.before; ++i) {
+            ASSERT_TRUE(scheduler.FindNextThumbnailRequest(request));
+            scheduler.OnThumbnailReady(Decoded(request));
+        }
+        ASSERT_TRUE(cache.HasFrame(movie, 100.0)) << "the early clip's frames were asked for first";
+        CFilm& trimmed = *clips[static_cast<size_t>(c.trimmed)];
+        trimmed.m_dInPoint = c.inPoint;
+        const QString path = trimmed.m_pSrc->m_strPath;
+        const std::vector<Wanted> rest = Drain();
+        EXPECT_NE(std::find(rest.begin(), rest.end(), Wanted(path, c.inPoint)), rest.end())
+            << "the trimmed clip's new in-point frame was never asked for";
     }
-    ASSERT_TRUE(cache.HasFrame(movie, 100.0)) << "the early clip's frames were asked for first";
-    early->m_dInPoint = 20000.0;
-    const std::vector<Wanted> rest = Drain();
-    EXPECT_NE(std::find(rest.begin(), rest.end(), Wanted("/m.avi", 20000.0)), rest.end())
-        << "the trimmed clip's new in-point frame was never asked for";
 }
 
 // However fine the step, finding the next inner frame costs the frames cached, not the positions.
