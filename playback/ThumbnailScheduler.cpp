@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kPrefetchDistance = 12;
 // Clips read ahead of the walk after each answer of the pass over the other clips.
 constexpr int kReadAheadClips = 512;
+// Clips entered in the per-source lists at each arrival of a frame.
+constexpr int kPlacesSlice = 4096;
 
 } // namespace
 
@@ -50,8 +52,11 @@ void CThumbnailScheduler::SetProjectState(const CProjectState* state)
     // Nothing found in another project holds in this one.
     m_shape.clear();
     ++m_nShapeStamp;
-    m_placesOfSource.clear();
+    m_placesOfSource.Clear();
     m_nPlacesStamp = 0;
+    m_nPlacesTrack = 0;
+    m_nPlacesClip = 0;
+    m_repaintWhenListed.Clear();
 }
 
 bool CThumbnailScheduler::Position::IsBefore(int otherScan, int otherTrack, int otherClip) const
@@ -427,26 +432,53 @@ void CThumbnailScheduler::Repaint(const CFilm& clip) const
         clip.Invalidate();
 }
 
+void CThumbnailScheduler::ListPlaces(int clips)
+{
+    const auto& tracks = m_pState->GetTracks();
+    while (clips > 0 && m_nPlacesTrack < static_cast<int>(tracks.size())) {
+        const CTrack& track = *tracks[static_cast<size_t>(m_nPlacesTrack)];
+        const auto& own = track.GetClips();
+        const int stop = track.IsAudio() ? m_nPlacesClip : std::min(track.GetClipCount(), m_nPlacesClip + clips);
+        clips -= stop - m_nPlacesClip;
+        for (int i = m_nPlacesClip; i < stop; ++i) {
+            if (static_cast<size_t>(i) + kPrefetchDistance < static_cast<size_t>(stop))
+                __builtin_prefetch(own[static_cast<size_t>(i) + kPrefetchDistance].get());
+            const CFilm& clip = *own[static_cast<size_t>(i)];
+            if (!clip.m_pSrc)
+                continue;
+            m_placesOfSource[clip.m_pSrc].push_back({m_nPlacesTrack, i});
+            if (m_repaintWhenListed.Size() && m_repaintWhenListed.Find(clip.m_pSrc))
+                Repaint(clip);
+        }
+        m_nPlacesClip = stop;
+        if (track.IsAudio() || stop == track.GetClipCount()) {
+            ++m_nPlacesTrack;
+            m_nPlacesClip = 0;
+        }
+    }
+    if (m_nPlacesTrack >= static_cast<int>(tracks.size()))
+        m_repaintWhenListed.Clear();
+}
+
 void CThumbnailScheduler::RepaintClipsOf(const CSrc* source)
 {
     CheckShape();
     if (m_nPlacesStamp != m_nShapeStamp) {
-        m_placesOfSource.clear();
-        const auto& tracks = m_pState->GetTracks();
-        for (size_t t = 0; t < tracks.size(); ++t) {
-            if (tracks[t]->IsAudio())
-                continue;
-            const auto& clips = tracks[t]->GetClips();
-            for (size_t i = 0; i < clips.size(); ++i) {
-                if (clips[i]->m_pSrc)
-                    m_placesOfSource[clips[i]->m_pSrc].push_back({static_cast<int>(t), static_cast<int>(i)});
-            }
-        }
+        // Sources still waiting for clips to be listed keep waiting: the new lists repaint them.
+        m_placesOfSource.Clear();
+        m_nPlacesTrack = 0;
+        m_nPlacesClip = 0;
         m_nPlacesStamp = m_nShapeStamp;
     }
-    const auto listed = m_placesOfSource.find(source);
+    // The lists are made a slice at each arrival, so no arrival pays for a whole large project; a
+    // clip listed after its source's frame came is repainted as it is listed (far from the view,
+    // where a repaint shows nothing, it may come a few frames late).
+    ListPlaces(kPlacesSlice);
+    if (m_nPlacesTrack < static_cast<int>(m_pState->GetTracks().size()))
+        m_repaintWhenListed[source] = 1;
+    const std::vector<ClipPlace>* listed = m_placesOfSource.Find(source);
     const std::vector<ClipPlace> none;
-    const std::vector<ClipPlace>& places = listed == m_placesOfSource.end() ? none : listed->second;
+    const std::vector<ClipPlace>& places = listed ? *listed : none;
     auto place = places.begin();
     // The clips near the view are taken from the track as it is (a clip moved among its neighbours
     // keeps the shape, and the lists' places then name others); the rest from the lists, each

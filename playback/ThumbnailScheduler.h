@@ -26,15 +26,15 @@
 // is judged as it was read, and asked for in the round after, as one behind the walk is.
 //
 // A decoded frame repaints the clips of its source through per-source lists of where they lie,
-// made once for a shape of the tracks; the clips near the view are looked at afresh each time, so a
-// clip moved among its neighbours still shows its new frame.
+// made for a shape of the tracks a slice at each arrival; the clips near the view are looked at
+// afresh each time, so a clip moved among its neighbours still shows its new frame, and a clip not
+// listed yet is repainted when the lists reach it.
 #include "platform/FlatTable.h"
 #include "playback/ThumbnailRequester.h"
 
 #include <QtGlobal>
 
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 class CFilm;
@@ -157,8 +157,11 @@ private:
     void SkipReadTracks();
     // Renews the shape stamp when the tracks' shape changed since the last look.
     void CheckShape();
-    // The clips of the source off audio tracks, in track and clip order, to the callback.
+    // The clips of the source off audio tracks, in track and clip order, to the callback; those
+    // far from the view and not listed yet when they are listed.
     void RepaintClipsOf(const CSrc* source);
+    // Lists on from the first clip not listed yet, at most that many.
+    void ListPlaces(int clips);
     void Repaint(const CFilm& clip) const;
 
     CFrameImageCache& m_cache;
@@ -201,7 +204,12 @@ private:
     int m_nReadTrack = 0;
     std::vector<RoundFrame> m_roundFrames;
     CFlatTable<RoundFrameKey, quint32, RoundFrameTraits> m_roundFrameNumbers; // one past the index
-    // Where the clips of each source lie (tracks that are not audio tracks), for m_nPlacesStamp.
-    std::unordered_map<const CSrc*, std::vector<ClipPlace>> m_placesOfSource;
+    // Where the clips of each source lie (tracks that are not audio tracks), for m_nPlacesStamp:
+    // every clip before clip m_nPlacesClip of track m_nPlacesTrack is listed.
+    CAddressTable<std::vector<ClipPlace>> m_placesOfSource;
     quint64 m_nPlacesStamp = 0;
+    int m_nPlacesTrack = 0;
+    int m_nPlacesClip = 0;
+    // Sources whose frame came before every clip was listed: their clips are repainted as listed.
+    CAddressTable<char> m_repaintWhenListed;
 };

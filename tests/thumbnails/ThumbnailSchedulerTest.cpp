@@ -490,6 +490,81 @@ TEST_F(ThumbnailSchedulerTest, RequestsKeepTheWalksOrderThroughChangesBetweenThe
     EXPECT_GT(changes, 500) << "the sessions must change much between requests";
 }
 
+// A project larger than what one answer reads ahead, its clips cut from a few takes again and
+// again, so that long stretches have their frames already: the requests keep the plain walk's order
+// while the walk meets clips read this round and clips not read yet, inside one track and across
+// tracks, and through rounds begun by a scroll, a new clip and the cache's budget.
+TEST_F(ThumbnailSchedulerTest, RequestsKeepTheWalksOrderWhileTheClipsAreReadAheadInPart)
+{
+    std::mt19937 random(99);
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    state.DeleteAllTracks();
+    std::vector<CSrc*> takes;
+    for (int i = 0; i < 8; ++i)
+        takes.push_back(Source(QStringLiteral("/take%1.avi").arg(i).toLatin1().constData(), kMovieVideo));
+    takes.push_back(Source("/still.png", kStill));
+    for (const int clips : {1300, 40, 900}) {
+        CTrack* track = state.AppendTrack(std::make_unique<CTrack>(clips == 40 ? CTrack::kAudio : CTrack::kVideo, 48));
+        double at = 0.0;
+        for (int i = 0; i < clips; ++i) {
+            const double duration = uniform(300.0, 3000.0);
+            AddClip(*track, takes[size_t(uniform(0.0, double(takes.size())))], at, duration, 1000.0 * int(uniform(0.0, 3.0)));
+            at += duration + (i % 3 ? 0.0 : uniform(0.0, 2000.0));
+        }
+    }
+    state.SetVisibleRange(200000.0, 204000.0);
+    cache.UpdateInterval(TimeLineWindow{640, 200000.0, 204000.0});
+    cache.SetFrameBudget(100000);
+    const CReferenceScan reference(cache, state);
+    int requests = 0;
+    for (int step = 0; step < 700; ++step) {
+        if (step == 250)
+            state.SetVisibleRange(900000.0, 904000.0);
+        if (step == 400)
+            AddClip(*state.GetTrack(2), takes[0], state.GetTrack(2)->GetClips().back()->GetEnd() + 10.0, 800.0, 1000.0);
+        if (step == 550)
+            cache.SetFrameBudget(90000);
+        Wanted expected;
+        const bool wanted = reference.Next(expected);
+        FrameRequest request;
+        ASSERT_EQ(scheduler.FindNextThumbnailRequest(request), wanted) << "request " << step;
+        if (!wanted)
+            break;
+        ASSERT_EQ(Wanted(request.path, request.time), expected) << "request " << step;
+        ++requests;
+        scheduler.OnThumbnailReady(Decoded(request));
+    }
+    EXPECT_GT(requests, 500) << "the walk must ask for many frames";
+}
+
+// Every clip of a source is repainted for its frame, also in a project whose per-source lists take
+// many arrivals to make: the clips listed later are repainted as they are listed.
+TEST_F(ThumbnailSchedulerTest, AFrameRepaintsEveryClipOfItsSourceWhileItsListsAreMade)
+{
+    CSrc* movie = Source("/m.avi", kMovieVideo);
+    CSrc* other = Source("/o.avi", kMovieVideo);
+    std::vector<const CFilm*> ofMovie;
+    for (CTrack* track : {video, title}) {
+        for (int i = 0; i < 6000; ++i) {
+            const CFilm* clip = AddClip(*track, i % 3 ? other : movie, 1000.0 * i, 500.0);
+            if (clip->m_pSrc == movie)
+                ofMovie.push_back(clip);
+        }
+    }
+    FrameRequest request;
+    request.sourceId = cache.GetSourceId(movie);
+    ASSERT_TRUE(scheduler.OnThumbnailReady(Decoded(request)));
+    request.sourceId = cache.GetSourceId(other);
+    for (int i = 1; i <= 5; ++i) {
+        request.time = 40.0 * i;
+        ASSERT_TRUE(scheduler.OnThumbnailReady(Decoded(request)));
+    }
+    std::vector<const CFilm*> seen(repainted);
+    std::sort(seen.begin(), seen.end());
+    for (const CFilm* clip : ofMovie)
+        ASSERT_TRUE(std::binary_search(seen.begin(), seen.end(), clip)) << "a clip at " << clip->m_dStart << " ms";
+}
+
 // A clip changed in place (here an off-screen clip trimmed at its head after its frames were
 // cached, or one the walk has read ahead but not reached) leaves the tracks' shape as it was: its
 // new frames are still asked for before the scheduler says nothing more is wanted.
