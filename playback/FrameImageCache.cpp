@@ -282,12 +282,16 @@ void CFrameImageCache::TrimOldFrames()
     const size_t evict = std::min(frames.size(), static_cast<size_t>(kEvictCount));
     std::partial_sort(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(evict), frames.end(),
                       [](const Aged& a, const Aged& b) { return a.age > b.age; });
-    for (size_t i = 0; i < evict; ++i) {
-        const double time = frames[i].frame->m_dTime;
-        if (frames[i].list->RemoveFrame(frames[i].frame)) {
-            --m_nFrameCount;
-            LetGo(frames[i].list->GetSource(), time);
-        }
+    // Each list closes up once for all of its frames that go.
+    std::sort(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(evict),
+              [](const Aged& a, const Aged& b) { return std::less<>()(a.list, b.list); });
+    std::vector<const CFrameImage*> going;
+    for (size_t i = 0; i < evict;) {
+        CFrameImageList* list = frames[i].list;
+        going.clear();
+        for (; i < evict && frames[i].list == list; ++i)
+            going.push_back(frames[i].frame);
+        m_nFrameCount -= list->RemoveFrames(going, [&](const CFrameImage& frame) { LetGo(list->GetSource(), frame.m_dTime); });
     }
     if (evict > 0)
         ++m_nReopenStamp;

@@ -69,15 +69,28 @@ void CFrameImageList::Append(std::unique_ptr<CFrameImage> frame)
     m_frames.push_back(std::move(frame));
 }
 
-bool CFrameImageList::RemoveFrame(const CFrameImage* frame)
+int CFrameImageList::RemoveFrames(const std::vector<const CFrameImage*>& frames,
+                                  const std::function<void(const CFrameImage&)>& removed)
 {
-    const auto it = std::find_if(m_frames.begin(), m_frames.end(),
-                                 [frame](const std::unique_ptr<CFrameImage>& own) { return own.get() == frame; });
-    if (it == m_frames.end())
-        return false;
-    m_times.erase(m_times.begin() + (it - m_frames.begin()));
-    m_frames.erase(it);
-    return true;
+    // One pass that closes up both lists, however many frames go: eviction takes the oldest, which
+    // lie at the front of a list filled in time order.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_frames.size(); ++i) {
+        if (std::find(frames.begin(), frames.end(), m_frames[i].get()) != frames.end()) {
+            if (removed)
+                removed(*m_frames[i]);
+            continue;
+        }
+        if (kept != i) {
+            m_frames[kept] = std::move(m_frames[i]);
+            m_times[kept] = m_times[i];
+        }
+        ++kept;
+    }
+    const int count = static_cast<int>(m_frames.size() - kept);
+    m_frames.resize(kept);
+    m_times.resize(kept);
+    return count;
 }
 
 bool CFrameImageList::HasFailedNear(double timeMs, double toleranceMs) const

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,10 @@ public:
     // Before the first frame whose time is greater (after frames of equal time).
     void InsertSorted(std::unique_ptr<CFrameImage> frame);
     void Append(std::unique_ptr<CFrameImage> frame);
-    // False when the frame is not in the list.
-    bool RemoveFrame(const CFrameImage* frame);
+    // Removes those of the frames that are in the list (each told to removed before it goes);
+    // how many went.
+    int RemoveFrames(const std::vector<const CFrameImage*>& frames,
+                     const std::function<void(const CFrameImage&)>& removed = {});
 
     // Failures: a source that cannot be read at all, or single frames of it.
     bool IsUnusable() const { return m_bUnusable; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace ThumbnailTest;
 
@@ -228,6 +229,65 @@ TEST(FrameImageCacheBudget, TheSixteenOldestGoWhenTheBudgetIsReached)
             for (const auto& frame : cache.GetList(source)->GetFrames())
                 oldestLeft = std::min(oldestLeft, frame->m_dTime);
         EXPECT_EQ(oldestLeft, 16.0);
+    }
+}
+
+// The quick answer of the requests ("a frame was stored at exactly this time") agrees with the
+// lists through a random run of frames stored (repeated times, -0.0 beside 0.0, stills), evictions at
+// a small budget, sources removed and added again, and the whole cache cleared: a frame that has
+// gone is never reported, or its clip would never be asked for again. Each list also keeps its
+// frames in time order with the times it searches beside them.
+TEST(FrameImageCacheHeldFrames, TheQuickAnswerFollowsTheListsThroughEveryChange)
+{
+    SetDefaultVideoStandard();
+    std::mt19937 random(515);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::vector<std::unique_ptr<CSrc>> sources;
+    for (int i = 0; i < 4; ++i)
+        sources.push_back(MakeSource(QStringLiteral("/m%1.avi").arg(i), kMovieVideo));
+    sources.push_back(MakeSource(QStringLiteral("/p.png"), kStill));
+    const double times[] = {0.0, -0.0, 40.0, 80.0, 1000.0, 1000.0 + 1e-9, 2500.5};
+    CFrameImageCache cache;
+    quint32 tick = 0;
+    cache.SetTickSource([&] { return tick++; });
+    cache.SetFrameBudget(40);
+    for (const auto& source : sources)
+        cache.AddSource(source.get());
+    for (int step = 0; step < 3000; ++step) {
+        const CSrc* source = sources[size_t(pick(int(sources.size())))].get();
+        const int action = pick(100);
+        if (action < 2) {
+            cache.DeleteAll();
+            for (const auto& each : sources)
+                cache.AddSource(each.get());
+        } else if (action < 6) {
+            cache.RemoveSource(source);
+            if (pick(2))
+                cache.AddSource(source);
+        } else {
+            FrameRequest request;
+            request.sourceId = cache.GetSourceId(source);
+            request.time = action < 50 ? times[pick(7)] : 40.0 * pick(60);
+            cache.AddFrame(Decoded(request, FlatImage(1, 2, 3)));
+        }
+        for (const auto& each : sources) {
+            const CFrameImageList* list = cache.GetList(each.get());
+            for (const double t : times) {
+                bool stored = false;
+                if (list) {
+                    for (const auto& frame : list->GetFrames())
+                        stored = stored || frame->m_dTime == t;
+                }
+                ASSERT_EQ(cache.HoldsFrameAt(each.get(), t), stored) << "step " << step << ", time " << t;
+            }
+            if (!list)
+                continue;
+            for (int i = 0; i < list->GetFrameCount(); ++i) {
+                ASSERT_EQ(list->GetFrameTime(i), list->GetFrames()[size_t(i)]->m_dTime) << "step " << step;
+                if (i > 0 && each->IsMovie())
+                    ASSERT_LE(list->GetFrameTime(i - 1), list->GetFrameTime(i)) << "step " << step;
+            }
+        }
     }
 }
 
