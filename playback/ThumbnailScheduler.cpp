@@ -198,8 +198,9 @@ quint64 CThumbnailScheduler::RoundFrameTraits::Hash(const RoundFrameKey& key)
     return (quint64(reinterpret_cast<quintptr>(key.source)) + bits * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull;
 }
 
-void CThumbnailScheduler::StartRound()
+void CThumbnailScheduler::StartRound(const ReadKey& key)
 {
+    m_readKey = key;
     m_read.resize(m_pState->GetTracks().size());
     for (auto& clips : m_read)
         clips.clear();
@@ -403,16 +404,23 @@ bool CThumbnailScheduler::FindNextThumbnailRequest(FrameRequest& request, bool v
     Resume& resume = m_resume[visiblePass ? 1 : 0];
     const bool goOn = resume.valid && resume.key == key;
     const Position from = goOn ? resume.at : Position{};
-    // A walk from the top begins a round: what the round before read of the clips may have changed.
-    if (!visiblePass && !goOn)
-        StartRound();
+    // A walk from the top begins a round. What was read of the clips serves on after a scroll (it
+    // does not depend on the view); anything else that starts from the top reads them again.
+    const ReadKey readKey{m_nShapeStamp, key.reopenStamp, pass.step};
+    bool readBefore = false;
+    if (!visiblePass && !goOn) {
+        readBefore = m_readKey == readKey;
+        if (!readBefore)
+            StartRound(readKey);
+    }
     Position found;
-    // From the last answer on; then, had that not been the top, round from the top to it.
+    // From the last answer on; then, had that not been the top, round from the top to it. Nothing
+    // is wanted only once a round has read every clip afresh: what was read before may have changed.
     bool wanted = Walk(pass, from, nullptr, request, found);
-    if (!wanted && goOn) {
+    if (!wanted && (goOn || readBefore)) {
         if (!visiblePass)
-            StartRound();
-        wanted = Walk(pass, Position{}, &from, request, found);
+            StartRound(readKey);
+        wanted = Walk(pass, Position{}, goOn ? &from : nullptr, request, found);
     }
     resume.valid = wanted;
     resume.key = key;

@@ -19,11 +19,13 @@
 // binary search; once the cache is nearly full the pass over the other clips looks only at the
 // view's edges.
 //
-// The pass over the other clips reads each clip once a round (from a walk from the top to the next
-// one): after each answer it reads a few hundred clips ahead, noting the frames their first two
-// scans ask about, numbered for the round, so that a later request passes a long stretch of clips
-// whose frames are there by looking at one flag per clip. A clip changed in place after it was read
-// is judged as it was read, and asked for in the round after, as one behind the walk is.
+// The pass over the other clips reads the clips ahead of its walk, a few hundred after each answer,
+// noting the frames their first two scans ask about, numbered, so that a later request passes a
+// long stretch of clips whose frames are there by looking at one flag per clip. What it read serves
+// through scrolls, until the tracks' shape, the cache's lists or the interval change or the pass
+// goes round from the top: a clip changed in place after it was read is judged as it was read until
+// then, as one behind the walk is, and the pass says nothing more is wanted only after reading
+// every clip afresh.
 //
 // A decoded frame repaints the clips of its source through per-source lists of where they lie,
 // made for a shape of the tracks a slice at each arrival; the clips near the view are looked at
@@ -146,8 +148,17 @@ private:
     // one, and ReadAhead after an answer).
     bool Walk(const Pass& pass, const Position& from, const Position* until, FrameRequest& request,
               Position& found);
-    // Forgets what the round before read: a round begins with every walk from the top.
-    void StartRound();
+    // What the clips read of a round depend on: the tracks' shape, the cache's lists (its reopen
+    // stamp) and the interval (the last frames' times).
+    struct ReadKey
+    {
+        quint64 shapeStamp = 0;
+        quint64 reopenStamp = 0;
+        double step = 0.0;
+        bool operator==(const ReadKey&) const = default;
+    };
+    // Forgets what the round before read.
+    void StartRound(const ReadKey& key);
     // Reads on from the first clip not read yet (in the first scan's order), at most that many,
     // at the pass's thumbnail interval.
     void ReadAhead(double step, int clips);
@@ -202,6 +213,7 @@ private:
     };
     std::vector<std::vector<ReadClip>> m_read;
     int m_nReadTrack = 0;
+    ReadKey m_readKey; // of what m_read holds
     std::vector<RoundFrame> m_roundFrames;
     CFlatTable<RoundFrameKey, quint32, RoundFrameTraits> m_roundFrameNumbers; // one past the index
     // Where the clips of each source lie (tracks that are not audio tracks), for m_nPlacesStamp:

@@ -574,28 +574,43 @@ TEST_F(ThumbnailSchedulerTest, AClipTrimmedInPlaceIsStillAskedFor)
     {
         const char* name;
         int trimmed; // 0: the early clip, behind the walk; 6: the last, ahead of it
-        int before;  // requests answered before the trim
+        int before;  // requests answered before the trim; -1: all that find a frame
         double inPoint;
-    } cases[] = {{"behind the walk", 0, 10, 20000.0}, {"read ahead of the walk", 6, 3, 30000.0}};
+        bool scroll; // the view moves after the trim, and the walk starts from the top
+    } cases[] = {{"behind the walk", 0, 10, 20000.0, false},
+                 {"read ahead of the walk", 6, 3, 30000.0, false},
+                 {"read ahead, then a scroll", 6, 3, 30000.0, true},
+                 {"every frame asked for, then a scroll", 6, -1, 30000.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state.DeleteAllTracks();
         cache.DeleteAll();
         sources.clear();
+        state.SetVisibleRange(0.0, 2000.0);
         video = state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, 48));
         CSrc* movie = Source("/m.avi", kMovieVideo);
         std::vector<CFilm*> clips{AddClip(*video, movie, 3000.0, 1000.0, 100.0)}; // off screen, before the others
+        // The last is too short for frames between its first and last: only its in-point shows the trim.
         for (int i = 0; i < 6; ++i)
             clips.push_back(AddClip(*video, Source(QStringLiteral("/o%1.avi").arg(i).toLatin1().constData(), kMovieVideo),
-                                    5000.0 + 2000.0 * i, 1000.0));
+                                    5000.0 + 2000.0 * i, i == 5 ? 300.0 : 1000.0));
+        int before = c.before;
+        if (before < 0) { // every request that finds a frame: counted on a first run
+            before = int(Drain().size());
+            cache.DeleteAll();
+            for (const auto& source : sources)
+                cache.AddSource(source.get());
+        }
         FrameRequest request;
-        for (int i = 0; i < c.before; ++i) {
+        for (int i = 0; i < before; ++i) {
             ASSERT_TRUE(scheduler.FindNextThumbnailRequest(request));
             scheduler.OnThumbnailReady(Decoded(request));
         }
         ASSERT_TRUE(cache.HasFrame(movie, 100.0)) << "the early clip's frames were asked for first";
         CFilm& trimmed = *clips[static_cast<size_t>(c.trimmed)];
         trimmed.m_dInPoint = c.inPoint;
+        if (c.scroll)
+            state.SetVisibleRange(50000.0, 52000.0);
         const QString path = trimmed.m_pSrc->m_strPath;
         const std::vector<Wanted> rest = Drain();
         EXPECT_NE(std::find(rest.begin(), rest.end(), Wanted(path, c.inPoint)), rest.end())
