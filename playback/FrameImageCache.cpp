@@ -40,16 +40,16 @@ void CFrameImageCache::Hold(const CSrc* source, double timeMs)
     if (std::isnan(timeMs))
         return;
     try {
-        ++m_held[HeldFrame{source, timeMs}];
+        ++m_held[FrameKey{source, timeMs}];
     } catch (const std::bad_alloc&) {
     }
 }
 
 void CFrameImageCache::LetGo(const CSrc* source, double timeMs)
 {
-    int* count = m_held.Find(HeldFrame{source, timeMs});
+    int* count = m_held.Find(FrameKey{source, timeMs});
     if (count && --*count <= 0)
-        m_held.Erase(HeldFrame{source, timeMs});
+        m_held.Erase(FrameKey{source, timeMs});
 }
 
 CFrameImageCache::~CFrameImageCache()

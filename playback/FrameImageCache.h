@@ -11,6 +11,7 @@
 // id instead, which is never reused, so a result for a source that has gone is dropped.
 #include "model/project/TimeBase.h"
 #include "platform/FlatTable.h"
+#include "playback/FrameKey.h"
 #include "playback/FrameImageList.h"
 #include "playback/FrameResult.h"
 #include "playback/ThumbnailWorker.h"
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QtGlobal>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -89,7 +89,7 @@ public:
     bool HasFrame(const CSrc* source, double timeMs) const;
     // A frame of the source was stored at exactly that time (so HasFrame holds too): one look in
     // a table, for the requests that test tens of thousands of clips whose frames are mostly there.
-    bool HoldsFrameAt(const CSrc* source, double timeMs) const { return m_held.Find(HeldFrame{source, timeMs}) != nullptr; }
+    bool HoldsFrameAt(const CSrc* source, double timeMs) const { return m_held.Find(FrameKey{source, timeMs}) != nullptr; }
     // The source's list holds a frame (still pictures are asked this way).
     bool HasAnyFrame(const CSrc* source) const;
     // Decoding failed for the source as a whole, or for a frame within one frame duration of the
@@ -141,26 +141,6 @@ public:
     int GetWakeCount() const { return m_nWakes; }
 
 private:
-    // A stored frame's source and time, as the table of held frames keys it (a time by value, so
-    // -0.0 and 0.0 are one; times that are not numbers are never stored).
-    struct HeldFrame
-    {
-        const CSrc* source = nullptr;
-        double time = 0.0;
-        bool operator==(const HeldFrame& other) const { return source == other.source && time == other.time; }
-    };
-    struct HeldFrameTraits
-    {
-        static HeldFrame Empty() { return {}; }
-        static quint64 Hash(const HeldFrame& frame)
-        {
-            const double time = frame.time == 0.0 ? 0.0 : frame.time; // -0.0 as 0.0
-            quint64 bits = 0;
-            std::memcpy(&bits, &time, sizeof bits);
-            return (quint64(reinterpret_cast<quintptr>(frame.source)) + bits * 0xC2B2AE3D27D4EB4Full)
-                * 0x9E3779B97F4A7C15ull;
-        }
-    };
     void Hold(const CSrc* source, double timeMs);
     void LetGo(const CSrc* source, double timeMs);
 
@@ -170,7 +150,7 @@ private:
 
     std::vector<std::unique_ptr<CFrameImageList>> m_lists; // in the order the sources were added
     CAddressTable<CFrameImageList*> m_listOfSource; // looked up for every clip a request passes
-    CFlatTable<HeldFrame, int, HeldFrameTraits> m_held; // every stored frame: how many at that time
+    CFrameKeyTable<int> m_held; // every stored frame: how many at that time
     std::unordered_map<quint64, CFrameImageList*> m_listOfId;
     ITracksWindow* m_pTarget = nullptr;
     double m_dInterval = 0.0;

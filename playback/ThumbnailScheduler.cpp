@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -190,14 +189,6 @@ CThumbnailScheduler::ClipFields CThumbnailScheduler::FieldsOf(const CFilm& clip)
     return {clip.m_pSrc, clip.m_dStart, clip.m_dDuration, clip.m_dInPoint};
 }
 
-quint64 CThumbnailScheduler::RoundFrameTraits::Hash(const RoundFrameKey& key)
-{
-    const double time = key.time == 0.0 ? 0.0 : key.time; // -0.0 as 0.0
-    quint64 bits = 0;
-    std::memcpy(&bits, &time, sizeof bits);
-    return (quint64(reinterpret_cast<quintptr>(key.source)) + bits * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull;
-}
-
 void CThumbnailScheduler::StartRound(const ReadKey& key)
 {
     m_readKey = key;
@@ -223,7 +214,7 @@ void CThumbnailScheduler::SkipReadTracks()
 
 quint32 CThumbnailScheduler::RoundFrameNumber(const CSrc* source, double timeMs)
 {
-    quint32& number = m_roundFrameNumbers[RoundFrameKey{source, timeMs}];
+    quint32& number = m_roundFrameNumbers[FrameKey{source, timeMs}];
     if (number == 0) {
         m_roundFrames.push_back({source, timeMs, false});
         number = static_cast<quint32>(m_roundFrames.size()); // one past its index: 0 is "new"

@@ -32,6 +32,7 @@
 // afresh each time, so a clip moved among its neighbours still shows its new frame, and a clip not
 // listed yet is repainted when the lists reach it.
 #include "platform/FlatTable.h"
+#include "playback/FrameKey.h"
 #include "playback/ThumbnailRequester.h"
 
 #include <QtGlobal>
@@ -200,22 +201,11 @@ private:
         double time = 0.0;
         bool done = false; // no longer wanted: held, or set aside
     };
-    struct RoundFrameKey
-    {
-        const CSrc* source = nullptr;
-        double time = 0.0;
-        bool operator==(const RoundFrameKey& other) const { return source == other.source && time == other.time; }
-    };
-    struct RoundFrameTraits
-    {
-        static RoundFrameKey Empty() { return {}; }
-        static quint64 Hash(const RoundFrameKey& key);
-    };
     std::vector<std::vector<ReadClip>> m_read;
     int m_nReadTrack = 0;
     ReadKey m_readKey; // of what m_read holds
     std::vector<RoundFrame> m_roundFrames;
-    CFlatTable<RoundFrameKey, quint32, RoundFrameTraits> m_roundFrameNumbers; // one past the index
+    CFrameKeyTable<quint32> m_roundFrameNumbers; // one past the index
     // Where the clips of each source lie (tracks that are not audio tracks), for m_nPlacesStamp:
     // every clip before clip m_nPlacesClip of track m_nPlacesTrack is listed.
     CAddressTable<std::vector<ClipPlace>> m_placesOfSource;

@@ -161,6 +161,21 @@ protected:
         cache.SetFrameBudget(chance(0.5) ? int(uniform(20.0, 120.0)) : 2000);
     }
 
+    // Asks for the next frame and checks it against the plain walk's; true when both want the
+    // same frame, false when neither wants one (or they differ: the failure is recorded).
+    bool NextAsTheWalk(const CReferenceScan& reference, FrameRequest& request)
+    {
+        Wanted expected;
+        const bool wanted = reference.Next(expected);
+        request = FrameRequest();
+        const bool found = scheduler.FindNextThumbnailRequest(request);
+        EXPECT_EQ(found, wanted);
+        if (!found || !wanted)
+            return false;
+        EXPECT_EQ(Wanted(request.path, request.time), expected);
+        return Wanted(request.path, request.time) == expected;
+    }
+
     // Hands the requested frame back, decoded, or one time in ten as a failure.
     void StoreOrFail(const FrameRequest& request, std::mt19937& random)
     {
@@ -380,13 +395,11 @@ TEST_F(ThumbnailSchedulerTest, RequestsComeInTheOrderOfAWalkOverEveryClip)
 
         const CReferenceScan reference(cache, state);
         for (int step = 0; step < 400; ++step) {
-            Wanted expected;
-            const bool wanted = reference.Next(expected);
             FrameRequest request;
-            ASSERT_EQ(scheduler.FindNextThumbnailRequest(request), wanted) << "request " << step;
+            const bool wanted = NextAsTheWalk(reference, request);
+            ASSERT_FALSE(HasFailure()) << "request " << step;
             if (!wanted)
                 break;
-            ASSERT_EQ(Wanted(request.path, request.time), expected) << "request " << step;
             ++requests;
             StoreOrFail(request, random);
         }
@@ -524,13 +537,11 @@ TEST_F(ThumbnailSchedulerTest, RequestsKeepTheWalksOrderWhileTheClipsAreReadAhea
             AddClip(*state.GetTrack(2), takes[0], state.GetTrack(2)->GetClips().back()->GetEnd() + 10.0, 800.0, 1000.0);
         if (step == 550)
             cache.SetFrameBudget(90000);
-        Wanted expected;
-        const bool wanted = reference.Next(expected);
         FrameRequest request;
-        ASSERT_EQ(scheduler.FindNextThumbnailRequest(request), wanted) << "request " << step;
+        const bool wanted = NextAsTheWalk(reference, request);
+        ASSERT_FALSE(HasFailure()) << "request " << step;
         if (!wanted)
             break;
-        ASSERT_EQ(Wanted(request.path, request.time), expected) << "request " << step;
         ++requests;
         scheduler.OnThumbnailReady(Decoded(request));
     }
