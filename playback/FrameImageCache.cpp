@@ -291,7 +291,8 @@ void CFrameImageCache::TrimOldFrames()
         going.clear();
         for (; i < evict && frames[i].list == list; ++i)
             going.push_back(frames[i].frame);
-        m_nFrameCount -= list->RemoveFrames(going, [&](const CFrameImage& frame) { LetGo(list->GetSource(), frame.m_dTime); });
+        m_nFrameCount -= list->RemoveFrames(going,
+                                            [&](const CFrameImage& frame) { LetGo(list->GetSource(), frame.m_dTime); });
     }
     if (evict > 0)
         ++m_nReopenStamp;

@@ -89,7 +89,10 @@ public:
     bool HasFrame(const CSrc* source, double timeMs) const;
     // A frame of the source was stored at exactly that time (so HasFrame holds too): one look in
     // a table, for the requests that test tens of thousands of clips whose frames are mostly there.
-    bool HoldsFrameAt(const CSrc* source, double timeMs) const { return m_held.Find(FrameKey{source, timeMs}) != nullptr; }
+    bool HoldsFrameAt(const CSrc* source, double timeMs) const
+    {
+        return m_held.Find(FrameKey{source, timeMs}) != nullptr;
+    }
     // The source's list holds a frame (still pictures are asked this way).
     bool HasAnyFrame(const CSrc* source) const;
     // Decoding failed for the source as a whole, or for a frame within one frame duration of the

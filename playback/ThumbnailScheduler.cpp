@@ -206,7 +206,8 @@ void CThumbnailScheduler::SkipReadTracks()
     const auto& tracks = m_pState->GetTracks();
     while (m_nReadTrack < static_cast<int>(tracks.size())) {
         const CTrack& track = *tracks[static_cast<size_t>(m_nReadTrack)];
-        if (!track.IsAudio() && static_cast<int>(m_read[static_cast<size_t>(m_nReadTrack)].size()) < track.GetClipCount())
+        const int read = static_cast<int>(m_read[static_cast<size_t>(m_nReadTrack)].size());
+        if (!track.IsAudio() && read < track.GetClipCount())
             return;
         ++m_nReadTrack;
     }
@@ -240,7 +241,8 @@ void CThumbnailScheduler::ReadAhead(double step, int clips)
             ReadClip entry{clip.m_dStart, clip.m_dDuration, {kNoFrame, kNoFrame}};
             const CSrc* source = clip.m_pSrc;
             // The frames the two scans would ask about, the same as a walk that reads the clip finds.
-            if (source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind) && m_cache.GetList(source)) {
+            if (source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind)
+                && m_cache.GetList(source)) {
                 entry.frame[0] = RoundFrameNumber(source, source->IsMovie() ? clip.m_dInPoint : 0.0);
                 const double last = clip.m_dInPoint + clip.m_dDuration - width;
                 if (video && source->IsMovie() && last >= 0.0)
@@ -314,12 +316,14 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
             const auto& clips = track.GetClips();
             const std::vector<ReadClip>* read = byRound && scan < 2 ? &m_read[static_cast<size_t>(t)] : nullptr;
             const int readStop = read ? std::min(stop, static_cast<int>(read->size())) : 0;
-            for (int i = firstTrack ? std::max(range.first, from.clip) : range.first; i < readStop; ++i) {
-                // A clip read this round: judged by the frame it asks about, whose answer, once no
-                // longer wanted, stays so for the round (frames and failures only come).
+            const int first = firstTrack ? std::max(range.first, from.clip) : range.first;
+            for (int i = first; i < readStop; ++i) {
+                // A clip read before: judged by the frame it asks about, which once no longer wanted
+                // stays so while what was read serves (frames and failures only come).
                 const ReadClip& entry = (*read)[static_cast<size_t>(i)];
                 const quint32 number = entry.frame[scan];
-                if (number == kNoFrame || (entry.start < pass.visibleStop && entry.start + entry.duration > pass.visibleStart) != pass.visible)
+                const bool visible = entry.start < pass.visibleStop && entry.start + entry.duration > pass.visibleStart;
+                if (number == kNoFrame || visible != pass.visible)
                     continue;
                 RoundFrame& frame = m_roundFrames[number];
                 if (frame.done)
@@ -339,7 +343,7 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
                 found = {scan, t, i, 1.0};
                 return true;
             }
-            for (int i = std::max(readStop, firstTrack ? std::max(range.first, from.clip) : range.first); i < stop; ++i) {
+            for (int i = std::max(readStop, first); i < stop; ++i) {
                 // The clips lie apart on the heap: ask for one some steps ahead while this one is judged.
                 if (static_cast<size_t>(i) + kPrefetchDistance < static_cast<size_t>(stop))
                     __builtin_prefetch(clips[static_cast<size_t>(i) + kPrefetchDistance].get());
