@@ -74,8 +74,9 @@ public:
     // CollectContents does.
     QByteArray ProjectFileBytes();
     // Empties the project and rebuilds it from checked contents, resolving sources against the
-    // document's project directory. False leaves a project that the caller must replace.
-    bool LoadProject(const ProjectFileContents& contents);
+    // document's project directory (the contents' texts move into the project). False leaves a
+    // project that the caller must replace.
+    bool LoadProject(ProjectFileContents contents);
     bool LoadSourceCollection(const std::vector<ProjectFileSource>& sources);
     // Found at its stored place (relative to the project, its full path, or beside the project by
     // name for a Windows absolute path): to the found list, after a re-probe when its file changed
@@ -93,7 +94,7 @@ public:
                                       const QStringList& candidates, std::vector<std::unique_ptr<CSrc>>& found);
     // Clips that overlap one placed before them on their track are left out, and the user is told
     // once how many (UnplacedClipCount).
-    bool LoadClips(const std::vector<ProjectFileClip>& clips);
+    bool LoadClips(std::vector<ProjectFileClip> clips);
     int UnplacedClipCount() const { return m_nUnplacedClips; }
 
     // A stored source path against the document's project directory.

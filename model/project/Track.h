@@ -135,6 +135,8 @@ public:
     // with a start or duration that is not a finite number, a negative duration, or a span that
     // overlaps a clip of this track. Returns the inserted clip, or nullptr when refused.
     CFilm* InsertClipSorted(std::unique_ptr<CFilm>&& clip);
+    // Room for that many clips in all, so that a reader entering them one by one moves none.
+    void ReserveClips(std::size_t count);
     // Takes the clip off the track and gives it to the caller; its links and track pointer stay.
     std::unique_ptr<CFilm> RemoveClip(CFilm* clip);
     // Unlinks and destroys the clip; false when it is not on this track.
