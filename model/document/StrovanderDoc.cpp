@@ -148,7 +148,7 @@ void CStrovanderDoc::ChangeUndoDepth(int depth)
 
 // ---- clearing and the default project
 
-bool CStrovanderDoc::ClearProject(int mode)
+bool CStrovanderDoc::ClearProject(int mode, std::vector<std::unique_ptr<CFilm>>* spareClips)
 {
     emit projectClearing();
     if (mode == kClearForRead)
@@ -160,8 +160,18 @@ bool CStrovanderDoc::ClearProject(int mode)
         m_favourites.clear();
     m_bKeepFavouritesOnNew = false;
 
-    for (const auto& track : m_state.GetTracks())
-        track->DeleteAllClips();
+    if (spareClips)
+        spareClips->reserve(spareClips->size() + std::size_t(m_state.GetClipCount()));
+    for (const auto& track : m_state.GetTracks()) {
+        if (!spareClips) {
+            track->DeleteAllClips();
+            continue;
+        }
+        for (auto& clip : track->TakeAllClips()) {
+            clip->Renew();
+            spareClips->push_back(std::move(clip));
+        }
+    }
     if (mode == kClearForRead)
         m_state.DeleteAllTracks();
     m_undo.Clear();

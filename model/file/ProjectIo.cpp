@@ -427,7 +427,10 @@ bool CProjectIo::LoadProject(ProjectFileContents contents)
         return false;
     CViewRegistry& registry = CViewRegistry::Instance();
 
-    m_doc.ClearProject(CStrovanderDoc::kClearForRead);
+    // The clips of the project being replaced are made over into the new one's clips: opening one
+    // project after another then frees and allocates none of them.
+    std::vector<std::unique_ptr<CFilm>> spareClips;
+    m_doc.ClearProject(CStrovanderDoc::kClearForRead, &spareClips);
     // "Skip All" answers for one open only: a later open asks again.
     m_doc.m_bSkipMissingSources = false;
     m_nUnplacedClips = 0;
@@ -449,7 +452,9 @@ bool CProjectIo::LoadProject(ProjectFileContents contents)
 
     if (!LoadSourceCollection(contents.sources))
         return false;
-    if (!LoadClips(std::move(contents.clips)))
+    const bool placed = LoadClips(std::move(contents.clips), spareClips);
+    spareClips.clear(); // what the file did not need
+    if (!placed)
         return false;
     ApplyLoadedProject();
     return true;
@@ -759,6 +764,12 @@ bool CProjectIo::SettleMissingAnswer(std::unique_ptr<CSrc> source, const Missing
 
 bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips)
 {
+    std::vector<std::unique_ptr<CFilm>> none;
+    return LoadClips(std::move(clips), none);
+}
+
+bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>& spareClips)
+{
     m_nUnplacedClips = 0;
     if (clips.empty())
         return true;
@@ -787,6 +798,8 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips)
     std::vector<std::pair<int, double>> keys;
     keys.reserve(clips.size());
     std::vector<std::size_t> entering(tracks.size(), 0);
+    // Spare clips are taken in their order, which is the order they were made in.
+    std::size_t nextSpare = 0;
     // A track's clips follow one another in a file: its place is looked up when the track changes.
     CTrack* track = nullptr;
     qint32 trackNumber = 0;
@@ -806,7 +819,8 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips)
             continue;
         keys.emplace_back(trackPlace, in.start);
         ++entering[std::size_t(trackPlace)];
-        auto clip = std::make_unique<CFilm>();
+        std::unique_ptr<CFilm> clip =
+            nextSpare < spareClips.size() ? std::move(spareClips[nextSpare++]) : std::make_unique<CFilm>();
         clip->m_nSaveNumber = in.number;
         clip->m_pSrc = source;
         clip->m_bSelected = in.selected;

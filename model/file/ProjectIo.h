@@ -34,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+class CFilm;
 class CSrc;
 class CStrovanderDoc;
 
@@ -95,6 +96,8 @@ public:
     // Clips that overlap one placed before them on their track are left out, and the user is told
     // once how many (UnplacedClipCount).
     bool LoadClips(std::vector<ProjectFileClip> clips);
+    // The same, the clips made of spareClips (fresh ones, CFilm::Renew) as long as they last.
+    bool LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>& spareClips);
     int UnplacedClipCount() const { return m_nUnplacedClips; }
 
     // A stored source path against the document's project directory.

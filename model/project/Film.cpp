@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -136,6 +137,17 @@ void CFilm::Unlink()
     LinksChanged();
 }
 
+void CFilm::Renew()
+{
+    LeavePartners();
+    std::vector<CFilm*> room = std::move(m_links);
+    room.clear();
+    // Every value as a clip just made has it, whatever members a clip comes to have.
+    std::destroy_at(this);
+    std::construct_at(this);
+    m_links = std::move(room);
+}
+
 void CFilm::LinkMany(const std::vector<PartnerList>& lists, const std::vector<CFilm*>& partners)
 {
     // Short lists are searched; a list that grows past kSearchedLinks gets a set of its partners,
@@ -158,15 +170,21 @@ void CFilm::LinkMany(const std::vector<PartnerList>& lists, const std::vector<CF
         return true;
     };
     // The lists name clips in project order and partners anywhere: each pass asks for the clips
-    // it is about to touch some lists ahead.
+    // it is about to touch some lists ahead, and the second, which searches the partners' own
+    // lists, asks for those once their clips have come.
+    const auto firstPartner = [&](std::size_t l) -> CFilm* {
+        return l < lists.size() && lists[l].count != 0 ? partners[lists[l].first] : nullptr;
+    };
     const auto fetchAhead = [&](std::size_t l, bool partner) {
-        if (l + kPrefetchAhead >= lists.size())
+        if (!partner) {
+            if (l + kPrefetchAhead < lists.size() && lists[l + kPrefetchAhead].clip)
+                lists[l + kPrefetchAhead].clip->Prefetch();
             return;
-        const PartnerList& ahead = lists[l + kPrefetchAhead];
-        if (!partner && ahead.clip)
-            ahead.clip->Prefetch();
-        else if (partner && ahead.count != 0 && partners[ahead.first])
-            partners[ahead.first]->Prefetch();
+        }
+        if (CFilm* far = firstPartner(l + 2 * kPrefetchAhead))
+            far->Prefetch();
+        if (CFilm* near = firstPartner(l + kPrefetchAhead); near && !near->m_links.empty())
+            __builtin_prefetch(near->m_links.data());
     };
     for (std::size_t l = 0; l < lists.size(); ++l) {
         fetchAhead(l, false);

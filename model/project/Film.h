@@ -51,6 +51,10 @@ public:
     void UnlinkFrom(CFilm* other);
     // Removes this clip from every partner's list, then empties its own.
     void Unlink();
+    // Leaves every partner and becomes a clip just made (as CFilm(): a new undo key, no source,
+    // track, name or links), keeping only the room of its link list: a project read into the
+    // clips of the one it replaces then allocates and frees none of them.
+    void Renew();
     // Many links at once, in time that grows with their number only (a project file can hold a
     // clip with thousands of partners): each clip's partners are appended to its list in the order
     // given, skipping none, itself and clips already in its list; then every partner that does not

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -425,6 +426,11 @@ void CTrack::DeleteAllClips()
     std::vector<std::unique_ptr<CFilm>> clips;
     clips.swap(m_clips);
     clips.clear();
+}
+
+std::vector<std::unique_ptr<CFilm>> CTrack::TakeAllClips()
+{
+    return std::exchange(m_clips, {});
 }
 
 bool CTrack::MoveClip(CFilm* clip, double newStart)

@@ -143,6 +143,9 @@ public:
     bool DeleteClip(CFilm* clip);
     // Destroys every clip (each leaves its partners' lists).
     void DeleteAllClips();
+    // Takes every clip off the track and hands them over in track order, links and track pointers
+    // intact.
+    std::vector<std::unique_ptr<CFilm>> TakeAllClips();
     // Moves a clip of this track to a new start, keeping the order; refused (false, nothing
     // changed) when the clip would overlap another clip or the start is not finite.
     bool MoveClip(CFilm* clip, double newStart);
