@@ -9,6 +9,7 @@
 #include "model/project/ClipDurations.h"
 #include "model/project/ColorSettings.h"
 #include "model/project/Film.h"
+#include "model/project/FirstByNumber.h"
 #include "model/project/Src.h"
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
@@ -147,7 +148,7 @@ void CStrovanderDoc::ChangeUndoDepth(int depth)
 
 // ---- clearing and the default project
 
-bool CStrovanderDoc::ClearProject(int mode)
+bool CStrovanderDoc::ClearProject(int mode, std::vector<std::unique_ptr<CFilm>>* spareClips)
 {
     emit projectClearing();
     if (mode == kClearForRead)
@@ -159,8 +160,18 @@ bool CStrovanderDoc::ClearProject(int mode)
         m_favourites.clear();
     m_bKeepFavouritesOnNew = false;
 
-    for (const auto& track : m_state.GetTracks())
-        track->DeleteAllClips();
+    if (spareClips)
+        spareClips->reserve(spareClips->size() + std::size_t(m_state.GetClipCount()));
+    for (const auto& track : m_state.GetTracks()) {
+        if (!spareClips) {
+            track->DeleteAllClips();
+            continue;
+        }
+        for (auto& clip : track->TakeAllClips()) {
+            clip->Renew();
+            spareClips->push_back(std::move(clip));
+        }
+    }
     if (mode == kClearForRead)
         m_state.DeleteAllTracks();
     m_undo.Clear();
@@ -203,54 +214,33 @@ void CStrovanderDoc::RestoreClipLinks(std::vector<CClipLinkRecord>& records)
 void CStrovanderDoc::RestoreClipLinks(const std::vector<ClipLinkNumbers>& entries)
 {
     // Flat tables throughout: a project holds a hundred thousand clips, most with one partner.
+    // The clips are read once, ahead of the walk, for their numbers.
     const auto& tracks = m_state.GetTracks();
     std::size_t clipCount = 0;
-    qint64 lowest = 0;
-    qint64 highest = -1;
+    for (const auto& track : tracks)
+        clipCount += track->GetClips().size();
+    std::vector<std::pair<qint32, CFilm*>> numbered; // in project order
+    numbered.reserve(clipCount);
     for (const auto& track : tracks) {
-        for (const auto& clip : track->GetClips()) {
-            const qint64 number = clip->m_nSaveNumber;
-            lowest = clipCount == 0 ? number : std::min(lowest, number);
-            highest = clipCount == 0 ? number : std::max(highest, number);
-            ++clipCount;
+        const auto& clips = track->GetClips();
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            // Only the number is read: its line alone is asked for, further ahead than a whole clip.
+            if (i + 4 * CFilm::kPrefetchAhead < clips.size())
+                __builtin_prefetch(&clips[i + 4 * CFilm::kPrefetchAhead]->m_nSaveNumber);
+            numbered.emplace_back(clips[i]->m_nSaveNumber, clips[i].get());
         }
     }
-    // The first clip (in project order) with each save number: a table indexed by number when the
-    // numbers lie close together, as a file numbers its clips; else the pairs sorted by number.
-    std::vector<CFilm*> byNumber;
-    std::vector<std::pair<qint32, CFilm*>> sortedNumbers;
-    const bool dense = clipCount != 0 && highest - lowest < 4 * qint64(clipCount) + 64;
-    if (dense) {
-        byNumber.assign(std::size_t(highest - lowest + 1), nullptr);
-        for (const auto& track : tracks) {
-            for (const auto& clip : track->GetClips()) {
-                CFilm*& slot = byNumber[std::size_t(clip->m_nSaveNumber - lowest)];
-                if (!slot)
-                    slot = clip.get();
-            }
-        }
-    } else {
-        sortedNumbers.reserve(clipCount);
-        for (const auto& track : tracks) {
-            for (const auto& clip : track->GetClips())
-                sortedNumbers.emplace_back(clip->m_nSaveNumber, clip.get());
-        }
-        std::stable_sort(sortedNumbers.begin(), sortedNumbers.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-    const auto clipNumbered = [&](qint32 number) -> CFilm* {
-        if (dense)
-            return number < lowest || number > highest ? nullptr : byNumber[std::size_t(number - lowest)];
-        const auto found = std::lower_bound(sortedNumbers.begin(), sortedNumbers.end(), number,
-                                            [](const auto& pair, qint32 n) { return pair.first < n; });
-        return found != sortedNumbers.end() && found->first == number ? found->second : nullptr;
-    };
-
+    const CFirstByNumber<CFilm> byNumber(std::move(numbered));
     std::vector<CFilm::PartnerList> lists;
     std::vector<CFilm*> partners;
+    std::size_t numberCount = 0;
+    for (const ClipLinkNumbers& entry : entries)
+        numberCount += entry.numbers.size();
+    lists.reserve(entries.size());
+    partners.reserve(numberCount);
     const auto add = [&](const ClipLinkNumbers& entry) {
         for (const qint32 number : entry.numbers) {
-            if (CFilm* partner = clipNumbered(number))
+            if (CFilm* partner = byNumber.Find(number))
                 partners.push_back(partner);
         }
     };

@@ -105,7 +105,9 @@ public:
     // (before a project is read) also deletes the tracks and the zoom history. Sources, clipboard,
     // marks and undo history go in both; the favourites too, except at the first New after start-up,
     // which keeps those read from the settings. Settings members and tree directories stay.
-    bool ClearProject(int mode);
+    // Given spareClips, the tracks' clips are not destroyed but renewed (CFilm::Renew) onto its end,
+    // in project order, for a project read next to be made of.
+    bool ClearProject(int mode, std::vector<std::unique_ptr<CFilm>>* spareClips = nullptr);
     // After ClearProject(2) when a project could not be read: default settings, zoom steps, track
     // set and zoom history; the tracks draw for tracksWindow (the tracks view's scale; none without
     // a view). Ends with defaultProjectBuilt(), on which the frame lays the tracks out and brings

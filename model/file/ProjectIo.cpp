@@ -7,7 +7,6 @@
 #include "model/file/RegularFiles.h"
 #include "model/file/SourceProbe.h"
 #include "model/panes/ClipListRefresh.h"
-#include "model/panes/FileTexts.h"
 #include "model/panes/FilterExtensions.h"
 #include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
@@ -16,6 +15,7 @@
 #include "model/project/ClipDurations.h"
 #include "model/project/ClipLinkRecord.h"
 #include "model/project/Film.h"
+#include "model/project/FirstByNumber.h"
 #include "model/project/FvrDirObject.h"
 #include "model/project/Src.h"
 #include "model/project/Track.h"
@@ -31,7 +31,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -393,7 +392,7 @@ CProjectIo::OpenResult CProjectIo::OpenProject(const QString& path)
     m_doc.SetProjectPath(source);
     bool loaded = false;
     try {
-        loaded = LoadProject(contents);
+        loaded = LoadProject(std::move(contents));
     } catch (const std::bad_alloc&) {
         loaded = false;
     }
@@ -422,13 +421,16 @@ void CProjectIo::FailOpen(const QString& reason)
     ShowRestoreFailure(reason);
 }
 
-bool CProjectIo::LoadProject(const ProjectFileContents& contents)
+bool CProjectIo::LoadProject(ProjectFileContents contents)
 {
     if (contents.tracks.empty())
         return false;
     CViewRegistry& registry = CViewRegistry::Instance();
 
-    m_doc.ClearProject(CStrovanderDoc::kClearForRead);
+    // The clips of the project being replaced are made over into the new one's clips: opening one
+    // project after another then frees and allocates none of them.
+    std::vector<std::unique_ptr<CFilm>> spareClips;
+    m_doc.ClearProject(CStrovanderDoc::kClearForRead, &spareClips);
     // "Skip All" answers for one open only: a later open asks again.
     m_doc.m_bSkipMissingSources = false;
     m_nUnplacedClips = 0;
@@ -450,7 +452,9 @@ bool CProjectIo::LoadProject(const ProjectFileContents& contents)
 
     if (!LoadSourceCollection(contents.sources))
         return false;
-    if (!LoadClips(contents.clips))
+    const bool placed = LoadClips(std::move(contents.clips), spareClips);
+    spareClips.clear(); // what the file did not need
+    if (!placed)
         return false;
     ApplyLoadedProject();
     return true;
@@ -655,8 +659,9 @@ bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std
                                    std::vector<std::unique_ptr<CSrc>>& found)
 {
     QString located;
+    QString modified; // of the located file, from the look-up that found it
     for (const QString& path : SourcePathCandidates(*source)) {
-        if (IsRegularFile(path)) {
+        if (IsRegularFile(path, modified)) {
             located = path;
             break;
         }
@@ -665,7 +670,7 @@ bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std
         missing.push_back(std::move(source));
         return false;
     }
-    if (GetFileModifiedText(QFileInfo(located)) == source->m_strModified) {
+    if (modified == source->m_strModified) {
         source->m_strPath = located;
     } else {
         UiServices().MessageBox(QStringLiteral("Source file ") + source->m_strPath + QStringLiteral(" \n was modified."),
@@ -757,19 +762,29 @@ bool CProjectIo::SettleMissingAnswer(std::unique_ptr<CSrc> source, const Missing
 
 // ---- clips
 
-bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
+bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips)
+{
+    std::vector<std::unique_ptr<CFilm>> none;
+    return LoadClips(std::move(clips), none);
+}
+
+bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>& spareClips)
 {
     m_nUnplacedClips = 0;
     if (clips.empty())
         return true;
     const auto& tracks = m_doc.m_state.GetTracks();
     // The first track (in list order) and the first source (in collection order) with each number.
-    std::unordered_map<qint32, CTrack*> trackByNumber;
+    std::vector<std::pair<qint32, CTrack*>> trackNumbers;
+    trackNumbers.reserve(tracks.size());
     for (const auto& track : tracks)
-        trackByNumber.try_emplace(track->m_nNumber, track.get());
-    std::unordered_map<qint32, CSrc*> sourceByNumber;
+        trackNumbers.emplace_back(track->m_nNumber, track.get());
+    const CFirstByNumber<CTrack> trackByNumber(std::move(trackNumbers));
+    std::vector<std::pair<qint32, CSrc*>> sourceNumbers;
+    sourceNumbers.reserve(m_doc.m_sources.size());
     for (const auto& source : m_doc.m_sources)
-        sourceByNumber.try_emplace(source->m_nSaveNumber, source.get());
+        sourceNumbers.emplace_back(source->m_nSaveNumber, source.get());
+    const CFirstByNumber<CSrc> sourceByNumber(std::move(sourceNumbers));
 
     struct Pending
     {
@@ -779,19 +794,37 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
     };
     std::vector<Pending> pending;
     pending.reserve(clips.size());
-    for (const ProjectFileClip& in : clips) {
-        const auto track = trackByNumber.find(in.trackNumber);
-        if (track == trackByNumber.end())
-            continue;
+    // What the clips go in by (their track's place, then their start), and how many each track takes.
+    std::vector<std::pair<int, double>> keys;
+    keys.reserve(clips.size());
+    std::vector<std::size_t> entering(tracks.size(), 0);
+    // Spare clips are taken in their order, which is the order they were made in.
+    std::size_t nextSpare = 0;
+    // A track's clips follow one another in a file: its place is looked up when the track changes.
+    CTrack* track = nullptr;
+    qint32 trackNumber = 0;
+    int trackPlace = -1;
+    for (ProjectFileClip& in : clips) {
+        if (!track || in.trackNumber != trackNumber) {
+            trackNumber = in.trackNumber;
+            track = trackByNumber.Find(trackNumber);
+            if (!track)
+                continue;
+            trackPlace = int(std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t.get() == track; })
+                             - tracks.begin());
+        }
         // A clip of a source that was dropped finds none and is left out, without a message.
-        const auto source = sourceByNumber.find(in.sourceNumber);
-        if (source == sourceByNumber.end())
+        CSrc* source = sourceByNumber.Find(in.sourceNumber);
+        if (!source)
             continue;
-        auto clip = std::make_unique<CFilm>();
+        keys.emplace_back(trackPlace, in.start);
+        ++entering[std::size_t(trackPlace)];
+        std::unique_ptr<CFilm> clip =
+            nextSpare < spareClips.size() ? std::move(spareClips[nextSpare++]) : std::make_unique<CFilm>();
         clip->m_nSaveNumber = in.number;
-        clip->m_pSrc = source->second;
+        clip->m_pSrc = source;
         clip->m_bSelected = in.selected;
-        clip->m_strName = in.name;
+        clip->m_strName = std::move(in.name); // the read contents go once the clips are in
         clip->m_dSourceLength = in.sourceLength;
         clip->m_dStart = in.start;
         clip->m_dDuration = in.duration;
@@ -802,8 +835,8 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
         clip->m_nFlags = in.flags;
         clip->m_bFadeInFromTrack = in.fadeInFromTrack;
         clip->m_bFadeOutFromTrack = in.fadeOutFromTrack;
-        clip->SetTrack(track->second);
-        pending.push_back({std::move(clip), track->second, &in.links});
+        clip->SetTrack(track);
+        pending.push_back({std::move(clip), track, &in.links});
     }
 
     // The clips enter from the last to the first: the frame takes the movie frame size from the
@@ -821,20 +854,8 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
     // leaves each track sorted by start with equal starts in file order. The same order, built by
     // a stable sort and entered so that every clip lands at or near the end, costs no shifting.
     // A file lists its clips track by track in time order, so the sort usually finds nothing to do.
-    std::unordered_map<const CTrack*, int> trackIndex;
     for (std::size_t i = 0; i < tracks.size(); ++i)
-        trackIndex.emplace(tracks[i].get(), int(i));
-    std::vector<std::pair<int, double>> keys;
-    keys.reserve(pending.size());
-    const CTrack* lastTrack = nullptr;
-    int lastIndex = 0;
-    for (const Pending& entry : pending) {
-        if (entry.track != lastTrack) {
-            lastTrack = entry.track;
-            lastIndex = trackIndex.at(entry.track);
-        }
-        keys.emplace_back(lastIndex, entry.clip->m_dStart);
-    }
+        tracks[i]->ReserveClips(tracks[i]->GetClips().size() + entering[i]);
     std::vector<std::size_t> order(pending.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -853,10 +874,11 @@ bool CProjectIo::LoadClips(const std::vector<ProjectFileClip>& clips)
         // A run of equal starts on one track goes in backwards: each lands before the ones of its
         // run already there.
         std::size_t runEnd = runBegin + 1;
-        const Pending& first = pending[order[runBegin]];
-        while (runEnd < order.size() && pending[order[runEnd]].track == first.track
-               && pending[order[runEnd]].clip->m_dStart == first.clip->m_dStart)
+        const std::pair<int, double>& first = keys[order[runBegin]];
+        while (runEnd < order.size() && keys[order[runEnd]] == first)
             ++runEnd;
+        if (runBegin + CFilm::kPrefetchAhead < order.size())
+            pending[order[runBegin + CFilm::kPrefetchAhead]].clip->Prefetch();
         for (std::size_t k = runEnd; k-- > runBegin;) {
             Pending& entry = pending[order[k]];
             // A clip that overlaps another one of its track (a damaged file) is left out; the

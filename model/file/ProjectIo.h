@@ -34,6 +34,7 @@
 #include <memory>
 #include <vector>
 
+class CFilm;
 class CSrc;
 class CStrovanderDoc;
 
@@ -74,8 +75,9 @@ public:
     // CollectContents does.
     QByteArray ProjectFileBytes();
     // Empties the project and rebuilds it from checked contents, resolving sources against the
-    // document's project directory. False leaves a project that the caller must replace.
-    bool LoadProject(const ProjectFileContents& contents);
+    // document's project directory (the contents' texts move into the project). False leaves a
+    // project that the caller must replace.
+    bool LoadProject(ProjectFileContents contents);
     bool LoadSourceCollection(const std::vector<ProjectFileSource>& sources);
     // Found at its stored place (relative to the project, its full path, or beside the project by
     // name for a Windows absolute path): to the found list, after a re-probe when its file changed
@@ -93,7 +95,9 @@ public:
                                       const QStringList& candidates, std::vector<std::unique_ptr<CSrc>>& found);
     // Clips that overlap one placed before them on their track are left out, and the user is told
     // once how many (UnplacedClipCount).
-    bool LoadClips(const std::vector<ProjectFileClip>& clips);
+    bool LoadClips(std::vector<ProjectFileClip> clips);
+    // The same, the clips made of spareClips (fresh ones, CFilm::Renew) as long as they last.
+    bool LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>& spareClips);
     int UnplacedClipCount() const { return m_nUnplacedClips; }
 
     // A stored source path against the document's project directory.

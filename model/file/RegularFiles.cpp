@@ -1,6 +1,7 @@
 #include "model/file/RegularFiles.h"
 
 #include "components/LocalMediaFile.h"
+#include "model/panes/FileTexts.h"
 
 #include <QFile>
 
@@ -26,6 +27,15 @@ bool IsRegularFile(const QString& path)
 {
     struct stat st {};
     return StatPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool IsRegularFile(const QString& path, QString& modifiedText)
+{
+    struct stat st {};
+    if (!StatPath(path, st) || !S_ISREG(st.st_mode))
+        return false;
+    modifiedText = FormatFileWriteTime(st.st_mtim);
+    return true;
 }
 
 bool IsExistingDirectory(const QString& path)

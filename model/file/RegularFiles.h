@@ -8,6 +8,9 @@
 
 // A regular file (a symbolic link to one counts); never opens it.
 bool IsRegularFile(const QString& path);
+// The same, and for a regular file its last-write time as GetFileModifiedText gives it, from the
+// one look-up (modifiedText is left alone otherwise).
+bool IsRegularFile(const QString& path, QString& modifiedText);
 // An existing directory (a symbolic link to one counts).
 bool IsExistingDirectory(const QString& path);
 // Something exists at the path (for tree directories: a file or a directory).

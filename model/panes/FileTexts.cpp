@@ -4,23 +4,38 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <limits>
+
+#include <sys/stat.h>
 
 QString GetSystemDriveRoot() { return QDir::rootPath(); }
+
+namespace {
+
+const QString kUnknownFileTime = QStringLiteral("99/99/99 99:99:99");
+
+} // namespace
 
 QString GetFileModifiedText(const QFileInfo& file)
 {
     // The time as the file system keeps it (UTC): QFileInfo hands it over in local time, and the
     // way back costs a time-zone look-up per file, more than the rest of a big folder's listing.
-    std::error_code error;
-    const auto written =
-        std::filesystem::last_write_time(std::filesystem::path(QFile::encodeName(file.filePath()).toStdString()), error);
-    if (error || file.filePath().isEmpty())
-        return QStringLiteral("99/99/99 99:99:99");
-    const auto sinceEpoch = std::chrono::floor<std::chrono::milliseconds>(std::chrono::file_clock::to_sys(written));
-    return FormatFileTimeText(QDateTime::fromMSecsSinceEpoch(qint64(sinceEpoch.time_since_epoch().count()), Qt::UTC));
+    struct stat st {};
+    if (file.filePath().isEmpty() || ::stat(QFile::encodeName(file.filePath()).constData(), &st) != 0)
+        return kUnknownFileTime;
+    return FormatFileWriteTime(st.st_mtim);
+}
+
+QString FormatFileWriteTime(const timespec& written)
+{
+    // The seconds must leave room in 64 bits of nanoseconds, as std::filesystem's file times do.
+    constexpr std::time_t kLimit = std::numeric_limits<qint64>::max() / 1'000'000'000;
+    if (written.tv_sec >= kLimit || written.tv_sec < -kLimit)
+        return kUnknownFileTime;
+    // Whole milliseconds, rounded down (tv_nsec is never negative).
+    const qint64 msecs = qint64(written.tv_sec) * 1000 + qint64(written.tv_nsec) / 1'000'000;
+    return FormatFileTimeText(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
 }
 
 QString FormatFileTimeText(const QDateTime& time)

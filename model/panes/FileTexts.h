@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <ctime>
+
 class QFileInfo;
 
 // The root of the file system that holds the system ("/").
@@ -10,6 +12,9 @@ QString GetSystemDriveRoot();
 
 // The file's last-write time as FormatFileTimeText, or "99/99/99 99:99:99" when it cannot be had.
 QString GetFileModifiedText(const QFileInfo& file);
+// The same text for a last-write time as stat() reports it, for a caller that has already looked
+// the file up.
+QString FormatFileWriteTime(const timespec& written);
 // dd/mm/YYYY HH:MM:SS of the time as it is kept by the file system (UTC, no zone conversion).
 QString FormatFileTimeText(const QDateTime& time);
 

@@ -6,14 +6,25 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
 quint64 CFilm::NextUndoKey()
 {
-    // Clips are made on the user-interface thread, but a reader on another thread must not share a key.
-    static std::atomic<quint64> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    // Clips are made on the user-interface thread, but a reader on another thread must not share a
+    // key. Keys only have to differ, so each thread draws them from a block of its own: an open
+    // makes and stamps a hundred thousand clips, and a locked add for each would cost more than
+    // the rest of making them.
+    constexpr quint64 kBlock = 4096;
+    static std::atomic<quint64> nextBlock{1};
+    thread_local quint64 next = 0;
+    thread_local quint64 end = 0;
+    if (next == end) {
+        next = nextBlock.fetch_add(kBlock, std::memory_order_relaxed);
+        end = next + kBlock;
+    }
+    return next++;
 }
 
 CFilm::CFilm(CSrc* source) : m_pSrc(source)
@@ -43,8 +54,9 @@ CFilm::CFilm(const CFilm& other)
 {
 }
 
-// A clip that goes leaves its partners' lists, so no partner is left pointing at freed memory.
-CFilm::~CFilm() { Unlink(); }
+// A clip that goes leaves its partners' lists, so no partner is left pointing at freed memory. Its
+// own list goes with it and needs no new stamp.
+CFilm::~CFilm() { LeavePartners(); }
 
 double CFilm::GetDisplayStart() const
 {
@@ -108,7 +120,7 @@ void CFilm::UnlinkFrom(CFilm* other)
     other->LinksChanged();
 }
 
-void CFilm::Unlink()
+void CFilm::LeavePartners()
 {
     for (CFilm* link : m_links) {
         if (link != this) {
@@ -116,8 +128,24 @@ void CFilm::Unlink()
             link->LinksChanged();
         }
     }
+}
+
+void CFilm::Unlink()
+{
+    LeavePartners();
     m_links.clear();
     LinksChanged();
+}
+
+void CFilm::Renew()
+{
+    LeavePartners();
+    std::vector<CFilm*> room = std::move(m_links);
+    room.clear();
+    // Every value as a clip just made has it, whatever members a clip comes to have.
+    std::destroy_at(this);
+    std::construct_at(this);
+    m_links = std::move(room);
 }
 
 void CFilm::LinkMany(const std::vector<PartnerList>& lists, const std::vector<CFilm*>& partners)
@@ -141,7 +169,26 @@ void CFilm::LinkMany(const std::vector<PartnerList>& lists, const std::vector<CF
         links.push_back(partner);
         return true;
     };
-    for (const PartnerList& list : lists) {
+    // The lists name clips in project order and partners anywhere: each pass asks for the clips
+    // it is about to touch some lists ahead, and the second, which searches the partners' own
+    // lists, asks for those once their clips have come.
+    const auto firstPartner = [&](std::size_t l) -> CFilm* {
+        return l < lists.size() && lists[l].count != 0 ? partners[lists[l].first] : nullptr;
+    };
+    const auto fetchAhead = [&](std::size_t l, bool partner) {
+        if (!partner) {
+            if (l + kPrefetchAhead < lists.size() && lists[l + kPrefetchAhead].clip)
+                lists[l + kPrefetchAhead].clip->Prefetch();
+            return;
+        }
+        if (CFilm* far = firstPartner(l + 2 * kPrefetchAhead))
+            far->Prefetch();
+        if (CFilm* near = firstPartner(l + kPrefetchAhead); near && !near->m_links.empty())
+            __builtin_prefetch(near->m_links.data());
+    };
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        fetchAhead(l, false);
+        const PartnerList& list = lists[l];
         if (!list.clip)
             continue;
         bool changed = false;
@@ -153,7 +200,9 @@ void CFilm::LinkMany(const std::vector<PartnerList>& lists, const std::vector<CF
         if (changed)
             list.clip->LinksChanged();
     }
-    for (const PartnerList& list : lists) {
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        fetchAhead(l, true);
+        const PartnerList& list = lists[l];
         if (!list.clip)
             continue;
         for (std::size_t i = list.first; i < list.first + list.count; ++i) {

@@ -51,6 +51,10 @@ public:
     void UnlinkFrom(CFilm* other);
     // Removes this clip from every partner's list, then empties its own.
     void Unlink();
+    // Leaves every partner and becomes a clip just made (as CFilm(): a new undo key, no source,
+    // track, name or links), keeping only the room of its link list: a project read into the
+    // clips of the one it replaces then allocates and frees none of them.
+    void Renew();
     // Many links at once, in time that grows with their number only (a project file can hold a
     // clip with thousands of partners): each clip's partners are appended to its list in the order
     // given, skipping none, itself and clips already in its list; then every partner that does not
@@ -63,6 +67,23 @@ public:
         std::size_t count = 0;
     };
     static void LinkMany(const std::vector<PartnerList>& lists, const std::vector<CFilm*>& partners);
+
+    // Asks for the clip's memory without waiting for it. Every clip is a heap object of its own,
+    // so a walk over many of them waits on the memory for each one unless it asks for the clip
+    // kPrefetchAhead places ahead (PrefetchAhead, for a walk over a list of clips).
+    static constexpr std::size_t kPrefetchAhead = 8;
+    void Prefetch() const
+    {
+        const char* bytes = reinterpret_cast<const char*>(this);
+        for (std::size_t at = 0; at < sizeof(CFilm); at += 64)
+            __builtin_prefetch(bytes + at);
+    }
+    template <typename Clips>
+    static void PrefetchAhead(const Clips& clips, std::size_t i, std::size_t distance = kPrefetchAhead)
+    {
+        if (i + distance < clips.size())
+            (*clips[i + distance]).Prefetch();
+    }
 
     CTrack* GetTrack() const { return m_pTrack; }
     // The track that holds the clip (CTrack::InsertClipSorted sets it), or for a clipboard clip the
@@ -110,6 +131,8 @@ private:
     // Every change of the link list gives it a new stamp, so the undo history can tell an unchanged
     // list without visiting the partners (a partner that goes leaves the list, which changes it).
     void LinksChanged() { m_nLinkStamp = NextUndoKey(); }
+    // Takes this clip out of every partner's list; its own list stays as it is.
+    void LeavePartners();
 
     CTrack* m_pTrack = nullptr;
     std::vector<CFilm*> m_links;

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -21,6 +24,32 @@ namespace {
 constexpr double kFallbackSpeed = 0.01;
 
 double UsableSpeed(double speed) { return std::isfinite(speed) && speed > 0.0 ? speed : kFallbackSpeed; }
+
+// The kind icon of that bitmap number, with pure green (its transparent colour) made clear; a null
+// image when there is no such bitmap. Each is read once: an open makes every track anew, and
+// reading a picture (or finding none) costs more than the rest of making a track.
+QImage KindIcon(int id)
+{
+    static std::mutex mutex;
+    static std::map<int, QImage> icons;
+    const std::lock_guard lock(mutex);
+    const auto [found, fresh] = icons.try_emplace(id);
+    if (!fresh)
+        return found->second;
+    QImage image(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
+    if (image.isNull())
+        return QImage();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0x00FFFFFF) == 0x0000FF00)
+                line[x] = 0;
+        }
+    }
+    found->second = image;
+    return image;
+}
 
 } // namespace
 
@@ -284,6 +313,9 @@ CFilm* CTrack::GetClip(int index) const
 
 int CTrack::LowerBound(double ms) const
 {
+    // Clips mostly go in after the last one (a project read, a clip placed at the end): no search.
+    if (m_clips.empty() || m_clips.back()->m_dStart < ms)
+        return GetClipCount();
     const auto it = std::lower_bound(m_clips.begin(), m_clips.end(), ms,
                                      [](const std::unique_ptr<CFilm>& clip, double t) { return clip->m_dStart < t; });
     return static_cast<int>(it - m_clips.begin());
@@ -383,12 +415,22 @@ bool CTrack::DeleteClip(CFilm* clip)
     return removed != nullptr; // its destructor unlinks it
 }
 
+void CTrack::ReserveClips(std::size_t count)
+{
+    m_clips.reserve(count);
+}
+
 void CTrack::DeleteAllClips()
 {
     // Taken out of the array first, so that nothing reaches a half-emptied array while the clips go.
     std::vector<std::unique_ptr<CFilm>> clips;
     clips.swap(m_clips);
     clips.clear();
+}
+
+std::vector<std::unique_ptr<CFilm>> CTrack::TakeAllClips()
+{
+    return std::exchange(m_clips, {});
 }
 
 bool CTrack::MoveClip(CFilm* clip, double newStart)
@@ -630,21 +672,7 @@ void CTrack::LoadKindIcon()
         m_nKindIconId = 174;
     else
         m_nKindIconId = 151;
-    QImage image(QStringLiteral(":/bitmaps/%1.bmp").arg(m_nKindIconId));
-    if (image.isNull()) {
-        m_kindIcon = QImage();
-        return;
-    }
-    // Pure green is the bitmap's transparent colour.
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] & 0x00FFFFFF) == 0x0000FF00)
-                line[x] = 0;
-        }
-    }
-    m_kindIcon = image;
+    m_kindIcon = KindIcon(m_nKindIconId);
 }
 
 TimeLineWindow CTrack::GetTimeLine() const

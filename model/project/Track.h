@@ -135,12 +135,17 @@ public:
     // with a start or duration that is not a finite number, a negative duration, or a span that
     // overlaps a clip of this track. Returns the inserted clip, or nullptr when refused.
     CFilm* InsertClipSorted(std::unique_ptr<CFilm>&& clip);
+    // Room for that many clips in all, so that a reader entering them one by one moves none.
+    void ReserveClips(std::size_t count);
     // Takes the clip off the track and gives it to the caller; its links and track pointer stay.
     std::unique_ptr<CFilm> RemoveClip(CFilm* clip);
     // Unlinks and destroys the clip; false when it is not on this track.
     bool DeleteClip(CFilm* clip);
     // Destroys every clip (each leaves its partners' lists).
     void DeleteAllClips();
+    // Takes every clip off the track and hands them over in track order, links and track pointers
+    // intact.
+    std::vector<std::unique_ptr<CFilm>> TakeAllClips();
     // Moves a clip of this track to a new start, keeping the order; refused (false, nothing
     // changed) when the clip would overlap another clip or the start is not finite.
     bool MoveClip(CFilm* clip, double newStart);

@@ -108,8 +108,11 @@ bool SameFormat(const ThumbnailFormat& a, const ThumbnailFormat& b)
 
 // Lookahead, in clips, before a mismatch on a track is resolved through a table of the base's keys.
 constexpr std::size_t kLookahead = 16;
-// Clips ahead of the walk whose memory is fetched early.
-constexpr std::size_t kPrefetchAhead = 8;
+
+// A stretch of fresh clips is cut into pieces of even sizes, none above kPieceClips: how many, and
+// where piece p of them ends.
+std::size_t PieceCount(std::size_t clips, std::size_t limit) { return (clips + limit - 1) / limit; }
+std::size_t PieceEnd(std::size_t clips, std::size_t pieces, std::size_t p) { return clips * (p + 1) / pieces; }
 
 // Below this many clips the tracks are compared on the calling thread: waking the workers would
 // cost more than it saves.
@@ -251,14 +254,14 @@ public:
         const std::size_t count = m_fresh.clips.size();
         if (count == 0)
             return;
-        const std::size_t parts = (count + kPieceClips - 1) / kPieceClips;
+        const std::size_t parts = PieceCount(count, kPieceClips);
         if (parts == 1) {
             m_fresh.NoteLinks();
             m_out.push_back(std::make_shared<const Piece>(std::move(m_fresh)));
         } else {
             std::size_t next = 0;
             for (std::size_t p = 0; p < parts; ++p) {
-                const std::size_t end = count * (p + 1) / parts;
+                const std::size_t end = PieceEnd(count, parts, p);
                 auto piece = std::make_shared<Piece>();
                 piece->clips.reserve(end - next);
                 for (; next < end; ++next)
@@ -497,21 +500,33 @@ CUndoSnapshot::Pieces CUndoSnapshot::CapturePieces(const CTrack& track, const Pi
         return true;
     };
 
-    // Each clip is a heap object of its own: asking early for the clips ahead keeps the walk from
-    // waiting on the memory for each one.
-    const auto fetchAhead = [&clips](std::size_t i) {
-        if (i + kPrefetchAhead < clips.size()) {
-            const char* ahead = reinterpret_cast<const char*>(clips[i + kPrefetchAhead].get());
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-        }
-    };
+    const auto fetchAhead = [&clips](std::size_t i) { CFilm::PrefetchAhead(clips, i); };
     // The selection is read in the same pass over the clips.
     const auto noteSelection = [&selection](const CFilm& clip, std::size_t i) {
         if (clip.m_bSelected)
             selection[i / 64] |= quint64{1} << (i % 64);
     };
+
+    if (base.empty()) {
+        // Nothing to share (the first snapshot of a project just opened): every clip goes straight
+        // into the piece the builder would have cut it into, without being collected first.
+        const std::size_t parts = PieceCount(clips.size(), kPieceClips);
+        out.reserve(parts);
+        std::size_t i = 0;
+        for (std::size_t p = 0; p < parts; ++p) {
+            const std::size_t end = PieceEnd(clips.size(), parts, p);
+            auto piece = std::make_shared<Piece>();
+            piece->clips.reserve(end - i);
+            for (; i < end; ++i) {
+                fetchAhead(i);
+                noteSelection(*clips[i], i);
+                Record(*clips[i], *piece);
+            }
+            piece->NoteLinks();
+            out.push_back(std::move(piece));
+        }
+        return out;
+    }
 
     for (std::size_t i = 0; i < clips.size(); ++i) {
         normalise();

@@ -18,7 +18,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
+#include <set>
 
 using namespace ProjectFixtures;
 
@@ -733,4 +735,164 @@ TEST_F(ClipBindingTest, LinksAreBoundTwoWayInTheFilesOrderEvenForAClipWithThousa
         ASSERT_EQ(hub->GetLinks()[std::size_t(i)]->m_nSaveNumber, kPartners + 1 - i);
     for (const auto& partner : TrackAt(1).GetClips())
         ASSERT_EQ(partner->GetLinks(), (std::vector<CFilm*>{const_cast<CFilm*>(hub)}));
+}
+
+// Made the plain way the binding is defined: every clip of a known track and source, in the order
+// of the tracks and by start (equal starts last to first in the file), enters through
+// InsertClipSorted; each placed clip is linked with the first placed clip of each number it names
+// and with every placed clip that names it. Lookups are searches, tables none.
+struct PlainBinding
+{
+    struct Placed
+    {
+        qint32 number = 0;
+        const CSrc* source = nullptr;
+        QString name;
+        double start = 0.0;
+        std::set<qint32> partners;
+        bool operator==(const Placed&) const = default;
+    };
+    std::vector<std::vector<Placed>> tracks; // in track order, clips in track order
+    int unplaced = 0;
+};
+
+PlainBinding BindPlainly(const CStrovanderDoc& doc, const std::vector<ProjectFileClip>& clips)
+{
+    const auto& docTracks = doc.m_state.GetTracks();
+    const auto trackOf = [&](qint32 number) -> int {
+        for (std::size_t t = 0; t < docTracks.size(); ++t) {
+            if (docTracks[t]->m_nNumber == number)
+                return int(t);
+        }
+        return -1;
+    };
+    const auto sourceOf = [&](qint32 number) -> const CSrc* {
+        for (const auto& source : doc.m_sources) {
+            if (source->m_nSaveNumber == number)
+                return source.get();
+        }
+        return nullptr;
+    };
+    std::vector<std::pair<std::pair<int, double>, const ProjectFileClip*>> entering; // by track and start
+    for (auto in = clips.rbegin(); in != clips.rend(); ++in) {
+        const int t = trackOf(in->trackNumber);
+        if (t >= 0 && sourceOf(in->sourceNumber))
+            entering.push_back({{t, in->start}, &*in});
+    }
+    std::stable_sort(entering.begin(), entering.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Settings-only tracks to enter into, so that InsertClipSorted judges the overlaps.
+    std::vector<std::unique_ptr<CTrack>> lanes;
+    for (std::size_t t = 0; t < docTracks.size(); ++t)
+        lanes.push_back(std::make_unique<CTrack>(CTrack::kAudio, 48));
+    PlainBinding plain;
+    std::map<const CFilm*, const ProjectFileClip*> records;
+    for (const auto& [key, in] : entering) {
+        auto clip = std::make_unique<CFilm>();
+        clip->m_dStart = in->start;
+        clip->m_dDuration = in->duration;
+        clip->m_nSaveNumber = in->number;
+        if (CFilm* placed = lanes[std::size_t(key.first)]->InsertClipSorted(std::move(clip)))
+            records.emplace(placed, in);
+        else
+            ++plain.unplaced;
+    }
+    const auto firstNumbered = [&](qint32 number) -> const CFilm* {
+        for (const auto& lane : lanes) {
+            for (const auto& clip : lane->GetClips()) {
+                if (clip->m_nSaveNumber == number)
+                    return clip.get();
+            }
+        }
+        return nullptr;
+    };
+    std::map<const CFilm*, std::set<qint32>> partners;
+    for (const auto& [clip, in] : records) {
+        for (qint32 number : in->links) {
+            const CFilm* partner = firstNumbered(number);
+            if (partner && partner != clip) {
+                partners[clip].insert(partner->m_nSaveNumber);
+                partners[partner].insert(clip->m_nSaveNumber);
+            }
+        }
+    }
+    for (const auto& lane : lanes) {
+        auto& track = plain.tracks.emplace_back();
+        for (const auto& clip : lane->GetClips()) {
+            const ProjectFileClip& in = *records.at(clip.get());
+            track.push_back({in.number, sourceOf(in.sourceNumber), in.name, in.start, partners[clip.get()]});
+        }
+    }
+    return plain;
+}
+
+PlainBinding BindingOf(const CStrovanderDoc& doc, int unplaced)
+{
+    PlainBinding bound;
+    bound.unplaced = unplaced;
+    for (const auto& track : doc.m_state.GetTracks()) {
+        auto& clips = bound.tracks.emplace_back();
+        for (const auto& clip : track->GetClips()) {
+            std::set<qint32> partners;
+            for (const CFilm* partner : clip->GetLinks())
+                partners.insert(partner->m_nSaveNumber);
+            EXPECT_EQ(clip->GetTrack(), track.get());
+            clips.push_back({clip->m_nSaveNumber, clip->m_pSrc, clip->m_strName, clip->m_dStart, partners});
+        }
+    }
+    return bound;
+}
+
+TEST_F(ClipBindingTest, AnyFileBindsItsClipsAsEnteringThemOneByOneWould)
+{
+    // Track and source numbers close together and far apart, given twice, and missing; clips in
+    // file order and shuffled, numbered densely and sparsely, with equal starts, overlaps, links
+    // to themselves, to nobody and to clips left out.
+    std::mt19937 random(20240917u);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const bool sparse = round % 3 == 1;
+        const auto numberOf = [&](int i) { return sparse ? qint32(i) * 1000003 - 400000000 : qint32(i) + 1; };
+        doc.m_state.DeleteAllTracks();
+        doc.m_sources.clear();
+        const int trackCount = 1 + int(random() % 5);
+        for (int t = 0; t < trackCount; ++t) {
+            auto track = std::make_unique<CTrack>(CTrack::kAudio, 48);
+            track->m_nNumber = random() % 4 == 0 && t > 0 ? numberOf(t - 1) : numberOf(t);
+            doc.m_state.AppendTrack(std::move(track));
+        }
+        const int sourceCount = 1 + int(random() % 4);
+        for (int s = 0; s < sourceCount; ++s) {
+            doc.m_sources.push_back(std::make_unique<CSrc>(QStringLiteral("/m/%1.wav").arg(s), QString()));
+            doc.m_sources.back()->m_nSaveNumber = random() % 4 == 0 && s > 0 ? numberOf(s - 1) : numberOf(s);
+        }
+        std::vector<ProjectFileClip> clips;
+        const int clipCount = int(random() % 200);
+        for (int c = 0; c < clipCount; ++c) {
+            const qint32 number = random() % 10 == 0 ? numberOf(int(random() % (clipCount + 1))) : numberOf(c);
+            const double start = double(random() % 40) * 50.0;
+            const double duration = double(random() % 4) * 50.0;
+            std::vector<qint32> links;
+            for (int l = int(random() % 4); l > 0; --l)
+                links.push_back(numberOf(int(random() % (clipCount + 2))));
+            clips.push_back(Clip(number, numberOf(int(random() % (sourceCount + 1))),
+                                 numberOf(int(random() % (trackCount + 1))), start, duration, links));
+        }
+        if (round % 2 == 0) {
+            // As a file lists them: track by track in time order.
+            std::stable_sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) {
+                return std::make_pair(a.trackNumber, a.start) < std::make_pair(b.trackNumber, b.start);
+            });
+        }
+        const PlainBinding expected = BindPlainly(doc, clips);
+        ASSERT_TRUE(io.LoadClips(clips));
+        const PlainBinding bound = BindingOf(doc, io.UnplacedClipCount());
+        ASSERT_EQ(bound.tracks.size(), expected.tracks.size());
+        for (std::size_t t = 0; t < expected.tracks.size(); ++t) {
+            ASSERT_EQ(bound.tracks[t].size(), expected.tracks[t].size()) << "track " << t;
+            for (std::size_t i = 0; i < expected.tracks[t].size(); ++i)
+                ASSERT_TRUE(bound.tracks[t][i] == expected.tracks[t][i]) << "track " << t << ", clip " << i;
+        }
+        EXPECT_EQ(bound.unplaced, expected.unplaced);
+        ui.Clear();
+    }
 }

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -278,6 +279,96 @@ TEST_F(ProjectIoTest, SavingAndOpeningGivesBackTheSameProject)
     const CUndoSnapshot& firstEdit = opened.GetUndoManager().GetRecord(0)->GetSnapshot();
     EXPECT_EQ(firstEdit.CountTracksSharedWith(*openedState), firstEdit.GetTrackCount());
     EXPECT_EQ(firstEdit.CountPiecesSharedWith(*openedState), firstEdit.CountPieces());
+}
+
+// Each clip's values beside its partners' places (track, index), as an open leaves them.
+struct OpenedClip
+{
+    int track = 0;
+    std::vector<std::pair<int, int>> partners;
+    bool operator==(const OpenedClip&) const = default;
+};
+
+std::vector<OpenedClip> OpenedClips(const CStrovanderDoc& doc)
+{
+    std::vector<OpenedClip> clips;
+    const auto placeOf = [&](const CFilm* clip) {
+        const int track = doc.m_state.IndexOfTrack(clip->GetTrack());
+        return std::make_pair(track, doc.m_state.GetTrack(track)->FindClipIndex(clip));
+    };
+    for (int t = 0; t < doc.m_state.GetTrackCount(); ++t) {
+        for (const auto& clip : doc.m_state.GetTrack(t)->GetClips()) {
+            OpenedClip opened{doc.m_state.IndexOfTrack(clip->GetTrack()), {}};
+            for (const CFilm* partner : clip->GetLinks())
+                opened.partners.push_back(placeOf(partner));
+            clips.push_back(opened);
+        }
+    }
+    return clips;
+}
+
+TEST_F(ProjectIoTest, OpeningOverAnOpenProjectGivesWhatAFreshDocumentOpens)
+{
+    // The clips of the project being replaced are made over into the new one's: nothing of theirs
+    // may show through, however the two projects differ in size, values and links.
+    CProjectDir elsewhere;
+    {
+        CStrovanderDoc rich;
+        CProjectIo richIo(rich);
+        FillRichProject(rich, dir, elsewhere);
+        ASSERT_TRUE(richIo.SaveProject(dir.Path(QStringLiteral("rich.svl"))));
+    }
+    std::vector<ProjectFileClip> many;
+    for (int i = 0; i < 40; ++i) {
+        const int track = i % 4 == 3 ? 2 : i % 4; // none on the slide-show track
+        const double start = 200.0 * (i / 4) + (i % 4 == 3 ? 100.0 : 0.0);
+        many.push_back(ClipOf(i + 1, 1, track, start, i % 4 == 1 ? std::vector<qint32>{i, i + 2} : std::vector<qint32>{}));
+    }
+    const QString manyPath = WriteProject(QStringLiteral("many.svl"), {PlainSource(QStringLiteral("m.wav"), QStringLiteral("m.wav"), 1)}, many);
+    const QString richPath = dir.Path(QStringLiteral("rich.svl"));
+    const QString emptyPath = WriteProject(QStringLiteral("empty.svl"), {}, {});
+
+    const struct { const char* what; QString before, path; } cases[] = {
+        {"the same project again", richPath, richPath},
+        {"a smaller project after a larger one", manyPath, richPath},
+        {"a larger project after a smaller one", richPath, manyPath},
+        {"a project without clips after one with them", manyPath, emptyPath},
+        {"a project after one without clips", emptyPath, manyPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStrovanderDoc fresh;
+        CProjectIo freshIo(fresh);
+        ASSERT_EQ(freshIo.OpenProject(c.path), CProjectIo::OpenResult::Opened);
+        CStrovanderDoc reused;
+        CProjectIo reusedIo(reused);
+        ASSERT_EQ(reusedIo.OpenProject(c.before), CProjectIo::OpenResult::Opened);
+        for (const auto& track : reused.m_state.GetTracks()) {
+            for (const auto& clip : track->GetClips())
+                clip->m_bSelected = true; // a value the next file may not set
+        }
+        ASSERT_EQ(reusedIo.OpenProject(c.path), CProjectIo::OpenResult::Opened);
+
+        EXPECT_EQ(reusedIo.CollectContents(), freshIo.CollectContents());
+        EXPECT_EQ(OpenedClips(reused), OpenedClips(fresh)) << "every clip on its track, linked as a fresh open links it";
+        std::set<quint64> keys;
+        for (const auto& track : reused.m_state.GetTracks()) {
+            for (const auto& clip : track->GetClips())
+                keys.insert(clip->GetUndoKey());
+        }
+        EXPECT_EQ(int(keys.size()), reused.m_state.GetClipCount()) << "every clip has an undo key of its own";
+        EXPECT_FALSE(reused.IsModified());
+        EXPECT_FALSE(reused.CanUndo());
+        // The opened state is the base of the first edit, which Undo takes back.
+        const ProjectFileContents opened = reusedIo.CollectContents();
+        ASSERT_TRUE(reused.PushUndo(UndoAction::DeleteClips));
+        for (const auto& track : reused.m_state.GetTracks())
+            track->DeleteAllClips();
+        ASSERT_TRUE(reused.Undo());
+        EXPECT_EQ(reusedIo.CollectContents(), opened);
+        EXPECT_EQ(OpenedClips(reused), OpenedClips(fresh));
+    }
+    EXPECT_TRUE(ui.Messages().empty()) << MessageTexts(ui).join(u'\n').toStdString();
 }
 
 TEST_F(ProjectIoTest, AMovedProjectFindsItsMediaBesideIt)

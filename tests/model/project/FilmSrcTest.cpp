@@ -239,6 +239,51 @@ TEST_F(FilmTest, DestroyedClipLeavesNoDanglingLink)
     survivor.SelectLinked(); // would touch freed memory if the link had stayed
 }
 
+TEST_F(FilmTest, ARenewedClipIsAClipJustMadeThatNoPartnerNames)
+{
+    CSrc src;
+    CTrack track(CTrack::kVideo, 24);
+    CFilm clip(&src);
+    CFilm partner;
+    CFilm other;
+    clip.LinkWith(&partner);
+    clip.LinkWith(&other);
+    clip.m_strName = QStringLiteral("old");
+    clip.m_dStart = 5.0;
+    clip.m_dInPoint = 6.0;
+    clip.m_dFadeIn = 7.0;
+    clip.m_dFadeOut = 8.0;
+    clip.m_dLevel = 0.25;
+    clip.m_nFlags = 3;
+    clip.m_bFadeInFromTrack = true;
+    clip.m_bFadeOutFromTrack = true;
+    clip.m_bSelected = true;
+    clip.m_nSaveNumber = 9;
+    clip.SetTrack(&track);
+    const quint64 oldKey = clip.GetUndoKey();
+
+    clip.Renew();
+    const CFilm made;
+    EXPECT_EQ(clip.m_pSrc, nullptr);
+    EXPECT_TRUE(clip.m_strName.isNull());
+    for (const auto& [value, expected] : {std::pair{clip.m_dSourceLength, made.m_dSourceLength}, {clip.m_dStart, made.m_dStart},
+                                          {clip.m_dDuration, made.m_dDuration}, {clip.m_dInPoint, made.m_dInPoint},
+                                          {clip.m_dFadeIn, made.m_dFadeIn}, {clip.m_dFadeOut, made.m_dFadeOut},
+                                          {clip.m_dLevel, made.m_dLevel}})
+        EXPECT_EQ(value, expected);
+    EXPECT_EQ(clip.m_nFlags, made.m_nFlags);
+    EXPECT_FALSE(clip.m_bFadeInFromTrack || clip.m_bFadeOutFromTrack || clip.m_bSelected);
+    EXPECT_EQ(clip.m_nSaveNumber, -1);
+    EXPECT_EQ(clip.GetTrack(), nullptr);
+    EXPECT_TRUE(clip.GetLinks().empty());
+    EXPECT_NE(clip.GetUndoKey(), oldKey) << "the undo history must not take it for the clip it was";
+    EXPECT_TRUE(partner.GetLinks().empty());
+    EXPECT_TRUE(other.GetLinks().empty());
+    // It links again as any clip does.
+    clip.LinkWith(&partner);
+    EXPECT_TRUE(partner.IsLinkedWith(&clip));
+}
+
 TEST_F(FilmTest, LevelOffset)
 {
     CFilm clip;

@@ -1,0 +1,78 @@
+#include "model/file/RegularFiles.h"
+#include "model/panes/FileTexts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The text of a file's time as std::filesystem's file clock gives it, rounded down to whole
+// milliseconds: what the file dates were always made from.
+QString FileClockText(const QString& path)
+{
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(QFile::encodeName(path).toStdString(), error);
+    if (error)
+        return QStringLiteral("99/99/99 99:99:99");
+    const auto since = std::chrono::floor<std::chrono::milliseconds>(std::chrono::file_clock::to_sys(written));
+    return FormatFileTimeText(QDateTime::fromMSecsSinceEpoch(qint64(since.time_since_epoch().count()), Qt::UTC));
+}
+
+TEST(RegularFilesTest, OneLookUpGivesTheFileDateOfTheFileClock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    // Times around the epoch, within a nanosecond of the next millisecond, long ago, and at the
+    // edge of what the file clock's 64 bits of nanoseconds hold.
+    const struct { const char* what; time_t seconds; long nanoseconds; } times[] = {
+        {"the epoch", 0, 0},
+        {"the last nanosecond of a millisecond", 1'700'000'000, 123'999'999},
+        {"the last nanosecond of a second", 1, 999'999'999},
+        {"half a second before the epoch", -1, 500'000'000},
+        {"a nanosecond into a second before the epoch", -1, 1},
+        {"a century before the epoch", -3'155'760'000, 250'000'000},
+        {"the last second the file clock holds", 9'223'372'036, 0},
+        {"the first second beyond it", 9'223'372'037, 0},
+    };
+    for (const auto& time : times) {
+        SCOPED_TRACE(time.what);
+        const timespec stamps[2] = {{time.seconds, time.nanoseconds}, {time.seconds, time.nanoseconds}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), stamps, 0), 0);
+        const QString expected = FileClockText(path);
+        EXPECT_EQ(GetFileModifiedText(QFileInfo(path)), expected);
+        QString text = QStringLiteral("untouched");
+        ASSERT_TRUE(IsRegularFile(path, text));
+        EXPECT_EQ(text, expected) << "the look-up that finds the file gives its date too";
+    }
+
+    // Whatever is not a regular file gives no date and leaves the text alone.
+    const QString link = dir.filePath(QStringLiteral("link.wav"));
+    ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    QString linked;
+    EXPECT_TRUE(IsRegularFile(link, linked)) << "a link to a regular file counts";
+    EXPECT_EQ(linked, GetFileModifiedText(QFileInfo(path)));
+    for (const QString& other : {dir.path(), dir.filePath(QStringLiteral("missing.wav")), QString()}) {
+        QString text = QStringLiteral("untouched");
+        EXPECT_FALSE(IsRegularFile(other, text)) << other.toStdString();
+        EXPECT_EQ(text, QStringLiteral("untouched")) << other.toStdString();
+    }
+}
+
+} // namespace
