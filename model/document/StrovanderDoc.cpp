@@ -15,11 +15,11 @@
 #include "model/project/Track.h"
 #include "model/project/ZoomHistory.h"
 #include "model/settings/SettingsSections.h"
+#include "platform/FlatTable.h"
 
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace {
 
@@ -530,33 +530,17 @@ bool CStrovanderDoc::FindSourceByPath(const QString& path, CSrc*& source) const
 void CStrovanderDoc::RecountSourceUsage()
 {
     // Every Undo and every open counts a hundred thousand clips: the collection's sources go into a
-    // small table of their own (open addressing on the address, at most half full), and a clip of a
-    // source outside the collection counts for nothing.
-    int bits = 4;
-    while ((std::size_t(1) << bits) < 2 * m_sources.size())
-        ++bits;
-    const std::size_t size = std::size_t(1) << bits;
-    std::vector<std::pair<CSrc*, int>> table(size, {nullptr, 0});
-    const auto slotOf = [&table, size, bits](const CSrc* source) {
-        // The product's top bits, which every bit of the address reaches.
-        const quint64 mixed = quint64(reinterpret_cast<quintptr>(source)) * 0x9E3779B97F4A7C15ull;
-        std::size_t i = static_cast<std::size_t>(mixed >> (64 - bits));
-        for (;; i = (i + 1) & (size - 1)) {
-            if (table[i].first == source || !table[i].first)
-                return i;
-        }
-    };
+    // flat table of their own, and a clip of a source outside the collection counts for nothing.
+    CAddressTable<int> uses;
+    uses.Reserve(m_sources.size());
     for (const auto& source : m_sources)
-        table[slotOf(source.get())].first = source.get();
+        uses[source.get()] = 0;
     for (const auto& track : m_state.GetTracks()) {
         for (const auto& clip : track->GetClips()) {
-            if (!clip->m_pSrc)
-                continue;
-            auto& slot = table[slotOf(clip->m_pSrc)];
-            if (slot.first)
-                ++slot.second;
+            if (int* count = uses.Find(clip->m_pSrc))
+                ++*count;
         }
     }
     for (const auto& source : m_sources)
-        source->m_nUseCount = table[slotOf(source.get())].second;
+        source->m_nUseCount = *uses.Find(source.get());
 }
