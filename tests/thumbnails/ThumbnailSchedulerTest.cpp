@@ -505,8 +505,8 @@ TEST_F(ThumbnailSchedulerTest, RequestsKeepTheWalksOrderThroughChangesBetweenThe
 
 // A project larger than what one answer reads ahead, its clips cut from a few takes again and
 // again, so that long stretches have their frames already: the requests keep the plain walk's order
-// while the walk meets clips read this round and clips not read yet, inside one track and across
-// tracks, and through rounds begun by a scroll, a new clip and the cache's budget.
+// while the walk meets clips read before and clips not read yet, inside one track and across
+// tracks, and through a scroll, a clip deleted ahead of the walk, a new clip and the cache's budget.
 TEST_F(ThumbnailSchedulerTest, RequestsKeepTheWalksOrderWhileTheClipsAreReadAheadInPart)
 {
     std::mt19937 random(99);
@@ -533,7 +533,9 @@ TEST_F(ThumbnailSchedulerTest, RequestsKeepTheWalksOrderWhileTheClipsAreReadAhea
     for (int step = 0; step < 700; ++step) {
         if (step == 250)
             state.SetVisibleRange(900000.0, 904000.0);
-        if (step == 400)
+        if (step == 400) // ahead of the walk, on a track read well past it
+            state.GetTrack(0)->DeleteClip(state.GetTrack(0)->GetClip(1251));
+        if (step == 450)
             AddClip(*state.GetTrack(2), takes[0], state.GetTrack(2)->GetClips().back()->GetEnd() + 10.0, 800.0, 1000.0);
         if (step == 550)
             cache.SetFrameBudget(90000);
