@@ -144,9 +144,8 @@ private:
                         double& timeMs, double& atStep) const;
     void Fill(FrameRequest& request, const CSrc& source, const CFrameImageList& list, double timeMs) const;
     // The first wanted frame from `from` on, and before the clip `until` when one is given (its
-    // whole clip included).
-    // The pass over the other clips reads each clip once a round into m_read (the walk as it meets
-    // one, and ReadAhead after an answer).
+    // whole clip included). The pass over the other clips judges the clips ReadAhead has read by
+    // what it read (m_read), and reads the others as it meets them.
     bool Walk(const Pass& pass, const Position& from, const Position* until, FrameRequest& request,
               Position& found);
     // What the clips read of a round depend on: the tracks' shape, the cache's lists (its reopen
