@@ -3,6 +3,7 @@
 // of the project overview. The ruler costs what its width holds; the overview draws the whole
 // project, so its cost must follow its width too: clips that fall on the same pixel column are
 // passed over, and packing far more clips onto the same columns should cost no more.
+#include "bench/RunBenchmarks.h"
 #include "editing/OverviewPainter.h"
 #include "editing/RulerPainter.h"
 #include "editing/rules/OverviewGeometry.h"
@@ -148,10 +149,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

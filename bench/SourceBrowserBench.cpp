@@ -7,6 +7,7 @@
 // - a start of the editor with that folder left expanded, against a start with an empty tree.
 // Every folder is made once per process under a temporary directory; the cost must follow the
 // folder, not its square.
+#include "bench/RunBenchmarks.h"
 #include "collection/ClipCollectionBar.h"
 #include "collection/DirTree.h"
 #include "collection/FileViewer.h"
@@ -246,10 +247,5 @@ int main(int argc, char** argv)
     // Never the user's settings.
     qputenv("STROVANDER_SETTINGS", Scratch().filePath(QStringLiteral("settings")).toLocal8Bit());
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Adding a still picture of 12 megapixels (4000 x 3000, JPEG) to the clip collection: the source
 // probe and the play-map entry, both on the user-interface thread. A project open gives every
 // still its play-map entry again.
+#include "bench/RunBenchmarks.h"
 #include "model/file/SourceProbe.h"
 #include "model/project/Src.h"
 #include "playback/PlayMap.h"
@@ -91,10 +92,5 @@ int main(int argc, char** argv)
 {
     // The picture readers are plug-ins, found through the application.
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

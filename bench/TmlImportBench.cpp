@@ -3,6 +3,7 @@
 // tracks of each kind, into a project of the default track set: from reading the file to the
 // filled clipboard, with the play map of a frame. Every run imports into a fresh document, so the
 // sources are made anew each time.
+#include "bench/RunBenchmarks.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ViewRegistry.h"
@@ -141,10 +142,5 @@ BENCHMARK(BM_ImportTml50kClips100Files)->Unit(benchmark::kMillisecond)->UseRealT
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

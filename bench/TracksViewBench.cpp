@@ -2,6 +2,7 @@
 // wide (drawn into an image by the lane painter, every thumbnail at hand), and one step of a move
 // drag of 1,000 selected clips, in time and across tracks. Both should cost what the pane shows and
 // what is dragged, not what the project holds.
+#include "bench/RunBenchmarks.h"
 #include "editing/ThumbnailSource.h"
 #include "editing/TrackPainter.h"
 #include "editing/rules/ClipMover.h"
@@ -313,10 +314,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-// How many clips ahead of the one judged a walk asks the memory for.
-constexpr size_t kPrefetchDistance = 12;
 // Clips read ahead of the walk after each answer of the pass over the other clips.
 constexpr int kReadAheadClips = 512;
 // Clips entered in the per-source lists at each arrival of a frame.
@@ -235,8 +233,7 @@ void CThumbnailScheduler::ReadAhead(double step, int clips)
         const size_t stop = std::min(own.size(), read.size() + static_cast<size_t>(clips));
         clips -= static_cast<int>(stop - read.size());
         for (size_t i = read.size(); i < stop; ++i) {
-            if (i + kPrefetchDistance < stop)
-                __builtin_prefetch(own[i + kPrefetchDistance].get());
+            CFilm::PrefetchAhead(own, i);
             const CFilm& clip = *own[i];
             ReadClip entry{clip.m_dStart, clip.m_dDuration, {kNoFrame, kNoFrame}};
             const CSrc* source = clip.m_pSrc;
@@ -344,9 +341,7 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
                 return true;
             }
             for (int i = std::max(readStop, first); i < stop; ++i) {
-                // The clips lie apart on the heap: ask for one some steps ahead while this one is judged.
-                if (static_cast<size_t>(i) + kPrefetchDistance < static_cast<size_t>(stop))
-                    __builtin_prefetch(clips[static_cast<size_t>(i) + kPrefetchDistance].get());
+                CFilm::PrefetchAhead(clips, static_cast<size_t>(i));
                 const ClipFields fields = FieldsOf(*clips[static_cast<size_t>(i)]);
                 if (!takesPart(fields) || held(scan, fields, width))
                     continue;
@@ -444,8 +439,7 @@ void CThumbnailScheduler::ListPlaces(int clips)
         const int stop = track.IsAudio() ? m_nPlacesClip : std::min(track.GetClipCount(), m_nPlacesClip + clips);
         clips -= stop - m_nPlacesClip;
         for (int i = m_nPlacesClip; i < stop; ++i) {
-            if (static_cast<size_t>(i) + kPrefetchDistance < static_cast<size_t>(stop))
-                __builtin_prefetch(own[static_cast<size_t>(i) + kPrefetchDistance].get());
+            CFilm::PrefetchAhead(own, static_cast<size_t>(i));
             const CFilm& clip = *own[static_cast<size_t>(i)];
             if (!clip.m_pSrc)
                 continue;

@@ -452,7 +452,7 @@ bool CProjectIo::LoadProject(ProjectFileContents contents)
 
     if (!LoadSourceCollection(contents.sources))
         return false;
-    const bool placed = LoadClips(std::move(contents.clips), spareClips);
+    const bool placed = LoadClips(std::move(contents.clips), &spareClips);
     spareClips.clear(); // what the file did not need
     if (!placed)
         return false;
@@ -762,13 +762,7 @@ bool CProjectIo::SettleMissingAnswer(std::unique_ptr<CSrc> source, const Missing
 
 // ---- clips
 
-bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips)
-{
-    std::vector<std::unique_ptr<CFilm>> none;
-    return LoadClips(std::move(clips), none);
-}
-
-bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>& spareClips)
+bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>* spareClips)
 {
     m_nUnplacedClips = 0;
     if (clips.empty())
@@ -819,8 +813,8 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
             continue;
         keys.emplace_back(trackPlace, in.start);
         ++entering[std::size_t(trackPlace)];
-        std::unique_ptr<CFilm> clip =
-            nextSpare < spareClips.size() ? std::move(spareClips[nextSpare++]) : std::make_unique<CFilm>();
+        std::unique_ptr<CFilm> clip = spareClips && nextSpare < spareClips->size() ? std::move((*spareClips)[nextSpare++])
+                                                                                  : std::make_unique<CFilm>();
         clip->m_nSaveNumber = in.number;
         clip->m_pSrc = source;
         clip->m_bSelected = in.selected;

@@ -95,9 +95,8 @@ public:
                                       const QStringList& candidates, std::vector<std::unique_ptr<CSrc>>& found);
     // Clips that overlap one placed before them on their track are left out, and the user is told
     // once how many (UnplacedClipCount).
-    bool LoadClips(std::vector<ProjectFileClip> clips);
-    // The same, the clips made of spareClips (fresh ones, CFilm::Renew) as long as they last.
-    bool LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>& spareClips);
+    // Given spareClips (fresh ones, CFilm::Renew), the clips are made of them as long as they last.
+    bool LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>* spareClips = nullptr);
     int UnplacedClipCount() const { return m_nUnplacedClips; }
 
     // A stored source path against the document's project directory.
