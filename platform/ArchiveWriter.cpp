@@ -57,27 +57,41 @@ void CArchiveWriter::WriteBool(bool value)
     WriteInt32(value ? 1 : 0);
 }
 
-void CArchiveWriter::WriteCountedBytes(QByteArrayView bytes)
+void CArchiveWriter::WriteLength(quint64 length)
 {
-    const qsizetype length = bytes.size();
     if (length < 0xFF) {
         WriteByte(quint8(length));
     } else if (length < 0xFFFE) {
         WriteByte(0xFF);
         WriteUInt16(quint16(length));
     } else {
-        if (quint64(length) > std::numeric_limits<quint32>::max())
+        if (length > std::numeric_limits<quint32>::max())
             throw CArchiveException(CArchiveException::Cause::BadCount, "string longer than 4 GiB");
         WriteByte(0xFF);
         WriteUInt16(0xFFFF);
         WriteUInt32(quint32(length));
     }
+}
+
+void CArchiveWriter::WriteCountedBytes(QByteArrayView bytes)
+{
+    WriteLength(quint64(bytes.size()));
     WriteBytes(bytes);
 }
 
 void CArchiveWriter::WriteString(const QString& text)
 {
-    WriteCountedBytes(text.toUtf8());
+    if (text.isValidUtf16()) {
+        WriteCountedBytes(text.toUtf8());
+        return;
+    }
+    // A lone surrogate has no UTF-8 form: the 16-bit form keeps every unit as it was read.
+    WriteByte(0xFF);
+    WriteUInt16(0xFFFE);
+    WriteLength(quint64(text.size()));
+    QByteArray units(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), units.data());
+    WriteBytes(units);
 }
 
 void CArchiveWriter::WriteCount(quint32 count)

@@ -28,7 +28,9 @@ public:
     // A 32-bit BOOL: 1 for true, 0 for false.
     void WriteBool(bool value);
     // The counted string, as UTF-8: a length byte below 255; 0xFF and a 16-bit length for 255 to
-    // 65,533 bytes; 0xFF, 0xFFFF and a 32-bit length from 65,534 bytes on.
+    // 65,533 bytes; 0xFF, 0xFFFF and a 32-bit length from 65,534 bytes on. A text with a lone
+    // surrogate, which UTF-8 cannot hold, takes the 16-bit form instead: 0xFF, 0xFFFE, its length
+    // in units in the same scheme, then UTF-16LE.
     void WriteString(const QString& text);
     // The same length form in front of bytes taken as they are.
     void WriteCountedBytes(QByteArrayView bytes);
@@ -42,6 +44,9 @@ public:
     qint64 BytesWritten() const { return m_written; }
 
 private:
+    // The length form in front of a counted string's bytes or units.
+    void WriteLength(quint64 length);
+
     QIODevice* m_device = nullptr;
     QByteArray m_buffer;
     qint64 m_written = 0;

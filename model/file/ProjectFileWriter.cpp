@@ -115,12 +115,10 @@ void CProjectFileWriter::String(QStringView text)
     char* const begin = out + slot;
     char* end = m_utf8.appendToBuffer(begin, text);
     if (m_utf8.hasError()) {
-        // A lone surrogate (a file's 16-bit text can hold one): the archive's encoding has "?" in
-        // its place, the encoder the replacement character.
+        // A lone surrogate (a file's 16-bit text can hold one) has no UTF-8 form.
         m_utf8.resetState();
-        const QByteArray bytes = text.toUtf8();
-        std::memcpy(begin, bytes.constData(), std::size_t(bytes.size()));
-        end = begin + bytes.size();
+        WideString(text);
+        return;
     }
     const qsizetype length = end - begin;
     if (quint64(length) > std::numeric_limits<quint32>::max())
@@ -129,6 +127,18 @@ void CProjectFileWriter::String(QStringView text)
     if (form != slot)
         std::memmove(out + form, begin, std::size_t(length));
     m_used += form + length;
+}
+
+void CProjectFileWriter::WideString(QStringView text)
+{
+    // 0xFF, 0xFFFE, the length in units in the same scheme, then UTF-16LE: every unit kept.
+    const qsizetype bytes = text.size() * 2;
+    char* const out = Room(3 + kLongestLengthForm + bytes);
+    out[0] = static_cast<char>(0xFF);
+    qToLittleEndian(quint16(0xFFFE), out + 1);
+    const int form = PutLength(out + 3, quint32(text.size()));
+    qToLittleEndian<quint16>(text.utf16(), text.size(), out + 3 + form);
+    m_used += 3 + form + bytes;
 }
 
 void CProjectFileWriter::WriteCount(std::size_t count)

@@ -8,7 +8,7 @@
 // every field is a plain little-endian store into it and every text is encoded as UTF-8 straight
 // into its place after its length form, so a record costs no allocation of its own. The bytes are
 // exactly those of the counted-string archive encoding (platform/ArchiveWriter), a text with a lone
-// surrogate included ("?" in its place).
+// surrogate included (the 16-bit form, which keeps it).
 //
 // Throws CArchiveException (BadCount) for a count beyond a 32-bit int or a text longer than 4 GiB,
 // std::bad_alloc when the buffer cannot grow. The writer never checks values: the reader does.
@@ -56,6 +56,8 @@ private:
     void Double(double value);
     void Bool(bool value);
     void String(QStringView text);
+    // The 16-bit form of a counted string, for a text that UTF-8 cannot hold.
+    void WideString(QStringView text);
     // The length form of a counted string: 1, 3 or 7 bytes at out; returns its size.
     static int PutLength(char* out, quint32 length);
 

@@ -102,6 +102,42 @@ TEST(ArchiveTest, ReadsSixteenBitStrings)
     EXPECT_THROW(twice.ReadString(), CArchiveException);
 }
 
+TEST(ArchiveTest, TextsWithLoneSurrogatesKeepEveryUnitThroughTheSixteenBitForm)
+{
+    const auto units = [](std::initializer_list<char16_t> list) {
+        return QString(reinterpret_cast<const QChar*>(list.begin()), qsizetype(list.size()));
+    };
+    const struct
+    {
+        const char* what;
+        QString text;
+        QByteArray head; // the length form before the units
+    } cases[] = {
+        {"a high surrogate alone", units({0xD800}), Hex("fffeff" "01")},
+        {"a low surrogate before a high one", units({u'x', 0xDFFF, 0xD800}), Hex("fffeff" "03")},
+        {"254 units, the last one-byte length", QString(253, u'q') + units({0xDBDB}), Hex("fffeff" "fe")},
+        {"255 units, the first 16-bit length", QString(254, u'q') + units({0xDBDB}), Hex("fffeff" "ff" "ff00")},
+        {"65,534 units, which the 16-bit length cannot mark", QString(65533, u'r') + units({0xDC00}),
+         Hex("fffeff" "ff" "ffff" "feff0000")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CArchiveWriter writer;
+        writer.WriteString(c.text);
+        writer.WriteInt32(7);
+        EXPECT_EQ(writer.Buffer().left(c.head.size()), c.head);
+        EXPECT_EQ(writer.Buffer().size(), c.head.size() + 2 * c.text.size() + 4);
+        CArchiveReader reader(writer.Buffer());
+        EXPECT_EQ(reader.ReadString(), c.text);
+        EXPECT_EQ(reader.ReadInt32(), 7);
+        EXPECT_TRUE(reader.AtEnd());
+    }
+    // A valid pair is UTF-8 as before.
+    CArchiveWriter pair;
+    pair.WriteString(QString::fromUtf8("🎬"));
+    EXPECT_EQ(pair.Buffer(), Hex("04" "f09f8eac"));
+}
+
 TEST(ArchiveTest, BytesThatAreNotUtf8AreTakenAsWindows1252)
 {
     const struct

@@ -370,6 +370,18 @@ TEST(ProjectFileWriterTest, WritesTheArchiveWritersBytesForEveryFieldRecordAndTe
     }
 }
 
+TEST(ProjectFileWriterTest, EveryTextReadsBackAsItWasLoneSurrogatesIncluded)
+{
+    // A file's 16-bit text can hold a lone surrogate; a save must not turn it into another text.
+    const QString lone = Units({u'a', 0xD800, u'b'});
+    const ProjectFileContents contents =
+        Texts({QStringLiteral("plain"), QStringLiteral("🎬 take 2"), Units({0xDC00}), lone, Units({0xDFFF, 0xD800}),
+               QString(300, u'q') + lone, QString(70000, u'r') + Units({0xD834})});
+    ProjectFileContents read;
+    ASSERT_TRUE(CProjectFile::Read(CProjectFile::Write(contents), read).Ok());
+    EXPECT_TRUE(read == contents);
+}
+
 TEST(ProjectFileWriterTest, GrowsFromNoRoomToTheSameBytes)
 {
     // No estimate at all: every record makes room for itself.
