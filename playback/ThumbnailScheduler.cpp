@@ -31,9 +31,9 @@ struct CThumbnailScheduler::Pass
     double step = 0.0;
     bool full = false; // the cache is nearly full: only frames in the visible range are wanted
 
-    bool IsVisible(const CThumbnailScheduler::ClipFields& clip) const
+    bool IsVisible(double start, double duration) const
     {
-        return clip.start < visibleStop && clip.start + clip.duration > visibleStart; // CFilm::GetEnd
+        return start < visibleStop && start + duration > visibleStart; // CFilm::GetEnd
     }
 };
 
@@ -171,7 +171,7 @@ CThumbnailScheduler::ClipRange CThumbnailScheduler::ClipsOfPass(const Pass& pass
     // A margin wider than the farthest a wanted frame lies from its clip: a last frame lies one
     // thumbnail width before the clip's end, so before its start in a short clip just past the view.
     // Above any rounding of the frames' positions too; the clips in it are still judged frame by frame.
-    const double lastThumbnail = pass.step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+    const double lastThumbnail = LastThumbnailWidth(track, pass.step);
     const double margin = std::max(pass.step, lastThumbnail) + g_dFrameDelta;
     const int before = track.FindFirstClipEndingAfter(pass.visibleStart - margin);
     const double edge = pass.visibleStop + margin;
@@ -185,6 +185,26 @@ CThumbnailScheduler::ClipRange CThumbnailScheduler::ClipsOfPass(const Pass& pass
 CThumbnailScheduler::ClipFields CThumbnailScheduler::FieldsOf(const CFilm& clip)
 {
     return {clip.m_pSrc, clip.m_dStart, clip.m_dDuration, clip.m_dInPoint};
+}
+
+bool CThumbnailScheduler::KeepsFramesOf(const CSrc* source)
+{
+    return source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind);
+}
+
+double CThumbnailScheduler::LastThumbnailWidth(const CTrack& track, double step)
+{
+    return step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+}
+
+double CThumbnailScheduler::InPointFrameTime(const ClipFields& clip)
+{
+    return clip.source->IsMovie() ? clip.inPoint : 0.0;
+}
+
+double CThumbnailScheduler::LastFrameTime(const ClipFields& clip, double width)
+{
+    return clip.inPoint + clip.duration - width;
 }
 
 void CThumbnailScheduler::StartRound(const ReadKey& key)
@@ -229,21 +249,19 @@ void CThumbnailScheduler::ReadAhead(double step, int clips)
         const auto& own = track.GetClips();
         auto& read = m_read[static_cast<size_t>(m_nReadTrack)];
         const bool video = track.IsVideoGroup();
-        const double width = step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+        const double width = LastThumbnailWidth(track, step);
         const size_t stop = std::min(own.size(), read.size() + static_cast<size_t>(clips));
         clips -= static_cast<int>(stop - read.size());
         for (size_t i = read.size(); i < stop; ++i) {
             CFilm::PrefetchAhead(own, i);
-            const CFilm& clip = *own[i];
-            ReadClip entry{clip.m_dStart, clip.m_dDuration, {kNoFrame, kNoFrame}};
-            const CSrc* source = clip.m_pSrc;
+            const ClipFields clip = FieldsOf(*own[i]);
+            ReadClip entry{clip.start, clip.duration, {kNoFrame, kNoFrame}};
             // The frames the two scans would ask about, the same as a walk that reads the clip finds.
-            if (source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind)
-                && m_cache.GetList(source)) {
-                entry.frame[0] = RoundFrameNumber(source, source->IsMovie() ? clip.m_dInPoint : 0.0);
-                const double last = clip.m_dInPoint + clip.m_dDuration - width;
-                if (video && source->IsMovie() && last >= 0.0)
-                    entry.frame[1] = RoundFrameNumber(source, last);
+            if (KeepsFramesOf(clip.source) && m_cache.GetList(clip.source)) {
+                entry.frame[0] = RoundFrameNumber(clip.source, InPointFrameTime(clip));
+                const double last = LastFrameTime(clip, width);
+                if (video && clip.source->IsMovie() && last >= 0.0)
+                    entry.frame[1] = RoundFrameNumber(clip.source, last);
             }
             read.push_back(entry);
         }
@@ -258,37 +276,31 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
     // frames the cache keeps (and, below, a list for it). A source without a list could never
     // store its frame, so it would be asked for again and again.
     const auto takesPart = [&](const ClipFields& clip) {
-        const CSrc* source = clip.source;
-        return source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind)
-            && pass.IsVisible(clip) == pass.visible;
+        return KeepsFramesOf(clip.source) && pass.IsVisible(clip.start, clip.duration) == pass.visible;
+    };
+    // A still picture's one image, until it is there or its source failed.
+    const auto pictureWanted = [&](const CFrameImageList& list) {
+        return list.IsEmpty() && !list.IsSetAside(0.0, g_dFrameDelta) && (!pass.full || pass.visible);
     };
     // 1. In-point frames, and a still picture's image, on every track but audio ones.
     const auto inPoint = [&](const ClipFields& clip, const CFrameImageList& list, double& timeMs) {
-        if (clip.source->IsMovie()) {
-            timeMs = clip.inPoint;
-            return IsWanted(pass, clip, list, timeMs);
-        }
-        timeMs = 0.0;
-        return list.IsEmpty() && !list.IsSetAside(0.0, g_dFrameDelta) && (!pass.full || pass.visible);
+        timeMs = InPointFrameTime(clip);
+        return clip.source->IsMovie() ? IsWanted(pass, clip, list, timeMs) : pictureWanted(list);
     };
     // 2. The last frame of each movie clip on video tracks: the one its last thumbnail shows, which
     // ends at the clip's end and is as wide as the lane makes it.
-    const auto lastFrameTime = [](const ClipFields& clip, double width) {
-        return clip.inPoint + clip.duration - width;
-    };
     const auto lastFrame = [&](const ClipFields& clip, double width, const CFrameImageList& list, double& timeMs) {
         if (!clip.source->IsMovie())
             return false;
-        timeMs = lastFrameTime(clip, width);
+        timeMs = LastFrameTime(clip, width);
         return timeMs >= 0.0 && IsWanted(pass, clip, list, timeMs);
     };
     // Most clips a long walk passes have their frame already, stored at the very time asked about:
     // one look in the cache's table of held frames tells so, without the source's list.
     const auto held = [&](int scan, const ClipFields& clip, double width) {
-        const CSrc& source = *clip.source;
         if (scan == 0)
-            return m_cache.HoldsFrameAt(&source, source.IsMovie() ? clip.inPoint : 0.0);
-        return scan == 1 && source.IsMovie() && m_cache.HoldsFrameAt(&source, lastFrameTime(clip, width));
+            return m_cache.HoldsFrameAt(clip.source, InPointFrameTime(clip));
+        return scan == 1 && clip.source->IsMovie() && m_cache.HoldsFrameAt(clip.source, LastFrameTime(clip, width));
     };
     // The pass over the other clips reads a clip once a round (the first two scans judge it by
     // what was read); the visible pass reads its few clips each time.
@@ -309,7 +321,7 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
             // A walk round from the top ends with the clip it began at.
             const int stop = until && until->scan == scan && until->track == t ? std::min(range.stop, until->clip + 1)
                                                                                : range.stop;
-            const double width = pass.step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+            const double width = LastThumbnailWidth(track, pass.step);
             const auto& clips = track.GetClips();
             const std::vector<ReadClip>* read = byRound && scan < 2 ? &m_read[static_cast<size_t>(t)] : nullptr;
             const int readStop = read ? std::min(stop, static_cast<int>(read->size())) : 0;
@@ -319,8 +331,7 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
                 // stays so while what was read serves (frames and failures only come).
                 const ReadClip& entry = (*read)[static_cast<size_t>(i)];
                 const quint32 number = entry.frame[scan];
-                const bool visible = entry.start < pass.visibleStop && entry.start + entry.duration > pass.visibleStart;
-                if (number == kNoFrame || visible != pass.visible)
+                if (number == kNoFrame || pass.IsVisible(entry.start, entry.duration) != pass.visible)
                     continue;
                 RoundFrame& frame = m_roundFrames[number];
                 if (frame.done)
@@ -330,8 +341,7 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
                 if (!list)
                     continue;
                 // As the two scans judge a clip they read, the cache not being nearly full.
-                const bool wanted = frame.source->IsMovie() ? IsWanted(pass, {}, *list, frame.time)
-                                                            : list->IsEmpty() && !list->IsSetAside(0.0, g_dFrameDelta);
+                const bool wanted = frame.source->IsMovie() ? IsWanted(pass, {}, *list, frame.time) : pictureWanted(*list);
                 if (!wanted) {
                     frame.done = true;
                     continue;

@@ -138,6 +138,14 @@ private:
 
     static ClipRange ClipsOfPass(const Pass& pass, const CTrack& track);
     static ClipFields FieldsOf(const CFilm& clip);
+    // A source whose frames the cache keeps.
+    static bool KeepsFramesOf(const CSrc* source);
+    // The width of a clip's last thumbnail on the track, in source time.
+    static double LastThumbnailWidth(const CTrack& track, double step);
+    // The frames the first two scans ask about: a movie's in-point (a still picture's one image at
+    // 0), and the one a movie clip's last thumbnail shows.
+    static double InPointFrameTime(const ClipFields& clip);
+    static double LastFrameTime(const ClipFields& clip, double width);
     bool IsWanted(const Pass& pass, const ClipFields& clip, const CFrameImageList& list, double sourceTimeMs) const;
     // The first wanted inner frame from step fromStep on: its time and step.
     bool FindInnerFrame(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double fromStep,

@@ -17,7 +17,8 @@
 class CSrc;
 class CTrack;
 
-class CFilm
+// Final: Renew remakes a clip in place as a CFilm.
+class CFilm final
 {
 public:
     // Default state of a clip read from a project or made as a placeholder: no source, no track,

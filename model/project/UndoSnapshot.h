@@ -14,7 +14,8 @@
 // did: the values, links in the order such a copy gives them, the clipboard kept on the track at the
 // same place and linked only within itself, no save numbers. Given a snapshot of the live state it
 // keeps the tracks and runs of clips that are already as this snapshot holds them (same objects) and
-// makes the rest anew. ToState builds the whole state a deep copy would have held. None of them changes anything when it runs out of memory.
+// makes the rest anew. ToState builds the whole state a deep copy would have held. None of them
+// changes anything when it runs out of memory.
 //
 // User-interface thread only, like the state it copies. On a large project Capture compares the
 // tracks' clips on a few helper threads while the calling thread waits; nothing may write the state
