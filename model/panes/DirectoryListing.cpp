@@ -56,8 +56,13 @@ QStringList CDirectoryListing::ListSubdirectories(const QString& path)
             struct stat facts;
             isDirectory = ::fstatat(descriptor, name, &facts, 0) == 0 && S_ISDIR(facts.st_mode);
         }
-        if (isDirectory)
-            names.append(QFile::decodeName(name));
+        if (!isDirectory)
+            continue;
+        // A name whose bytes do not survive the way through a text (not valid in the file names'
+        // encoding) would be shown and kept under a path that names nothing: it is left out.
+        QString decoded = QFile::decodeName(name);
+        if (QFile::encodeName(decoded) == QByteArrayView(name))
+            names.append(std::move(decoded));
     }
     ::closedir(directory);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

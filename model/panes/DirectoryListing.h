@@ -18,7 +18,8 @@ public:
     // with "."): then the tree gives it an expand button. It stops at the first such entry.
     static bool HasSubdirectories(const QString& path);
     // The full paths of the directory's sub-directories (hidden ones too; links to directories
-    // count), by name without regard to case, names equal but for case in byte order.
+    // count), by name without regard to case, names equal but for case in byte order. A name that
+    // does not come back to the same bytes through the file names' encoding is left out.
     static QStringList ListSubdirectories(const QString& path);
     // path + "/" + name, without doubling the separator of the root.
     static QString JoinPath(const QString& directory, const QString& name);

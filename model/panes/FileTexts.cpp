@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <cstdio>
-#include <limits>
 
 #include <sys/stat.h>
 
@@ -29,13 +29,32 @@ QString GetFileModifiedText(const QFileInfo& file)
 
 QString FormatFileWriteTime(const timespec& written)
 {
-    // The seconds must leave room in 64 bits of nanoseconds, as std::filesystem's file times do.
-    constexpr std::time_t kLimit = std::numeric_limits<qint64>::max() / 1'000'000'000;
-    if (written.tv_sec >= kLimit || written.tv_sec < -kLimit)
-        return kUnknownFileTime;
-    // Whole milliseconds, rounded down (tv_nsec is never negative).
-    const qint64 msecs = qint64(written.tv_sec) * 1000 + qint64(written.tv_nsec) / 1'000'000;
-    return FormatFileTimeText(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
+    // Every time stat() can give is formatted, far past what a QDateTime holds: the UTC fields are
+    // worked out from the seconds themselves (days to a civil date in the proleptic Gregorian
+    // calendar), rounded down to the second as the listing shows them.
+    const std::int64_t seconds = written.tv_sec;
+    std::int64_t days = seconds / 86400;
+    std::int64_t secondOfDay = seconds % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    // Days since 1 March of year 0, in eras of 400 years (146,097 days each).
+    const std::int64_t shifted = days + 719468;
+    const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const std::int64_t dayOfEra = shifted - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const long long year = static_cast<long long>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    const int hour = int(secondOfDay / 3600);
+    const int minute = int(secondOfDay / 60 % 60);
+    const int second = int(secondOfDay % 60);
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04lld %02d:%02d:%02d", day, month, year, hour, minute, second);
+    return QString::fromLatin1(text);
 }
 
 QString FormatFileTimeText(const QDateTime& time)

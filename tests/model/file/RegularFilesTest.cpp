@@ -40,22 +40,28 @@ TEST(RegularFilesTest, OneLookUpGivesTheFileDateOfTheFileClock)
     file.close();
 
     // Times around the epoch, within a nanosecond of the next millisecond, long ago, and at the
-    // edge of what the file clock's 64 bits of nanoseconds hold.
-    const struct { const char* what; time_t seconds; long nanoseconds; } times[] = {
-        {"the epoch", 0, 0},
-        {"the last nanosecond of a millisecond", 1'700'000'000, 123'999'999},
-        {"the last nanosecond of a second", 1, 999'999'999},
-        {"half a second before the epoch", -1, 500'000'000},
-        {"a nanosecond into a second before the epoch", -1, 1},
-        {"a century before the epoch", -3'155'760'000, 250'000'000},
-        {"the last second the file clock holds", 9'223'372'036, 0},
-        {"the first second beyond it", 9'223'372'037, 0},
+    // edge of what the file clock's 64 bits of nanoseconds hold and past it, where the date is
+    // still the one the file system keeps (no text given: the file clock's own).
+    const struct { const char* what; time_t seconds; long nanoseconds; const char* text; } times[] = {
+        {"the epoch", 0, 0, nullptr},
+        {"the last nanosecond of a millisecond", 1'700'000'000, 123'999'999, nullptr},
+        {"the last nanosecond of a second", 1, 999'999'999, nullptr},
+        {"half a second before the epoch", -1, 500'000'000, nullptr},
+        {"a nanosecond into a second before the epoch", -1, 1, nullptr},
+        {"a century before the epoch", -3'155'760'000, 250'000'000, nullptr},
+        {"the last second the file clock holds", 9'223'372'036, 0, "11/04/2262 23:47:16"},
+        {"the first second beyond it", 9'223'372'037, 0, "11/04/2262 23:47:17"},
+        {"a year later", 9'223'372'037 + 365 * 86'400, 999'999'999, "11/04/2263 23:47:17"},
     };
     for (const auto& time : times) {
         SCOPED_TRACE(time.what);
         const timespec stamps[2] = {{time.seconds, time.nanoseconds}, {time.seconds, time.nanoseconds}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), stamps, 0), 0);
-        const QString expected = FileClockText(path);
+        struct stat kept {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &kept), 0);
+        if (time.text && kept.st_mtim.tv_sec != time.seconds)
+            continue; // a file system that keeps no such time (the formatting has its own test)
+        const QString expected = time.text ? QString::fromLatin1(time.text) : FileClockText(path);
         EXPECT_EQ(GetFileModifiedText(QFileInfo(path)), expected);
         QString text = QStringLiteral("untouched");
         ASSERT_TRUE(IsRegularFile(path, text));

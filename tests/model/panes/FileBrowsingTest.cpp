@@ -150,9 +150,12 @@ TEST_F(FileBrowsingTest, SubDirectoriesComeInNameOrderWithoutRegardToCase)
 
 TEST_F(FileBrowsingTest, SubDirectoriesAreTheFoldersQtListsLinksIncluded)
 {
-    // Folders, hidden ones, links to folders (listed) and to files or nowhere (not), files, a pipe.
+    // Folders, hidden ones, links to folders (listed) and to files or nowhere (not), files, a pipe,
+    // a folder with a name in UTF-8 (listed) and one whose bytes are no UTF-8 (not: no text names it).
     for (const char* sub : {"box/d", "box/.h", "box/x y", "elsewhere"})
         MakeDir(QString::fromLatin1(sub));
+    MakeDir(QStringLiteral("box/caf\u00e9"));
+    ASSERT_EQ(::mkdir((QFile::encodeName(Path(QStringLiteral("box"))) + "/bad\xff\xfe").constData(), 0700), 0);
     WriteFile(QStringLiteral("box/file.avi"));
     WriteFile(QStringLiteral("box/.hidden.wav"));
     const QString box = Path(QStringLiteral("box"));
@@ -165,7 +168,8 @@ TEST_F(FileBrowsingTest, SubDirectoriesAreTheFoldersQtListsLinksIncluded)
     for (const QString& name : QDir(box).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort))
         expected.append(box + u'/' + name);
     QStringList listed = CDirectoryListing::ListSubdirectories(box);
-    EXPECT_EQ(listed, (QStringList{box + "/.h", box + "/d", box + "/to folder", box + "/x y"}));
+    EXPECT_EQ(listed, (QStringList{box + "/.h", box + QStringLiteral("/caf\u00e9"), box + "/d", box + "/to folder",
+                                   box + "/x y"}));
     std::sort(expected.begin(), expected.end());
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, expected) << "the same folders as Qt's own listing";

@@ -178,6 +178,45 @@ TEST_F(HelpersTest, FileTimesReadTheSameAsQtFormatsTheirUtcFields)
         << "the file's own time, in UTC";
 }
 
+TEST_F(HelpersTest, EveryWriteTimeThatStatGivesHasItsText)
+{
+    // Inside the range Qt can hold, the same text as Qt's own fields of the instant (a spread of
+    // seconds over years 1 to 9999, around the epoch and the leap days).
+    const std::int64_t kYear1 = -62135596800, kYear10000 = 253402300800;
+    std::vector<std::int64_t> seconds = {0, -1, 59, 86399, 86400, 951782400, 951868799, 4107542400,
+                                         kYear1, kYear10000 - 1, 9223372036, 9223372037};
+    for (std::int64_t s = kYear1; s < kYear10000; s += 7'777'777'777 + 12'345)
+        seconds.push_back(s);
+    for (const std::int64_t s : seconds) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(FormatFileWriteTime(timespec{std::time_t(s), 999'999'999}),
+                  FormatFileTimeText(QDateTime::fromSecsSinceEpoch(s, QTimeZone::utc())))
+            << "the fields of the instant, the fraction of its second dropped";
+    }
+    // Past year 2262 (where 64 bits of nanoseconds end) and past 9999, up to the last second a
+    // 64-bit time holds: the calendar repeats every 400 years (146,097 days), so a time and the
+    // same time 400 years on read alike but for the year.
+    const struct { const char* name; std::int64_t at; const char* text; } cases[] = {
+        {"first second past 64-bit nanoseconds", 9223372037, "11/04/2262 23:47:17"},
+        {"year 10000", kYear10000, "01/01/10000 00:00:00"},
+        {"last second of a 64-bit time", std::numeric_limits<std::int64_t>::max(), "04/12/292277026596 15:30:07"},
+        {"first second of a 64-bit time", std::numeric_limits<std::int64_t>::min(), "27/01/-292277022657 08:29:52"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFileWriteTime(timespec{std::time_t(c.at), 0}), QString::fromLatin1(c.text)) << c.name;
+    constexpr std::int64_t k400Years = 146097LL * 86400;
+    for (const std::int64_t s : {std::int64_t(9223372037), std::numeric_limits<std::int64_t>::max() - k400Years}) {
+        SCOPED_TRACE(s);
+        const QString now = FormatFileWriteTime(timespec{std::time_t(s), 0});
+        const QString later = FormatFileWriteTime(timespec{std::time_t(s + k400Years), 0});
+        const qsizetype yearAt = 6, yearEnd = now.indexOf(u' ');
+        EXPECT_EQ(now.left(yearAt), later.left(yearAt));
+        EXPECT_EQ(now.mid(yearEnd), later.mid(later.indexOf(u' ')));
+        EXPECT_EQ(now.mid(yearAt, yearEnd - yearAt).toLongLong() + 400,
+                  later.mid(yearAt, later.indexOf(u' ') - yearAt).toLongLong());
+    }
+}
+
 TEST_F(HelpersTest, FileTimesAndExtensions)
 {
     const QDateTime time(QDate(2003, 3, 14), QTime(9, 5, 7), QTimeZone::utc());
