@@ -158,16 +158,20 @@ void RemoveStaleSaveFiles(const QByteArray& directory, const QByteArray& stem)
         const QByteArray name(entry->d_name);
         if (!IsTemporaryName(name, stem))
             continue;
-        // Never wait on whatever took such a name: a FIFO opens without a writer, a link is not followed.
+        // Only a regular file is ever opened, and never so that it could wait: whatever else took
+        // such a name (a device, a FIFO, a link) is not this program's and stays.
+        struct stat named {};
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+            continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
+        // The name must still be the file that was locked when it goes.
         struct stat held {};
-        struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && LockRetryingInterrupts(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
             && named.st_ino == held.st_ino)
-            ::unlinkat(dirFd, entry->d_name, 0); // the lock is held until it is gone
+            ::unlinkat(dirFd, entry->d_name, 0); // while the lock is held, so no writer takes it up meanwhile
         ::close(fd);
     }
     ::closedir(listing);
