@@ -178,7 +178,8 @@ QStringList CSettingsStore::TakeNotices()
     if (!std::exchange(m_keptNoticesTaken, true)) {
         for (const QString& kept : ReadKeptNotices())
             notices.append(QStringLiteral("At the end of the last session:\n") + kept);
-        QFile::remove(NoticeFilePath());
+        if (const QFileInfo file(NoticeFilePath()); file.isFile() && !file.isSymLink())
+            QFile::remove(file.filePath());
     }
     notices += std::exchange(m_readNotices, QStringList());
     if (!m_writeFailureNotice.isEmpty()) {
