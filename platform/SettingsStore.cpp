@@ -13,6 +13,7 @@
 #include <QtDebug>
 
 #include <cerrno>
+#include <utility>
 #include <ctime>
 
 #include <sys/stat.h>
@@ -296,9 +297,11 @@ bool CSettingsStore::SetAside(const DiskRead& read, SetAsideMoment moment)
             return true;
         }
     }
-    qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2) and "
-                                           "could not be moved aside; it is left as it is and not written.")
-                                .arg(m_filePath, read.reason);
+    // Said once in a run: each later write finds it the same, and the notice tells the user.
+    if (!std::exchange(m_setAsideFailureSaid, true))
+        qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2) and "
+                                               "could not be moved aside; it is left as it is and not written.")
+                                    .arg(m_filePath, read.reason);
     return false;
 }
 
@@ -402,6 +405,13 @@ SettingsResult CSettingsStore::FlushLocked()
     } else if (read.state == DiskState::Unchanged) {
         // Nobody wrote since: the tree in memory is the file with the pending changes.
         text = m_tree.ToText();
+        if (text == m_diskText) {
+            // The changes gave back what the file holds (an exit writes every section again).
+            m_writeFailureNotice.clear();
+            m_writeFailureTold = false;
+            m_pending.clear();
+            return SettingsResult::Ok;
+        }
     } else {
         for (const Change& change : m_pending)
             Replay(read.tree, change);

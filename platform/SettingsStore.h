@@ -22,7 +22,9 @@
 // - Reading and writing cost what the file holds, once: the bytes last read or written are kept, and
 //   while the file still holds them it is neither parsed again nor merged, however many batches the
 //   program runs (a start or an exit runs dozens). A file last written seconds before it was read is
-//   not even read again while stat gives it the same stamp.
+//   not even read again while stat gives it the same stamp. A write makes again only the text of
+//   the keys that changed (CSettingsTree keeps the rest), and a batch that leaves the file's text as
+//   it is does not write it at all.
 // - A write is flushed and synced before it replaces the file (WriteFileAtomically): a full disk
 //   or a file-size limit leaves the previous file and keeps the changes pending. A write that fails
 //   (the file, its folder or its lock cannot be written) also keeps a notice for the user, once: a
@@ -164,4 +166,6 @@ private:
     QString m_writeFailureNotice; // not yet handed out
     bool m_writeFailureTold = false; // handed out, and no write has succeeded since
     bool m_keptNoticesTaken = false; // the notices of an earlier run were looked for
+    // A file that could not be moved aside was said on stderr: every later write would find it so.
+    bool m_setAsideFailureSaid = false;
 };
