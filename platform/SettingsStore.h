@@ -139,6 +139,8 @@ private:
     void EndRootOperation();
     void ReloadLocked();
     SettingsResult FlushLocked();
+    bool HasPendingLocked() const { return !m_pending.empty() || !m_rewrittenKeys.empty(); }
+    void NoteRewrite(const QStringList& key);
     // Unchanged (nothing parsed) when the file holds the bytes last read or written.
     DiskRead ReadDisk() const;
     bool SetAside(const DiskRead& read, SetAsideMoment moment);
@@ -154,6 +156,10 @@ private:
     mutable std::mutex m_mutex;
     CSettingsTree m_tree;
     std::vector<Change> m_pending;
+    // Keys that had a value set to what it already held (an exit saves every section again): the
+    // text stays, so nothing is noted per value. Should another program have written the file
+    // meanwhile, the values these keys hold are written over its file as the changes are.
+    std::vector<QStringList> m_rewrittenKeys;
     int m_openHandles = 0;
     // The file's bytes when m_tree less the pending changes was last what it holds, and its stamp
     // then. A settled stamp that stat still gives means the same bytes without reading them: any

@@ -85,6 +85,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
+    void ResetFile() const
+    {
+        QFile::remove(FilePath());
+    }
     QStringList AsideFiles() const
     {
         return QDir(QFileInfo(FilePath()).absolutePath()).entryList({QStringLiteral("settings.damaged-*")}, QDir::Files);
@@ -832,6 +836,44 @@ TEST_F(SettingsStoreTest, ABatchThatChangesNothingLeavesTheFileAsItIs)
     QByteArray expected = written;
     expected.replace("\"Rect\"=dword:00000001", "\"Rect\"=dword:00000002");
     EXPECT_EQ(FileBytes(), expected) << "only the changed value's line differs";
+}
+
+// Values written again as they were still win over what another program wrote since, as any
+// write does: a section deleted meanwhile (the cleaner) comes back whole, a value changed
+// meanwhile gets this program's again.
+TEST_F(SettingsStoreTest, ValuesWrittenAgainAsTheyWereStillWinOverAnotherProgram)
+{
+    const struct
+    {
+        const char* what;
+        bool deleteSection; // else the other program changes one value
+    } cases[] = {{"the section deleted meanwhile", true}, {"a value changed meanwhile", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFile();
+        auto store = NewStore();
+        Put(store, QStringLiteral("Section"), QStringLiteral("a"), CSettingsValue::Number(1));
+        Put(store, QStringLiteral("Section"), QStringLiteral("b"), CSettingsValue::Number(2));
+        {
+            CSettingsBatch batch(store); // the exit's batch: the file is read as it begins
+            {
+                auto other = NewStore();
+                CSettingsKey root = CSettingsKey::CurrentUser(other);
+                if (c.deleteSection)
+                    ASSERT_EQ(root.DeleteTree(QStringLiteral("Section")), SettingsResult::Ok);
+                else
+                    Put(other, QStringLiteral("Section"), QStringLiteral("a"), CSettingsValue::Number(9));
+            }
+            Put(store, QStringLiteral("Section"), QStringLiteral("a"), CSettingsValue::Number(1));
+            Put(store, QStringLiteral("Section"), QStringLiteral("b"), CSettingsValue::Number(2));
+        }
+        auto reread = NewStore();
+        for (const auto& [name, number] : {std::pair{"a", 1u}, std::pair{"b", 2u}}) {
+            CSettingsValue value;
+            ASSERT_EQ(Get(reread, QStringLiteral("Section"), QString::fromLatin1(name), value), SettingsResult::Ok) << name;
+            EXPECT_EQ(value.ToNumber(), number) << name;
+        }
+    }
 }
 
 // A settings path that cannot be moved aside (a folder) is said on stderr once in a run, however

@@ -355,7 +355,8 @@ TEST_F(StartupTest, ASignalQuitTellsUnwritableSettingsOnStderrAndAtTheNextStart)
 }
 
 // Counts the times a file is put in place in its folder (an atomic write renames its temporary
-// file over the target).
+// file over the target). The renames' other halves are watched too: the kernel merges identical
+// events in a row, and each temporary file has a name of its own.
 class FileReplacements
 {
 public:
@@ -363,7 +364,8 @@ public:
     {
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd >= 0)
-            inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), IN_MOVED_TO);
+            inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              IN_MOVED_FROM | IN_MOVED_TO);
     }
     ~FileReplacements()
     {
@@ -385,7 +387,7 @@ public:
                 return count;
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && m_name == event->name)
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
                     ++count;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
