@@ -12,7 +12,9 @@
 #include <QLockFile>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <ctime>
 
 #include <sys/stat.h>
@@ -115,7 +117,7 @@ void CSettingsStore::SetLockTimeout(int milliseconds)
 bool CSettingsStore::HasPendingChanges() const
 {
     std::lock_guard guard(m_mutex);
-    return !m_pending.empty();
+    return HasPendingLocked();
 }
 
 SettingsResult CSettingsStore::Flush()
@@ -297,9 +299,11 @@ bool CSettingsStore::SetAside(const DiskRead& read, SetAsideMoment moment)
             return true;
         }
     }
-    qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2) and "
-                                           "could not be moved aside; it is left as it is and not written.")
-                                .arg(m_filePath, read.reason);
+    // Said once in a run: each later write finds it the same, and the notice tells the user.
+    if (!std::exchange(m_setAsideFailureSaid, true))
+        qWarning().noquote() << QStringLiteral("Strovander: the settings file %1 could not be read (%2) and "
+                                               "could not be moved aside; it is left as it is and not written.")
+                                    .arg(m_filePath, read.reason);
     return false;
 }
 
@@ -367,7 +371,7 @@ void CSettingsStore::Replay(CSettingsTree& tree, const Change& change)
 
 SettingsResult CSettingsStore::FlushLocked()
 {
-    if (m_pending.empty())
+    if (!HasPendingLocked())
         return SettingsResult::Ok;
 
     const QFileInfo info(m_filePath);
@@ -403,7 +407,24 @@ SettingsResult CSettingsStore::FlushLocked()
     } else if (read.state == DiskState::Unchanged) {
         // Nobody wrote since: the tree in memory is the file with the pending changes.
         text = m_tree.ToText();
+        if (text == m_diskText) {
+            // The changes gave back what the file holds (an exit writes every section again).
+            m_writeFailureNotice.clear();
+            m_writeFailureTold = false;
+            m_pending.clear();
+            m_rewrittenKeys.clear();
+            return SettingsResult::Ok;
+        }
     } else {
+        // What this program wrote again, as it holds it now; then its changes in their order.
+        for (const QStringList& path : m_rewrittenKeys) {
+            const CSettingsTree::Node* held = m_tree.Find(path);
+            CSettingsTree::Node* node = held ? read.tree.Create(path) : nullptr;
+            if (node) {
+                for (const auto& [name, value] : held->Values())
+                    node->SetValue(name, value);
+            }
+        }
         for (const Change& change : m_pending)
             Replay(read.tree, change);
         text = read.tree.ToText();
@@ -427,6 +448,7 @@ SettingsResult CSettingsStore::FlushLocked()
     m_diskTextKnown = true;
     m_diskStampSettled = false; // just written: the next read compares the bytes
     m_pending.clear();
+    m_rewrittenKeys.clear();
     return SettingsResult::Ok;
 }
 
@@ -466,7 +488,7 @@ SettingsResult CSettingsStore::OpenHandle(const QStringList& parent, const QStri
 
 void CSettingsStore::BeginRootOperation()
 {
-    if (m_openHandles == 0 && m_pending.empty())
+    if (m_openHandles == 0 && !HasPendingLocked())
         ReloadLocked();
 }
 
@@ -506,10 +528,29 @@ SettingsResult CSettingsStore::SetValue(const QStringList& key, const QString& n
     CSettingsTree::Node* node = m_tree.Find(key);
     if (!node)
         return SettingsResult::KeyDeleted;
-    node->SetValue(name, value);
-    m_pending.push_back({Change::Kind::SetValue, key, name, value});
+    if (const CSettingsValue* held = node->FindValue(name); held && *held == value) {
+        NoteRewrite(key);
+    } else {
+        node->SetValue(name, value);
+        m_pending.push_back({Change::Kind::SetValue, key, name, value});
+    }
     EndRootOperation();
     return SettingsResult::Ok;
+}
+
+void CSettingsStore::NoteRewrite(const QStringList& key)
+{
+    // A section's values come one after the other: the last key noted is nearly always this one.
+    const auto same = [&key](const QStringList& noted) {
+        if (noted.size() != key.size())
+            return false;
+        for (qsizetype i = 0; i < key.size(); ++i)
+            if (QString::compare(noted.at(i), key.at(i), Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    };
+    if (std::find_if(m_rewrittenKeys.rbegin(), m_rewrittenKeys.rend(), same) == m_rewrittenKeys.rend())
+        m_rewrittenKeys.push_back(key);
 }
 
 SettingsResult CSettingsStore::DeleteValue(const QStringList& key, const QString& name)

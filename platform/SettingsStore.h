@@ -22,7 +22,9 @@
 // - Reading and writing cost what the file holds, once: the bytes last read or written are kept, and
 //   while the file still holds them it is neither parsed again nor merged, however many batches the
 //   program runs (a start or an exit runs dozens). A file last written seconds before it was read is
-//   not even read again while stat gives it the same stamp.
+//   not even read again while stat gives it the same stamp. A write makes again only the text of
+//   the keys that changed (CSettingsTree keeps the rest), and a batch that leaves the file's text as
+//   it is does not write it at all.
 // - A write is flushed and synced before it replaces the file (WriteFileAtomically): a full disk
 //   or a file-size limit leaves the previous file and keeps the changes pending. A write that fails
 //   (the file, its folder or its lock cannot be written) also keeps a notice for the user, once: a
@@ -137,6 +139,8 @@ private:
     void EndRootOperation();
     void ReloadLocked();
     SettingsResult FlushLocked();
+    bool HasPendingLocked() const { return !m_pending.empty() || !m_rewrittenKeys.empty(); }
+    void NoteRewrite(const QStringList& key);
     // Unchanged (nothing parsed) when the file holds the bytes last read or written.
     DiskRead ReadDisk() const;
     bool SetAside(const DiskRead& read, SetAsideMoment moment);
@@ -152,6 +156,10 @@ private:
     mutable std::mutex m_mutex;
     CSettingsTree m_tree;
     std::vector<Change> m_pending;
+    // Keys that had a value set to what it already held (an exit saves every section again): the
+    // text stays, so nothing is noted per value. Should another program have written the file
+    // meanwhile, the values these keys hold are written over its file as the changes are.
+    std::vector<QStringList> m_rewrittenKeys;
     int m_openHandles = 0;
     // The file's bytes when m_tree less the pending changes was last what it holds, and its stamp
     // then. A settled stamp that stat still gives means the same bytes without reading them: any
@@ -164,4 +172,6 @@ private:
     QString m_writeFailureNotice; // not yet handed out
     bool m_writeFailureTold = false; // handed out, and no write has succeeded since
     bool m_keptNoticesTaken = false; // the notices of an earlier run were looked for
+    // A file that could not be moved aside was said on stderr: every later write would find it so.
+    bool m_setAsideFailureSaid = false;
 };

@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -232,16 +233,74 @@ QString FormatValueData(const CSettingsValue& value)
     return {};
 }
 
-void WriteKey(const CSettingsTree::Node& node, const QString& path, QString& out)
+// The lines of one key: "[path]", its values, a blank line.
+QByteArray KeyText(const CSettingsTree::Node& node, const QString& path)
 {
-    out += u'[' + path + QLatin1String("]\n");
+    QString out = u'[' + path + QLatin1String("]\n");
     for (const auto& [name, value] : node.Values())
         out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
     out += u'\n';
-    for (const auto& entry : node.subKeys) {
-        const QString name = EscapeKeyName(entry.second->name);
-        WriteKey(*entry.second, path.isEmpty() ? name : path + QChar(kSeparator) + name, out);
+    return out.toUtf8();
+}
+
+bool IsLowerHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+
+// Whether quoted (a text in quotes, nothing around it) is exactly what QuoteText writes for
+// decoded, the text it was read as.
+bool IsWrittenQuoted(QStringView quoted, const QString& decoded)
+{
+    if (quoted.size() < 2 || quoted.front() != u'"' || quoted.back() != u'"')
+        return false;
+    const QStringView inner = quoted.mid(1, quoted.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const char16_t c = inner.at(i).unicode();
+        if (c == u'\\') {
+            if (i + 1 >= inner.size())
+                return false;
+            const char16_t next = inner.at(i + 1).unicode();
+            if (next == u'u') // rare: let the writer say which characters it escapes
+                return QuoteText(decoded) == quoted;
+            if (next != u'"' && next != u'\\' && next != u'n' && next != u'r' && next != u't')
+                return false;
+            ++i;
+            continue;
+        }
+        if (c == u'"' || NeedsEscape(inner, i))
+            return false;
     }
+    return true;
+}
+
+// Whether the data after "=" is exactly what FormatValueData writes for value.
+bool IsWrittenData(QStringView data, const CSettingsValue& value)
+{
+    switch (value.Type()) {
+    case SettingsType::Number:
+        if (data.size() != 14 || !data.startsWith(QLatin1String("dword:")))
+            return false;
+        for (qsizetype i = 6; i < data.size(); ++i)
+            if (!IsLowerHexDigit(data.at(i)))
+                return false;
+        return true;
+    case SettingsType::Binary: {
+        if (!data.startsWith(QLatin1String("hex:")))
+            return false;
+        const QStringView items = data.mid(4);
+        const qsizetype bytes = value.ToBinary().size();
+        if (items.size() != (bytes == 0 ? 0 : 3 * bytes - 1))
+            return false;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (i % 3 == 2 ? items.at(i) != u',' : !IsLowerHexDigit(items.at(i)))
+                return false;
+        return true;
+    }
+    case SettingsType::String:
+        return IsWrittenQuoted(data, value.ToString());
+    }
+    return false;
 }
 
 } // namespace
@@ -331,11 +390,15 @@ const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) c
 void CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
 {
     if (const std::size_t index = FindIndex(valueName); index != kNone) {
+        if (m_values[index].second == value)
+            return; // the key's text stays as it is
         m_values[index].second = value;
+        m_textKnown = false;
         return;
     }
     m_values.emplace_back(valueName, value);
     IndexValue(m_values.size() - 1);
+    m_textKnown = false;
 }
 
 bool CSettingsTree::Node::RemoveValue(const QString& valueName)
@@ -345,6 +408,7 @@ bool CSettingsTree::Node::RemoveValue(const QString& valueName)
         return false;
     m_values.erase(m_values.begin() + std::ptrdiff_t(index));
     Reindex(m_slots.size());
+    m_textKnown = false;
     return true;
 }
 
@@ -410,18 +474,33 @@ bool CSettingsTree::Remove(const QStringList& path)
     return parent && parent->subKeys.erase(path.back()) > 0;
 }
 
+void CSettingsTree::AppendKeyText(const Node& node, const QString& path, QByteArray& out)
+{
+    if (!node.m_textKnown) {
+        node.m_text = KeyText(node, path);
+        node.m_textKnown = true;
+    }
+    out += node.m_text;
+    for (const auto& entry : node.subKeys) {
+        const QString name = EscapeKeyName(entry.second->name);
+        AppendKeyText(*entry.second, path.isEmpty() ? name : path + QChar(kSeparator) + name, out);
+    }
+}
+
 QByteArray CSettingsTree::ToText() const
 {
-    QString out = QStringLiteral("; Strovander settings\n\n");
+    QByteArray out = "; Strovander settings\n\n";
+    // The root's own line only when it holds values.
     if (!m_root->Values().empty()) {
-        out += QLatin1String("[]\n");
-        for (const auto& [name, value] : m_root->Values())
-            out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
-        out += u'\n';
+        if (!m_root->m_textKnown) {
+            m_root->m_text = KeyText(*m_root, QString());
+            m_root->m_textKnown = true;
+        }
+        out += m_root->m_text;
     }
     for (const auto& entry : m_root->subKeys)
-        WriteKey(*entry.second, EscapeKeyName(entry.second->name), out);
-    return out.toUtf8();
+        AppendKeyText(*entry.second, EscapeKeyName(entry.second->name), out);
+    return out;
 }
 
 bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* error)
@@ -439,19 +518,52 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
 
     CSettingsTree result;
     Node* current = nullptr;
+    // The lines of the key being read, while they are still exactly what ToText would write for it:
+    // they become its kept text when the key ends (a key line, or a blank line after its values).
+    struct KeyLines
+    {
+        Node* node = nullptr;
+        qsizetype start = 0; // of its key line in all
+        qsizetype end = 0;   // after the last line's line break
+        std::size_t values = 0;
+        bool written = false; // every line so far as ToText writes it
+    } open;
+    std::unordered_set<const Node*> seen; // the keys whose key line came already
+    const auto endKeyLines = [&] {
+        if (open.node && open.written && open.node->m_values.size() == open.values) {
+            open.node->m_text = (QStringView(all).mid(open.start, open.end - open.start).toUtf8() + '\n');
+            open.node->m_textKnown = true;
+        }
+        open = KeyLines();
+    };
     qsizetype lineNumber = 0;
-    for (QStringView line : QStringView(all).split(u'\n')) {
+    for (qsizetype lineStart = 0; lineStart <= all.size();) {
+        qsizetype lineEnd = all.indexOf(u'\n', lineStart);
+        const bool terminated = lineEnd >= 0;
+        if (!terminated)
+            lineEnd = all.size();
+        QStringView line = QStringView(all).mid(lineStart, lineEnd - lineStart);
+        const qsizetype thisStart = lineStart;
+        const qsizetype nextStart = lineEnd + 1;
+        lineStart = nextStart;
         ++lineNumber;
+        const bool bare = terminated && !line.endsWith(u'\r'); // a line as ToText ends it
         if (line.endsWith(u'\r'))
             line.chop(1);
         qsizetype start = 0;
         while (start < line.size() && (line.at(start) == u' ' || line.at(start) == u'\t'))
             ++start;
+        const bool indented = start > 0;
         line = line.mid(start);
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) {
+            if (open.node) // the key's lines end here; more values of it would not follow them
+                endKeyLines();
             continue;
+        }
 
         if (line.startsWith(u'[')) {
+            endKeyLines();
+            bool written = bare && !indented && !line.endsWith(u' ') && !line.endsWith(u'\t');
             while (line.endsWith(u' ') || line.endsWith(u'\t'))
                 line.chop(1);
             if (line.size() < 2 || !line.endsWith(u']'))
@@ -463,12 +575,30 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
                     QString name;
                     if (!UnescapeKeyName(part, name) || !IsValidKeyName(name))
                         return fail(lineNumber, QStringLiteral("invalid key name"));
+                    written = written && EscapeKeyName(name) == part;
                     path.append(name);
                 }
             }
             current = result.Create(path);
             if (!current)
                 return fail(lineNumber, QStringLiteral("keys nested too deeply"));
+            // ToText spells each name as the key was created, and gives each key one key line.
+            if (written) {
+                const Node* node = &result.Root();
+                for (const QString& name : path) {
+                    node = node->SubKey(name);
+                    written = written && node->name == name;
+                }
+            }
+            if (!seen.insert(current).second) {
+                current->m_textKnown = false;
+                written = false;
+            }
+            open.node = current;
+            open.start = thisStart;
+            open.end = nextStart;
+            open.values = current->m_values.size();
+            open.written = written;
             continue;
         }
 
@@ -480,13 +610,24 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
             if (!ParseQuoted(line, pos, name) || pos >= line.size() || line.at(pos) != u'=')
                 return fail(lineNumber, QStringLiteral("invalid value name"));
             CSettingsValue value;
-            if (!ParseValueData(line.mid(pos + 1), value))
+            const QStringView data = line.mid(pos + 1);
+            if (!ParseValueData(data, value))
                 return fail(lineNumber, QStringLiteral("invalid value"));
             current->SetValue(name, value);
+            if (open.node != current) {
+                // A value after a blank line or a comment: the key's text is made when it is written.
+                current->m_textKnown = false;
+                continue;
+            }
+            open.written = open.written && bare && !indented && IsWrittenQuoted(line.left(pos), name)
+                           && IsWrittenData(data, value);
+            ++open.values;
+            open.end = nextStart;
             continue;
         }
         return fail(lineNumber, QStringLiteral("unrecognised line"));
     }
+    endKeyLines();
     tree = std::move(result);
     return true;
 }

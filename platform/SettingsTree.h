@@ -4,6 +4,11 @@
 // Keys exist on their own, with or without values. Key and value names compare without case, as the
 // registry's do, and keep the spelling they were created with. Subkeys are kept in name order, values
 // in the order they were first set.
+//
+// A write of the text costs what changed since the last one: each key keeps the text of its own
+// lines (from the file it was read from, when they are exactly what ToText writes, or from the
+// last ToText) until one of its values changes, so that the text of a large key that nobody
+// touched is copied, not written again. Setting a value to what it holds changes nothing.
 #include "platform/SettingsValue.h"
 
 #include <QByteArrayView>
@@ -48,8 +53,12 @@ public:
         void SetValue(const QString& valueName, const CSettingsValue& value);
         // Costs every value of the key: the ones after it move up and all are indexed again.
         bool RemoveValue(const QString& valueName);
+        // The key's own lines as the next ToText gives them (its key line, its values, a blank
+        // line), when they are kept; null when that write makes them again.
+        const QByteArray* KeptText() const { return m_textKnown ? &m_text : nullptr; }
 
     private:
+        friend class CSettingsTree;
         static constexpr std::size_t kNone = ~std::size_t(0);
         std::size_t FindIndex(QStringView valueName) const;
         void IndexValue(std::size_t index);
@@ -60,6 +69,10 @@ public:
         // hash of the name with its letter case folded: no allocation per value, so that a key of
         // hundreds of thousands of values costs little more memory than the values themselves.
         std::vector<std::uint32_t> m_slots;
+        // The key's own lines in the file form (its key line, its values, the blank line after them),
+        // as UTF-8, while m_textKnown: kept until a value changes.
+        mutable QByteArray m_text;
+        mutable bool m_textKnown = false;
     };
 
     CSettingsTree();
@@ -91,5 +104,8 @@ public:
     static bool FromText(QByteArrayView text, CSettingsTree& tree, QString* error = nullptr);
 
 private:
+    // The node's lines, then those of its subkeys, in the file form.
+    static void AppendKeyText(const Node& node, const QString& path, QByteArray& out);
+
     std::unique_ptr<Node> m_root;
 };

@@ -30,6 +30,7 @@
 #include "model/settings/SettingsSections.h"
 #include "model/sources/DraggedItems.h"
 #include "model/sources/TmlImporter.h"
+#include "platform/SettingsBatch.h"
 #include "platform/UiServices.h"
 #include "playback/BoardPresent.h"
 #include "playback/PlayMap.h"
@@ -575,6 +576,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_exitBatch = std::make_unique<CSettingsBatch>();
     SaveBarStates();
     OnDestroy();
     event->accept();

@@ -20,6 +20,9 @@
 // or when it does not fit the work area, the window takes 19/20 of the work area, centred), the
 // Project Viewer bar's dock state (written when the window closes) and the clip collection bar's
 // settings (likewise). "Frame Params" and the window rectangle are written when the window goes.
+// From a close that goes ahead until the frame is destroyed (with the document, inside the
+// application's own batch) the settings store holds what they save, so that the whole exit writes
+// the settings file once.
 // A bar stored as floating comes up, raised, once the window is on screen; the bars' menu ticks
 // say whether the bar is on screen.
 #include "model/commands/CommandIds.h"
@@ -48,6 +51,7 @@ class CSettings_AppearancePage;
 class CSettings_GeneralPage;
 class CSettings_ProjectPage;
 class CProjectViewerBar;
+class CSettingsBatch;
 class CShellIcons;
 class CShortCutDispatcher;
 class CStrovanderDoc;
@@ -231,4 +235,7 @@ private:
     bool m_initialUpdateDone = false;
     bool m_destroyed = false;
     bool m_updatingMinimum = false;
+    // From an accepted close until the frame goes: its saves and the document's reach the file in
+    // one write. Last, so that it goes after everything the destructor saves.
+    std::unique_ptr<CSettingsBatch> m_exitBatch;
 };

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -82,6 +84,10 @@ protected:
         QFile file(FilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
+    }
+    void ResetFile() const
+    {
+        QFile::remove(FilePath());
     }
     QStringList AsideFiles() const
     {
@@ -784,6 +790,111 @@ TEST_F(SettingsStoreTest, AHeldLockMakesAWriterGiveUpWithoutWriting)
     EXPECT_EQ(store->Flush(), SettingsResult::Ok);
     CSettingsKey key;
     EXPECT_EQ(key.Open(CSettingsKey::CurrentUser(NewStore()), QStringLiteral("New")), SettingsResult::Ok);
+}
+
+// What stat tells of the file: a write replaces it by another file.
+struct FileIdentity
+{
+    ino_t inode = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// An exit writes every section again, most of them as they were: a batch that leaves the file's
+// text as it is does not write it, and one that changes a value writes it as before.
+TEST_F(SettingsStoreTest, ABatchThatChangesNothingLeavesTheFileAsItIs)
+{
+    auto store = NewStore();
+    const auto putAll = [&](quint32 last) {
+        CSettingsBatch batch(store);
+        Put(store, QStringLiteral("Table"), QStringLiteral("Counter"), CSettingsValue::Number(3));
+        for (int i = 0; i < 3; ++i)
+            Put(store, QStringLiteral("Table"), QStringLiteral("Record_%1").arg(i), CSettingsValue::Binary(QByteArray(20, char(i))));
+        Put(store, QStringLiteral("Window"), QStringLiteral("Rect"), CSettingsValue::Number(last));
+    };
+    putAll(1);
+    const QByteArray written = FileBytes();
+    const FileIdentity before = IdentityOf(FilePath());
+    ASSERT_NE(before.inode, ino_t(0));
+
+    putAll(1);
+    EXPECT_FALSE(store->HasPendingChanges());
+    EXPECT_EQ(IdentityOf(FilePath()), before) << "the same values again: the file is not written";
+    EXPECT_EQ(FileBytes(), written);
+
+    putAll(2);
+    EXPECT_FALSE(store->HasPendingChanges());
+    EXPECT_NE(IdentityOf(FilePath()).inode, before.inode) << "a changed value is written";
+    QByteArray expected = written;
+    expected.replace("\"Rect\"=dword:00000001", "\"Rect\"=dword:00000002");
+    EXPECT_EQ(FileBytes(), expected) << "only the changed value's line differs";
+}
+
+// Values written again as they were still win over what another program wrote since, as any
+// write does: a section deleted meanwhile (the cleaner) comes back whole, a value changed
+// meanwhile gets this program's again.
+TEST_F(SettingsStoreTest, ValuesWrittenAgainAsTheyWereStillWinOverAnotherProgram)
+{
+    const struct
+    {
+        const char* what;
+        bool deleteSection; // else the other program changes one value
+    } cases[] = {{"the section deleted meanwhile", true}, {"a value changed meanwhile", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFile();
+        auto store = NewStore();
+        Put(store, QStringLiteral("Section"), QStringLiteral("a"), CSettingsValue::Number(1));
+        Put(store, QStringLiteral("Section"), QStringLiteral("b"), CSettingsValue::Number(2));
+        {
+            CSettingsBatch batch(store); // the exit's batch: the file is read as it begins
+            {
+                auto other = NewStore();
+                CSettingsKey root = CSettingsKey::CurrentUser(other);
+                if (c.deleteSection)
+                    ASSERT_EQ(root.DeleteTree(QStringLiteral("Section")), SettingsResult::Ok);
+                else
+                    Put(other, QStringLiteral("Section"), QStringLiteral("a"), CSettingsValue::Number(9));
+            }
+            Put(store, QStringLiteral("Section"), QStringLiteral("a"), CSettingsValue::Number(1));
+            Put(store, QStringLiteral("Section"), QStringLiteral("b"), CSettingsValue::Number(2));
+        }
+        auto reread = NewStore();
+        for (const auto& [name, number] : {std::pair{"a", 1u}, std::pair{"b", 2u}}) {
+            CSettingsValue value;
+            ASSERT_EQ(Get(reread, QStringLiteral("Section"), QString::fromLatin1(name), value), SettingsResult::Ok) << name;
+            EXPECT_EQ(value.ToNumber(), number) << name;
+        }
+    }
+}
+
+// A settings path that cannot be moved aside (a folder) is said on stderr once in a run, however
+// many writes find it so; the user is told once, as before.
+TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeMovedAsideIsSaidOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(FilePath()));
+    WarningCapture warnings;
+    auto store = NewStore();
+    for (int write = 0; write < 5; ++write) {
+        CSettingsKey key;
+        ASSERT_EQ(key.Create(CSettingsKey::CurrentUser(store), QStringLiteral("Mine")), SettingsResult::Ok);
+        ASSERT_EQ(key.SetValue(QStringLiteral("v"), CSettingsValue::Number(quint32(write))), SettingsResult::Ok);
+        EXPECT_EQ(key.Close(), SettingsResult::WriteFailed) << "a folder is never replaced";
+    }
+    const qsizetype said = std::count_if(warnings.Messages().begin(), warnings.Messages().end(), [](const QString& text) {
+        return text.contains(QStringLiteral("could not be moved aside"));
+    });
+    EXPECT_EQ(said, 1) << warnings.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(store->TakeNotices().size(), 1) << "the user is told once";
+    EXPECT_TRUE(QFileInfo(FilePath()).isDir());
 }
 
 TEST_F(SettingsStoreTest, ProcessStoreFollowsTheChosenFile)

@@ -195,4 +195,118 @@ TEST(SettingsTreeTest, ValuesAreFoundByNameWhateverWasSetAndRemovedBefore)
     EXPECT_EQ(key->FindValue(QStringLiteral("SHORTCUT_0"))->ToNumber(), 7u);
 }
 
+// The same keys and values in a tree that was never read from a file: its text is made afresh.
+void CopyKey(const CSettingsTree::Node& from, const QStringList& path, CSettingsTree& to)
+{
+    CSettingsTree::Node* node = to.Create(path);
+    for (const auto& [name, value] : from.Values())
+        node->SetValue(name, value);
+    for (const auto& entry : from.subKeys)
+        CopyKey(*entry.second, path + QStringList{entry.second->name}, to);
+}
+
+QByteArray FreshText(const CSettingsTree& tree)
+{
+    CSettingsTree copy;
+    CopyKey(tree.Root(), {}, copy);
+    return copy.ToText();
+}
+
+const CSettingsTree::Node& KeyAt(const CSettingsTree& tree, const QStringList& path)
+{
+    const CSettingsTree::Node* node = tree.Find(path);
+    EXPECT_NE(node, nullptr) << path.join(u'\\').toStdString();
+    static const CSettingsTree::Node none;
+    return node ? *node : none;
+}
+
+// A write costs what changed: a key read from a file keeps its lines as they were read while they
+// are exactly what the writer makes of it, and until one of its values changes; setting a value to
+// what it holds changes nothing.
+TEST(SettingsTreeTest, AKeyKeepsItsLinesUntilOneOfItsValuesChanges)
+{
+    CSettingsTree built;
+    built.Root().SetValue(QStringLiteral("Top"), CSettingsValue::Number(1));
+    CSettingsTree::Node* table = built.Create({"Software", "ShortCutTable"});
+    for (int i = 0; i < 50; ++i)
+        table->SetValue(QStringLiteral("ShortCut_%1").arg(i), CSettingsValue::Binary(QByteArray(20, char(i))));
+    built.Create({"Software", "Window"})->SetValue(QStringLiteral("Rect"), CSettingsValue::String(QStringLiteral("a\tb\"c\\")));
+    const QByteArray text = built.ToText();
+
+    CSettingsTree tree;
+    ASSERT_TRUE(CSettingsTree::FromText(text, tree));
+    const QStringList tablePath{"Software", "ShortCutTable"};
+    const QStringList windowPath{"Software", "Window"};
+    for (const QStringList& path : {QStringList(), QStringList{"Software"}, tablePath, windowPath}) {
+        SCOPED_TRACE(path.join(u'\\').toStdString());
+        ASSERT_NE(KeyAt(tree, path).KeptText(), nullptr) << "lines as the writer makes them are kept as read";
+        EXPECT_TRUE(text.contains(*KeyAt(tree, path).KeptText()));
+    }
+    EXPECT_EQ(tree.ToText(), text);
+
+    // The exit writes every shortcut again, as it holds it.
+    CSettingsTree::Node* readTable = tree.Find(tablePath);
+    for (int i = 0; i < 50; ++i)
+        readTable->SetValue(QStringLiteral("shortcut_%1").arg(i), CSettingsValue::Binary(QByteArray(20, char(i))));
+    EXPECT_NE(readTable->KeptText(), nullptr) << "a value set to what it holds leaves the key's lines";
+
+    tree.Find(windowPath)->SetValue(QStringLiteral("Rect"), CSettingsValue::Number(7));
+    EXPECT_EQ(KeyAt(tree, windowPath).KeptText(), nullptr) << "a changed value makes the key's lines again";
+    EXPECT_NE(readTable->KeptText(), nullptr) << "the other keys keep theirs";
+    const QByteArray changed = tree.ToText();
+    EXPECT_EQ(changed, FreshText(tree)) << "the kept lines are what the writer makes";
+    ASSERT_NE(KeyAt(tree, windowPath).KeptText(), nullptr) << "a write keeps what it made";
+    EXPECT_EQ(*KeyAt(tree, windowPath).KeptText(), QByteArray("[Software\\Window]\n\"Rect\"=dword:00000007\n\n"));
+
+    readTable->RemoveValue(QStringLiteral("ShortCut_3"));
+    EXPECT_EQ(readTable->KeptText(), nullptr) << "a removed value makes the key's lines again";
+    readTable->SetValue(QStringLiteral("New"), CSettingsValue::Number(3));
+    EXPECT_EQ(tree.ToText(), FreshText(tree));
+}
+
+// Lines that read well but are not what the writer makes (written by hand, or by an older
+// program) are not kept: the next write gives the key's lines in the writer's form, and the other
+// keys keep theirs.
+TEST(SettingsTreeTest, LinesNotAsTheWriterMakesThemAreMadeAgain)
+{
+    const QByteArray other = "[Other]\n\"o\"=dword:00000007\n\n";
+    const struct
+    {
+        const char* what;
+        QByteArray key; // the lines of the key K
+        bool kept;
+    } cases[] = {
+        {"as the writer makes them", "[K]\n\"v\"=hex:ab,cd\n\"s\"=\"x\\\"y\\\\z\\n\"\n\n", true},
+        {"an escape the writer makes", "[K]\n\"v\"=\"\\u0001 \\ud800\"\n\n", true},
+        {"empty binary", "[K]\n\"v\"=hex:\n\n", true},
+        {"no blank line after the values", "[K]\n\"v\"=dword:00000001\n", true},
+        {"upper-case hex digits", "[K]\n\"v\"=hex:AB,cd\n\n", false},
+        {"a blank after a comma", "[K]\n\"v\"=hex:ab, cd\n\n", false},
+        {"a short number", "[K]\n\"v\"=dword:a\n\n", false},
+        {"upper-case number", "[K]\n\"v\"=dword:0000000A\n\n", false},
+        {"carriage returns", "[K]\r\n\"v\"=dword:00000001\r\n\r\n", false},
+        {"an indented value", "[K]\n  \"v\"=dword:00000001\n\n", false},
+        {"a blank after the key line", "[K] \n\"v\"=dword:00000001\n\n", false},
+        {"a blank after a value", "[K]\n\"v\"=dword:00000001 \n\n", false},
+        {"a value named twice", "[K]\n\"v\"=dword:00000001\n\"V\"=dword:00000002\n\n", false},
+        {"the same value twice", "[K]\n\"v\"=dword:00000001\n\"v\"=dword:00000001\n\n", false},
+        {"a comment between values", "[K]\n\"a\"=dword:00000001\n; note\n\"b\"=dword:00000002\n\n", false},
+        {"a needless escape", "[K]\n\"v\"=\"\\u0041\"\n\n", false},
+        {"an escaped pair of surrogates", "[K]\n\"v\"=\"\\ud83d\\ude00\"\n\n", false},
+        {"a tab in a text", "[K]\n\"v\"=\"a\tb\"\n\n", false},
+        {"an escaped key name", "[%u004b]\n\"v\"=dword:00000001\n\n", false},
+        {"the key spelled unlike its first line", "[K\\Sub]\n\n[k]\n\"v\"=dword:00000001\n\n", false},
+        {"two key lines for one key", "[K]\n\"a\"=dword:00000001\n\n[Zed]\n\n[K]\n\"b\"=dword:00000002\n\n", false},
+        {"no line break at the end", "[K]\n\"v\"=dword:00000001", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettingsTree tree;
+        ASSERT_TRUE(CSettingsTree::FromText(other + c.key, tree));
+        EXPECT_NE(KeyAt(tree, {"Other"}).KeptText(), nullptr) << "a key as the writer makes it is kept";
+        EXPECT_EQ(KeyAt(tree, {"K"}).KeptText() != nullptr, c.kept);
+        EXPECT_EQ(tree.ToText(), FreshText(tree)) << "the file is written as the writer makes it";
+    }
+}
+
 } // namespace

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -351,6 +352,81 @@ TEST_F(StartupTest, ASignalQuitTellsUnwritableSettingsOnStderrAndAtTheNextStart)
         CEditorRun after;
         EXPECT_TRUE(ui.Messages().empty()) << "the start after has nothing to tell";
     }
+}
+
+// Counts the times a file is put in place in its folder (an atomic write renames its temporary
+// file over the target). The renames' other halves are watched too: the kernel merges identical
+// events in a row, and each temporary file has a name of its own.
+class FileReplacements
+{
+public:
+    explicit FileReplacements(const QString& path) : m_name(QFileInfo(path).fileName().toLocal8Bit())
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    ~FileReplacements()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileReplacements(const FileReplacements&) = delete;
+    FileReplacements& operator=(const FileReplacements&) = delete;
+
+    bool Watching() const { return m_fd >= 0; }
+    // The replacements since the last call.
+    int Take()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return count;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
+                    ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
+// The window's close saves the bars and the window, the application's end the document's
+// sections: the settings file is written once for all of them, on a first run (every section new)
+// as on a later one that moved the window.
+TEST_F(StartupTest, AnExitWritesTheSettingsFileOnce)
+{
+    FileReplacements writes(CSettingsStore::Instance()->FilePath());
+    ASSERT_TRUE(writes.Watching());
+    const QRect work = CMainFrame::WorkArea();
+    const QRect moved(work.left() + 40, work.top() + 30, work.width() / 2 + 9, work.height() / 2 + 5);
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "a later run that moved the window" : "a first run");
+        {
+            CEditorRun run;
+            ASSERT_TRUE(run.Started());
+            EXPECT_EQ(run.App().IsFirstRun(), !later);
+            if (later) {
+                run.Frame().setGeometry(moved);
+                run.Frame().ClipCollectionBar()->hide();
+            }
+            writes.Take();
+            ASSERT_TRUE(run.End());
+        }
+        EXPECT_EQ(writes.Take(), 1) << "one write for the whole exit";
+    }
+    CEditorRun third;
+    ASSERT_TRUE(third.Started());
+    EXPECT_EQ(third.Frame().geometry(), moved) << "what the exit wrote is what the next start reads";
+    EXPECT_EQ(GetBarDockState(*third.Frame().ClipCollectionBar()), kBarHidden);
 }
 
 TEST_F(StartupTest, SecondRunRestoresWindowAndBars)
