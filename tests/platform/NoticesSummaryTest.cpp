@@ -25,10 +25,12 @@ void ExpectBounded(const QString& text, qsizetype lines)
     for (const QString& line : split)
         EXPECT_LE(line.size(), CNoticesSummary::kLineWidth) << "a line wider than the box: " << line.size();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate())
+        if (text.at(i).isHighSurrogate()) {
             EXPECT_TRUE(i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) << "a pair split at " << i;
-        if (text.at(i).isLowSurrogate())
+        }
+        if (text.at(i).isLowSurrogate()) {
             EXPECT_TRUE(i > 0 && text.at(i - 1).isHighSurrogate()) << "a pair split at " << i;
+        }
     }
 }
 
@@ -55,10 +57,11 @@ TEST(NoticesSummaryTest, ANoticeIsCutToAFewLinesOfBoundedWidth)
         SCOPED_TRACE(c.what);
         const QString shown = CNoticesSummary::Shorten(c.notice);
         ExpectBounded(shown, CNoticesSummary::kLinesPerNotice);
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(shown, c.shown);
-        else if (c.notice.size() > CNoticesSummary::kLinesPerNotice * CNoticesSummary::kLineWidth)
+        } else if (c.notice.size() > CNoticesSummary::kLinesPerNotice * CNoticesSummary::kLineWidth) {
             EXPECT_TRUE(shown.endsWith(kEllipsis)) << "a cut notice says so";
+        }
     }
     const QStringList wrapped = CNoticesSummary::Shorten(words).split(QLatin1Char('\n'));
     ASSERT_GE(wrapped.size(), 2);

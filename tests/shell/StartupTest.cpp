@@ -391,8 +391,9 @@ TEST_F(StartupTest, TheKeptNoticesOfAStartComeInOneBox)
             const QString text = ui.Messages()[0].text;
             const QStringList lines = text.split(QLatin1Char('\n'));
             EXPECT_EQ(lines.front(), QStringLiteral("At the end of the last session:"));
-            if (!c.last.isEmpty())
+            if (!c.last.isEmpty()) {
                 EXPECT_EQ(lines.back(), c.last);
+            }
             EXPECT_LE(lines.size(), 60) << "a few paragraphs";
             for (const QString& line : lines)
                 EXPECT_LE(line.size(), 100) << "no line wider than the screen";
