@@ -1,6 +1,6 @@
 #include "collection/BusyProgress.h"
 
-#include <QProgressDialog>
+#include "collection/YieldingProgressDialog.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ CBusyProgress::CBusyProgress(QWidget* parent, const QString& text, int total)
 {
     if (total < kLargeCount)
         return;
-    m_dialog = std::make_unique<QProgressDialog>(text, QString(), 0, total, parent);
+    m_dialog = std::make_unique<CYieldingProgressDialog>(text, QString(), 0, total, parent);
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setCancelButton(nullptr);
     m_dialog->setAutoClose(false);

@@ -2,7 +2,8 @@
 // Progress of a long action on the user-interface thread (a folder of thousands listed or read):
 // a dialog that appears only once the action has run for kDelayMs, shows how far it has come, and
 // goes with the object. Short actions never make one. While it shows, the window below takes no
-// input, so nothing can change what the action is building.
+// input, so nothing can change what the action is building; a box asked for meanwhile comes first
+// (collection/YieldingProgressDialog).
 #include <QString>
 
 #include <memory>

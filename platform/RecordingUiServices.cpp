@@ -14,7 +14,7 @@ CRecordingUiServices::~CRecordingUiServices()
         InstallUiServices(m_previous);
 }
 
-MsgAnswer CRecordingUiServices::MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
+MsgAnswer CRecordingUiServices::ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
 {
     MsgAnswer answer = m_defaultAnswer.value_or(DismissAnswer(buttons));
     if (!m_answers.empty()) {
@@ -32,7 +32,7 @@ MsgAnswer CRecordingUiServices::MessageBox(const QString& text, const QString& c
     return answer;
 }
 
-QStringList CRecordingUiServices::GetOpenFileNames(FileDialogRequest& request)
+QStringList CRecordingUiServices::ShowOpenFileDialog(FileDialogRequest& request)
 {
     Call call;
     call.kind = Call::Kind::GetOpenFileNames;
@@ -48,7 +48,7 @@ QStringList CRecordingUiServices::GetOpenFileNames(FileDialogRequest& request)
     return call.result;
 }
 
-QString CRecordingUiServices::GetSaveFileName(FileDialogRequest& request)
+QString CRecordingUiServices::ShowSaveFileDialog(FileDialogRequest& request)
 {
     Call call;
     call.kind = Call::Kind::GetSaveFileName;
@@ -64,7 +64,7 @@ QString CRecordingUiServices::GetSaveFileName(FileDialogRequest& request)
     return call.result.value(0);
 }
 
-QString CRecordingUiServices::GetExistingDirectory(const QString& caption, const QString& directory)
+QString CRecordingUiServices::ShowDirectoryDialog(const QString& caption, const QString& directory)
 {
     Call call;
     call.kind = Call::Kind::GetExistingDirectory;

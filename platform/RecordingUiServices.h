@@ -34,10 +34,6 @@ public:
     CRecordingUiServices(const CRecordingUiServices&) = delete;
     CRecordingUiServices& operator=(const CRecordingUiServices&) = delete;
 
-    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override;
-    QStringList GetOpenFileNames(FileDialogRequest& request) override;
-    QString GetSaveFileName(FileDialogRequest& request) override;
-    QString GetExistingDirectory(const QString& caption, const QString& directory) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
@@ -55,6 +51,12 @@ public:
     int WaitCursorDepth() const { return m_waitDepth; }
     // Forgets the calls and empties every queue.
     void Clear();
+
+protected:
+    MsgAnswer ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override;
+    QStringList ShowOpenFileDialog(FileDialogRequest& request) override;
+    QString ShowSaveFileDialog(FileDialogRequest& request) override;
+    QString ShowDirectoryDialog(const QString& caption, const QString& directory) override;
 
 private:
     struct FileAnswer

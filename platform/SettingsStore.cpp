@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/NoticesSummary.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,6 +26,32 @@ namespace {
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 // The notices kept for the next start are a few lines of text.
 constexpr qint64 kMaxNoticeFileSize = 1024 * 1024;
+// What KeepNoticesForNextStart keeps: the newest notices, each cut to a length, so that the file
+// always stays within what the reader takes (a character is at most six bytes in the file, as an
+// escape), however many notices a run could not tell.
+constexpr qsizetype kMaxKeptNotices = 64;
+constexpr qsizetype kMaxKeptNoticeLength = 2048;
+static_assert(kMaxKeptNotices * (6 * (kMaxKeptNoticeLength + 1) + 16) < kMaxNoticeFileSize);
+
+// The newest notices within the bounds; the oldest give way, for the newest say how things stand now.
+QStringList BoundKeptNotices(QStringList notices)
+{
+    if (notices.size() > kMaxKeptNotices) {
+        const qsizetype left = notices.size() - (kMaxKeptNotices - 1);
+        notices.remove(0, left);
+        notices.prepend(QStringLiteral("%1 earlier notices could not be kept.").arg(CNoticesSummary::CountText(left)));
+    }
+    for (QString& notice : notices) {
+        if (notice.size() <= kMaxKeptNoticeLength)
+            continue;
+        qsizetype length = kMaxKeptNoticeLength;
+        if (notice.at(length - 1).isHighSurrogate())
+            --length;
+        notice.truncate(length);
+        notice += QStringLiteral("\u2026");
+    }
+    return notices;
+}
 
 std::mutex g_instanceMutex;
 std::shared_ptr<CSettingsStore> g_instance;
@@ -148,7 +175,7 @@ bool CSettingsStore::KeepNoticesForNextStart(const QStringList& notices)
         if (!m_keptNoticesTaken)
             kept = ReadKeptNotices();
     }
-    kept += notices;
+    kept = BoundKeptNotices(kept + notices);
     QString reason;
     if (WriteFileAtomically(NoticeFilePath(), QJsonDocument(QJsonArray::fromStringList(kept)).toJson(), &reason))
         return true;

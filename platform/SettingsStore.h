@@ -80,8 +80,10 @@ public:
     // Notices that could not be told (the program was ended by a signal, with no window to answer)
     // are kept in a small file beside the settings file (NoticeFilePath), so that the next start
     // tells them: the first TakeNotices of a store hands them out, each introduced as of the last
-    // session, and removes the file. False when the file could not be written (the folder is
-    // read-only, the disk full): they are then lost, and the caller has said them on stderr.
+    // session, and removes the file. The file keeps the newest notices only, each cut to a length
+    // (the oldest give way, with a notice of how many), so that it always stays within what the next
+    // start reads. False when the file could not be written (the folder is read-only, the disk
+    // full): they are then lost, and the caller has said them on stderr.
     bool KeepNoticesForNextStart(const QStringList& notices);
     QString NoticeFilePath() const;
 

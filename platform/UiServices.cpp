@@ -1,5 +1,7 @@
 #include "platform/UiServices.h"
 
+#include "platform/OpenBoxes.h"
+
 #include <QCoreApplication>
 
 #include <atomic>
@@ -10,21 +12,47 @@ namespace {
 class CSilentUiServices final : public IUiServices
 {
 public:
-    MsgAnswer MessageBox(const QString&, const QString&, MsgIcon, MsgButtons buttons) override
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+
+protected:
+    MsgAnswer ShowMessageBox(const QString&, const QString&, MsgIcon, MsgButtons buttons) override
     {
         return DismissAnswer(buttons);
     }
-    QStringList GetOpenFileNames(FileDialogRequest&) override { return {}; }
-    QString GetSaveFileName(FileDialogRequest&) override { return {}; }
-    QString GetExistingDirectory(const QString&, const QString&) override { return {}; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
+    QStringList ShowOpenFileDialog(FileDialogRequest&) override { return {}; }
+    QString ShowSaveFileDialog(FileDialogRequest&) override { return {}; }
+    QString ShowDirectoryDialog(const QString&, const QString&) override { return {}; }
 };
 
 CSilentUiServices g_silent;
 std::atomic<IUiServices*> g_installed{nullptr};
 
 } // namespace
+
+MsgAnswer IUiServices::MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
+{
+    const COpenBoxes::CScope open;
+    return ShowMessageBox(text, caption, icon, buttons);
+}
+
+QStringList IUiServices::GetOpenFileNames(FileDialogRequest& request)
+{
+    const COpenBoxes::CScope open;
+    return ShowOpenFileDialog(request);
+}
+
+QString IUiServices::GetSaveFileName(FileDialogRequest& request)
+{
+    const COpenBoxes::CScope open;
+    return ShowSaveFileDialog(request);
+}
+
+QString IUiServices::GetExistingDirectory(const QString& caption, const QString& directory)
+{
+    const COpenBoxes::CScope open;
+    return ShowDirectoryDialog(caption, directory);
+}
 
 MsgAnswer DismissAnswer(MsgButtons buttons)
 {

@@ -21,19 +21,28 @@ struct FileDialogRequest
     bool multiple = false; // open dialogs: several files
 };
 
+// Each box and dialog counts as open (platform/OpenBoxes) for as long as it is up, whatever the
+// services behind it: the questions are asked here and answered by the Show functions of the
+// installed services.
 class IUiServices
 {
 public:
     virtual ~IUiServices() = default;
 
-    virtual MsgAnswer MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) = 0;
+    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons);
     // Empty list when the user cancelled.
-    virtual QStringList GetOpenFileNames(FileDialogRequest& request) = 0;
+    QStringList GetOpenFileNames(FileDialogRequest& request);
     // Empty text when the user cancelled.
-    virtual QString GetSaveFileName(FileDialogRequest& request) = 0;
-    virtual QString GetExistingDirectory(const QString& caption, const QString& directory) = 0;
+    QString GetSaveFileName(FileDialogRequest& request);
+    QString GetExistingDirectory(const QString& caption, const QString& directory);
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+
+protected:
+    virtual MsgAnswer ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) = 0;
+    virtual QStringList ShowOpenFileDialog(FileDialogRequest& request) = 0;
+    virtual QString ShowSaveFileDialog(FileDialogRequest& request) = 0;
+    virtual QString ShowDirectoryDialog(const QString& caption, const QString& directory) = 0;
 };
 
 // The answer of a box that is dismissed (Escape or its close button): Ok for a lone OK button, No for

@@ -1,11 +1,11 @@
 #include "shell/ImportProgressDialog.h"
 
-#include <QProgressDialog>
+#include "collection/YieldingProgressDialog.h"
 
 #include <algorithm>
 
 CImportProgressDialog::CImportProgressDialog(QWidget* parent, const QString& caption, const QString& label)
-    : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, 0, parent))
+    : m_dialog(std::make_unique<CYieldingProgressDialog>(label, QStringLiteral("Cancel"), 0, 0, parent))
 {
     m_dialog->setObjectName(QStringLiteral("importProgressDialog"));
     m_dialog->setWindowTitle(caption);

@@ -2,7 +2,8 @@
 // The progress of a long import the desktop way: an application-modal progress dialog with a
 // Cancel button that appears only once the import has run for kShowAfterMs and looks as if it
 // will run on. The command that runs the import owns it for the import's length; it passes on the
-// user's Cancel and knows nothing of what is imported.
+// user's Cancel and knows nothing of what is imported. A box the import asks meanwhile comes first:
+// the dialog hides, or waits to be shown, until it is answered (collection/YieldingProgressDialog).
 //
 // While it is shown, each update lets the event loop run (so that Cancel can be pressed), at most
 // every kUpdateEveryMs: an import of many small steps is not slowed by its own progress.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,6 +24,22 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon)
     case MsgIcon::Error: return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
+}
+
+// The window the user is looking at, so that a box or dialog never lies under it: the modal window
+// on top, else the active window, else the main window (no window is active right after a file
+// dialog closes, and a box without a parent may come up anywhere, the main window over it).
+QWidget* BoxParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible())
+            return window;
+    return nullptr;
 }
 
 QStringList SplitFilter(const QString& filter)
@@ -57,7 +74,7 @@ void TakeFilter(const QFileDialog& dialog, FileDialogRequest& request)
 
 } // namespace
 
-MsgAnswer CQtUiServices::MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
+MsgAnswer CQtUiServices::ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
 {
     // A box that the window system cannot draw would hold the program in its modal loop for good:
     // with the descriptors used up, the message goes to the log and the box counts as dismissed.
@@ -93,7 +110,7 @@ MsgAnswer CQtUiServices::MessageBox(const QString& text, const QString& caption,
         break;
     }
 
-    QMessageBox box(ToQtIcon(icon), caption, text, standard, QApplication::activeWindow());
+    QMessageBox box(ToQtIcon(icon), caption, text, standard, BoxParent());
     // Texts may hold file names and other outside text: never let them be read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(first);
@@ -110,9 +127,9 @@ MsgAnswer CQtUiServices::MessageBox(const QString& text, const QString& caption,
     }
 }
 
-QStringList CQtUiServices::GetOpenFileNames(FileDialogRequest& request)
+QStringList CQtUiServices::ShowOpenFileDialog(FileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(BoxParent());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     Prepare(dialog, request);
@@ -125,9 +142,9 @@ QStringList CQtUiServices::GetOpenFileNames(FileDialogRequest& request)
     return names;
 }
 
-QString CQtUiServices::GetSaveFileName(FileDialogRequest& request)
+QString CQtUiServices::ShowSaveFileDialog(FileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(BoxParent());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     Prepare(dialog, request);
@@ -137,9 +154,9 @@ QString CQtUiServices::GetSaveFileName(FileDialogRequest& request)
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-QString CQtUiServices::GetExistingDirectory(const QString& caption, const QString& directory)
+QString CQtUiServices::ShowDirectoryDialog(const QString& caption, const QString& directory)
 {
-    return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, directory));
+    return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(BoxParent(), caption, directory));
 }
 
 void CQtUiServices::BeginWaitCursor()

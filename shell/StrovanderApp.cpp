@@ -5,6 +5,7 @@
 #include "model/project/TimeBase.h"
 #include "model/settings/SettingsSections.h"
 #include "platform/KeyCodes.h"
+#include "platform/NoticesSummary.h"
 #include "platform/SettingsBatch.h"
 #include "platform/SettingsStore.h"
 #include "platform/UiServices.h"
@@ -203,8 +204,11 @@ bool CStrovanderApp::InitInstance(const QStringList& arguments)
 
 void CStrovanderApp::TellSettingsNotices()
 {
-    for (const QString& notice : CSettingsStore::Instance()->TakeNotices())
-        UiServices().MessageBox(notice, QCoreApplication::applicationName(), MsgIcon::Exclamation, MsgButtons::Ok);
+    // One box for all of them, however many an earlier run kept.
+    const QStringList notices = CSettingsStore::Instance()->TakeNotices();
+    if (!notices.isEmpty())
+        UiServices().MessageBox(CNoticesSummary::Text(notices), QCoreApplication::applicationName(),
+                                MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 void CStrovanderApp::KeepSettingsNoticesForNextStart()

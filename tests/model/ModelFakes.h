@@ -133,20 +133,22 @@ public:
     CBoxRecorder() : m_previous(InstallUiServices(this)) {}
     ~CBoxRecorder() override { InstallUiServices(m_previous); }
 
-    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgIcon, MsgButtons) override
-    {
-        captions.append(caption);
-        texts.append(text);
-        return MsgAnswer::Ok;
-    }
-    QStringList GetOpenFileNames(FileDialogRequest&) override { return {}; }
-    QString GetSaveFileName(FileDialogRequest&) override { return {}; }
-    QString GetExistingDirectory(const QString&, const QString&) override { return {}; }
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
 
     QStringList captions;
     QStringList texts;
+
+protected:
+    MsgAnswer ShowMessageBox(const QString& text, const QString& caption, MsgIcon, MsgButtons) override
+    {
+        captions.append(caption);
+        texts.append(text);
+        return MsgAnswer::Ok;
+    }
+    QStringList ShowOpenFileDialog(FileDialogRequest&) override { return {}; }
+    QString ShowSaveFileDialog(FileDialogRequest&) override { return {}; }
+    QString ShowDirectoryDialog(const QString&, const QString&) override { return {}; }
 
 private:
     IUiServices* m_previous;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QtDebug>
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -652,6 +654,59 @@ TEST_F(SettingsStoreTest, AWriteThatFailsIsToldOnceAndLeavesThePreviousFile)
 }
 
 // A failure that a later write mends before the user was told loses nothing: it is not told.
+// What a run keeps for the next start stays within what the next start reads: the newest notices,
+// each cut to a length, with a word of how many older ones gave way. Unbounded, a run that could
+// tell nothing would write a file the reader refuses, and every notice in it would be lost.
+TEST_F(SettingsStoreTest, TheNoticesKeptForTheNextStartAreBoundedAndTheNewestStay)
+{
+    const QString ellipsis = QStringLiteral("\u2026");
+    const QString intro = QStringLiteral("At the end of the last session:\n");
+    const auto numbered = [](int from, int count, const QString& pattern) {
+        QStringList notices;
+        for (int i = from; i < from + count; ++i)
+            notices.append(pattern.arg(i));
+        return notices;
+    };
+    const QString padding = QString(100, QLatin1Char('.'));
+    const struct
+    {
+        const char* what;
+        std::vector<QStringList> runs; // what each run keeps, none of them telling
+        QStringList told;              // what the next start tells, each after its intro
+    } cases[] = {
+        {"a few notices are kept as they are", {{QStringLiteral("a"), QStringLiteral("b")}},
+         {QStringLiteral("a"), QStringLiteral("b")}},
+        {"twenty thousand notices: the newest stay",
+         {numbered(1, 20000, QStringLiteral("notice %1 ") + padding)},
+         QStringList{QStringLiteral("19,937 earlier notices could not be kept.")}
+             + numbered(19938, 63, QStringLiteral("notice %1 ") + padding)},
+        {"runs that add up keep the newest",
+         {numbered(1, 40, QStringLiteral("first %1")), numbered(1, 40, QStringLiteral("second %1"))},
+         QStringList{QStringLiteral("17 earlier notices could not be kept.")} + numbered(18, 23, QStringLiteral("first %1"))
+             + numbered(1, 40, QStringLiteral("second %1"))},
+        {"a notice of 100,000 characters is cut", {{QString(100000, QLatin1Char('x'))}},
+         {QString(2048, QLatin1Char('x')) + ellipsis}},
+        {"a cut never splits a surrogate pair", {{QString(2047, QLatin1Char('x')) + QString::fromUtf8("😀").repeated(10)}},
+         {QString(2047, QLatin1Char('x')) + ellipsis}},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(FilePath()).absolutePath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QStringList& run : c.runs)
+            ASSERT_TRUE(NewStore()->KeepNoticesForNextStart(run));
+        auto next = NewStore();
+        const QString noticeFile = next->NoticeFilePath();
+        EXPECT_LE(QFileInfo(noticeFile).size(), 1024 * 1024) << "within what the next start reads";
+        QStringList expected;
+        for (const QString& text : c.told)
+            expected.append(intro + text);
+        const QStringList told = next->TakeNotices();
+        EXPECT_EQ(told.size(), expected.size());
+        EXPECT_TRUE(told == expected) << "first told: " << (told.isEmpty() ? std::string() : told.front().left(80).toStdString());
+        EXPECT_FALSE(QFileInfo::exists(noticeFile));
+    }
+}
+
 TEST_F(SettingsStoreTest, AFailureMendedBeforeItWasToldIsNotTold)
 {
     Put(NewStore(), QStringLiteral("Old"), QStringLiteral("v"), CSettingsValue::Number(1));

@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -427,6 +429,52 @@ TEST_F(StartupTest, AnExitWritesTheSettingsFileOnce)
     ASSERT_TRUE(third.Started());
     EXPECT_EQ(third.Frame().geometry(), moved) << "what the exit wrote is what the next start reads";
     EXPECT_EQ(GetBarDockState(*third.Frame().ClipCollectionBar()), kBarHidden);
+// However many notices an earlier run kept, and however long each, the start tells them in one box
+// of a few paragraphs.
+TEST_F(StartupTest, TheKeptNoticesOfAStartComeInOneBox)
+{
+    const QString ellipsis = QStringLiteral("\u2026");
+    const struct
+    {
+        const char* what;
+        int count;
+        int length;
+        QString last; // the box's last line
+    } cases[] = {
+        {"one notice", 1, 40, QString()},
+        {"one notice of 100,000 characters", 1, 100000, QString()},
+        {"twenty thousand notices", 20000, 10, ellipsis + QStringLiteral(" and 19,990 more")},
+    };
+    const QString noticeFile = CSettingsStore::Instance()->NoticeFilePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(noticeFile).absolutePath()));
+        QJsonArray texts;
+        for (int i = 0; i < c.count; ++i)
+            texts.append(QString(c.length, QLatin1Char('n')));
+        QFile file(noticeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(texts).toJson());
+        file.close();
+        ReopenSettingsStore();
+        ui.Clear();
+        {
+            CEditorRun run;
+            ASSERT_TRUE(run.Started());
+            ASSERT_EQ(ui.Messages().size(), 1u) << "one box for the start";
+            const QString text = ui.Messages()[0].text;
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.front(), QStringLiteral("At the end of the last session:"));
+            if (!c.last.isEmpty()) {
+                EXPECT_EQ(lines.back(), c.last);
+            }
+            EXPECT_LE(lines.size(), 60) << "a few paragraphs";
+            for (const QString& line : lines)
+                EXPECT_LE(line.size(), 100) << "no line wider than the screen";
+            ASSERT_TRUE(run.End());
+        }
+        EXPECT_FALSE(QFileInfo::exists(noticeFile)) << "told once";
+    }
 }
 
 TEST_F(StartupTest, SecondRunRestoresWindowAndBars)

@@ -1,6 +1,7 @@
 // File > "Import Zorbel project..." in the running editor: its file dialog, the clipboard it
 // fills, and Paste, which then places the imported clips on the default track set as linked
-// audio and video, on the tracks of their foreign tracks' ordinals, over a reused source.
+// audio and video, on the tracks of their foreign tracks' ordinals, over a reused source; a box the
+// import asks while its progress window is due comes first.
 #include "tests/shell/EditorRun.h"
 
 #include "model/commands/CommandIds.h"
@@ -11,9 +12,13 @@
 #include "model/sources/SourceAdding.h"
 #include "platform/RecordingUiServices.h"
 #include "shell/CommandRouter.h"
+#include "shell/ImportProgressDialog.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/SlowUiServices.h"
 #include "tests/support/TmlFixtures.h"
 
+#include <QApplication>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -146,6 +151,43 @@ TEST_F(TmlImportTest, ImportThenPastePlacesLinkedClipsOnTheirOrdinalTracks)
     ASSERT_TRUE(Router().Execute(Cmd::Undo));
     EXPECT_EQ(Doc().m_state.GetClipCount(), 0);
     EXPECT_EQ(Doc().m_state.GetClipboard().size(), 5u);
+}
+
+// The box about a missing file comes while the import's progress window is due (its delay runs out
+// while the user reads the box). Were the progress window shown over the box, its modality would
+// keep the box's OK from taking a click and the import could never end.
+TEST_F(TmlImportTest, ABoxDuringTheImportComesFirstAndTheImportEnds)
+{
+    Project project;
+    project.clips = {
+        AvClip("missing.avi", 0, 600, 0, 0, 0),
+        AvClip("movie.avi", 1000, 1400, 0, 0, 0),
+    };
+    const QString path = dir.filePath(QStringLiteral("part.tml"));
+    ASSERT_TRUE(WriteFile(path, ProjectFile(project)));
+
+    CSlowUiServices slow(CImportProgressDialog::kShowAfterMs + 100);
+    int progressSeen = 0;
+    int boxesOpen = 0;
+    slow.whileOpen = [&] {
+        ++boxesOpen;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
+                ++progressSeen;
+    };
+    slow.QueueOpenFileNames({path});
+    ASSERT_TRUE(Router().Execute(Cmd::ImportProject));
+
+    ASSERT_EQ(slow.Messages().size(), 1u);
+    EXPECT_EQ(slow.Messages()[0].text, QStringLiteral("Can't find file: '%1'").arg(dir.filePath(QStringLiteral("missing.avi"))));
+    EXPECT_GT(boxesOpen, 1) << "the box stayed open past the progress window's delay";
+    EXPECT_EQ(progressSeen, 0) << "no progress window may cover the box it waits on";
+    const auto& clipboard = Doc().m_state.GetClipboard();
+    ASSERT_EQ(clipboard.size(), 2u) << "the present file's audio and video reach the clipboard";
+    for (const auto& clip : clipboard)
+        EXPECT_EQ(clip->m_pSrc->m_strPath, movie);
+    for (QWidget* widget : QApplication::allWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible()) << "the import ended";
 }
 
 TEST_F(TmlImportTest, ACancelledDialogImportsNothing)

@@ -259,13 +259,15 @@ private:
 class ThreadCheckingUiServices : public CRecordingUiServices
 {
 public:
-    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override
+    int foreignBoxes = 0;
+
+protected:
+    MsgAnswer ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override
     {
         if (std::this_thread::get_id() != m_thread)
             ++foreignBoxes;
-        return CRecordingUiServices::MessageBox(text, caption, icon, buttons);
+        return CRecordingUiServices::ShowMessageBox(text, caption, icon, buttons);
     }
-    int foreignBoxes = 0;
 
 private:
     std::thread::id m_thread = std::this_thread::get_id();

@@ -25,11 +25,12 @@ public:
     std::function<std::string()> picture;
     std::vector<std::string> pictures; // one per message box
 
-    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override
+protected:
+    MsgAnswer ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override
     {
         if (picture)
             pictures.push_back(picture());
-        return CRecordingUiServices::MessageBox(text, caption, icon, buttons);
+        return CRecordingUiServices::ShowMessageBox(text, caption, icon, buttons);
     }
 };
 
