@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "platform/DescriptorHeadroom.h"
@@ -57,8 +58,34 @@ void TakeFilter(const QFileDialog& dialog, FileDialogRequest& request)
 
 } // namespace
 
+int CQtUiServices::AnswerUnattended(std::function<void(const QString&)> untold)
+{
+    m_untold = std::move(untold);
+    if (!m_untold)
+        m_untold = [](const QString&) {};
+    int answered = 0;
+    // Each dialog's own loop ends as its caller gets control back, innermost first.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (auto* progress = qobject_cast<QProgressDialog*>(window)) {
+            progress->cancel();
+            ++answered;
+        } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            dialog->reject();
+            ++answered;
+        }
+    }
+    return answered;
+}
+
 MsgAnswer CQtUiServices::MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
 {
+    if (m_untold) {
+        if (buttons == MsgButtons::Ok)
+            m_untold(text);
+        return DismissAnswer(buttons);
+    }
     // A box that the window system cannot draw would hold the program in its modal loop for good:
     // with the descriptors used up, the message goes to the log and the box counts as dismissed.
     if (!HasDescriptorHeadroom(kDescriptorsForABox)) {
@@ -99,6 +126,12 @@ MsgAnswer CQtUiServices::MessageBox(const QString& text, const QString& caption,
     box.setDefaultButton(first);
     box.setEscapeButton(escape);
     box.exec();
+    // Answered for nobody while it was open: the run is ending.
+    if (m_untold) {
+        if (buttons == MsgButtons::Ok)
+            m_untold(text);
+        return DismissAnswer(buttons);
+    }
 
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
@@ -112,6 +145,8 @@ MsgAnswer CQtUiServices::MessageBox(const QString& text, const QString& caption,
 
 QStringList CQtUiServices::GetOpenFileNames(FileDialogRequest& request)
 {
+    if (m_untold)
+        return {};
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -127,6 +162,8 @@ QStringList CQtUiServices::GetOpenFileNames(FileDialogRequest& request)
 
 QString CQtUiServices::GetSaveFileName(FileDialogRequest& request)
 {
+    if (m_untold)
+        return {};
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -139,6 +176,8 @@ QString CQtUiServices::GetSaveFileName(FileDialogRequest& request)
 
 QString CQtUiServices::GetExistingDirectory(const QString& caption, const QString& directory)
 {
+    if (m_untold)
+        return {};
     return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, directory));
 }
 

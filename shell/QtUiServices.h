@@ -4,13 +4,27 @@
 // to the log and it counts as dismissed.
 #include "platform/UiServices.h"
 
+#include <functional>
+
 class CQtUiServices : public IUiServices
 {
 public:
+    // For a run that ends with nobody there to answer (a signal at a logout or a shutdown): every
+    // dialog open now is answered as if dismissed (a box with Escape's answer: Cancel, No, or OK for
+    // a lone OK; a progress window is cancelled), and every box and file dialog asked for later is
+    // answered so at once, never shown. untold gets the text of each message so answered (a box
+    // with a lone OK: a question has no text worth keeping), for the next start to tell. Returns
+    // how many windows were open and answered.
+    int AnswerUnattended(std::function<void(const QString& text)> untold);
+    bool IsUnattended() const { return bool(m_untold); }
+
     MsgAnswer MessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override;
     QStringList GetOpenFileNames(FileDialogRequest& request) override;
     QString GetSaveFileName(FileDialogRequest& request) override;
     QString GetExistingDirectory(const QString& caption, const QString& directory) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+
+private:
+    std::function<void(const QString&)> m_untold;
 };
