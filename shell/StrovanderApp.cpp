@@ -71,13 +71,13 @@ CStrovanderApp::~CStrovanderApp()
     if (qApp)
         qApp->removeEventFilter(this);
     m_signals.reset();
-    // A signal that came while a box was open (or during start-up) ends the run here, once every
-    // operation it interrupted has gone back.
-    if (m_quitBySignal)
-        EndBySignal();
     {
         // The frame and the document save their sections as they go: one write of the file.
         CSettingsBatch batch;
+        // A signal that came while a box was open (or during start-up) ends the run here, once
+        // every operation it interrupted has gone back.
+        if (m_quitBySignal)
+            EndBySignal();
         m_controller.reset();
     }
     // A settings file that could not be written (at exit or earlier): said once, while a message
