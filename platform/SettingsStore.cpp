@@ -205,8 +205,11 @@ QStringList CSettingsStore::TakeNotices()
     std::lock_guard guard(m_mutex);
     QStringList notices;
     if (!std::exchange(m_keptNoticesTaken, true)) {
+        // A notice that a run kept again, untold (its box was open when a signal came), is
+        // introduced once.
+        const QString lastSession = QStringLiteral("At the end of the last session:\n");
         for (const QString& kept : ReadKeptNotices())
-            notices.append(QStringLiteral("At the end of the last session:\n") + kept);
+            notices.append(kept.startsWith(lastSession) ? kept : lastSession + kept);
         if (const QFileInfo file(NoticeFilePath()); file.isFile() && !file.isSymLink())
             QFile::remove(file.filePath());
     }

@@ -74,16 +74,18 @@ public:
     // settings added (AddNotice), and one when the file could not be written since the last write
     // that succeeded. Each is handed out once.
     QStringList TakeNotices();
-    // A reader found settings it cannot use and left them as they are (a shortcut table of another
-    // program): the user is told with the store's own notices.
+    // Something the user is to be told with the store's own notices: settings a reader cannot use
+    // and left as they are (a shortcut table of another program), or what a run ended by a signal
+    // could not show (a recovery copy, a box nobody answered).
     void AddNotice(const QString& text);
     // Notices that could not be told (the program was ended by a signal, with no window to answer)
     // are kept in a small file beside the settings file (NoticeFilePath), so that the next start
     // tells them: the first TakeNotices of a store hands them out, each introduced as of the last
-    // session, and removes the file. The file keeps the newest notices only, each cut to a length
-    // (the oldest give way, with a notice of how many), so that it always stays within what the next
-    // start reads. False when the file could not be written (the folder is read-only, the disk
-    // full): they are then lost, and the caller has said them on stderr.
+    // session (once, when an untold one is kept again), and removes the file. The file keeps the
+    // newest notices only, each cut to a length (the oldest give way, with a notice of how many), so
+    // that it always stays within what the next start reads. False when the file could not be
+    // written (the folder is read-only, the disk full): they are then lost, and the caller has said
+    // them on stderr.
     bool KeepNoticesForNextStart(const QStringList& notices);
     QString NoticeFilePath() const;
 

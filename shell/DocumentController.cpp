@@ -3,12 +3,14 @@
 #include "model/document/RegistryDocumentSettings.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectIo.h"
+#include "model/file/RecoveryFolder.h"
 #include "model/file/RegularFiles.h"
 #include "model/panes/DocumentPanes.h"
 #include "platform/UiServices.h"
 #include "shell/MainFrame.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -231,6 +233,24 @@ bool CDocumentController::SaveModified()
     case MsgAnswer::No: return true;
     default: return false;
     }
+}
+
+QString CDocumentController::KeepRecoveryCopy(const CRecoveryFolder& folder)
+{
+    if (!m_doc || !m_io || !m_doc->IsModified())
+        return QString();
+    const QString title = DocumentTitle();
+    QString reason;
+    const QString copy = folder.ReserveCopyName(m_doc->GetProjectPath(), reason);
+    if (!copy.isEmpty()) {
+        if (m_io->SaveCopy(copy, reason))
+            return QStringLiteral("The editor was ended while %1 had unsaved changes. They were kept in a copy of "
+                                  "the project, %2; open it to go on with them.")
+                .arg(title, copy);
+        QFile::remove(copy); // the empty file that held its name
+    }
+    return QStringLiteral("The editor was ended while %1 had unsaved changes, and they could not be kept: %2.")
+        .arg(title, reason);
 }
 
 void CDocumentController::RecentFilesChanged()

@@ -21,6 +21,7 @@
 
 class CMainFrame;
 class CProjectIo;
+class CRecoveryFolder;
 class CStrovanderDoc;
 
 class CDocumentController : public QObject
@@ -60,8 +61,17 @@ public:
     // "Save changes to <name>?" for a modified project: Yes saves (false when that fails or is
     // cancelled), No goes on, Cancel keeps the project. True when the caller may go on.
     bool SaveModified();
-    // The main window asks before it closes.
-    bool CanCloseFrame() { return SaveModified(); }
+    // The main window asks before it closes (never once the run ends without questions).
+    bool CanCloseFrame() { return m_withoutQuestions || SaveModified(); }
+
+    // ---- a run that ends with nobody to answer (a signal at a logout or a shutdown)
+    // From now on closing the main window never asks "Save changes?": the window just closes. The
+    // caller keeps a modified project with KeepRecoveryCopy first.
+    void EndWithoutQuestions() { m_withoutQuestions = true; }
+    // A modified project written as a recovery copy in folder (CRecoveryFolder), never over its own
+    // file; the document keeps its path and its modified flag. Returns what the user is to be told:
+    // where the copy is, or that none could be written and why; empty when nothing was unsaved.
+    QString KeepRecoveryCopy(const CRecoveryFolder& folder);
 
     // ---- what exists
     CStrovanderDoc* Document() const { return m_doc.get(); }
@@ -90,4 +100,5 @@ private:
     std::unique_ptr<CStrovanderDoc> m_doc;
     std::unique_ptr<CProjectIo> m_io;
     std::unique_ptr<CMainFrame> m_frame;
+    bool m_withoutQuestions = false;
 };

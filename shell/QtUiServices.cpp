@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "platform/DescriptorHeadroom.h"
@@ -74,8 +75,38 @@ void TakeFilter(const QFileDialog& dialog, FileDialogRequest& request)
 
 } // namespace
 
+int CQtUiServices::AnswerUnattended(std::function<void(const QString&)> untold)
+{
+    m_untold = std::move(untold);
+    if (!m_untold)
+        m_untold = [](const QString&) {};
+    int answered = 0;
+    // Each dialog's own loop ends as its caller gets control back, innermost first.
+    // A progress window counts even while it stands aside for a box.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(window)) {
+            if (!progress->wasCanceled()) {
+                progress->cancel();
+                ++answered;
+            }
+        } else if (window->isVisible()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            if (!dialog)
+                continue;
+            dialog->reject();
+            ++answered;
+        }
+    }
+    return answered;
+}
+
 MsgAnswer CQtUiServices::ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
 {
+    if (m_untold) {
+        if (buttons == MsgButtons::Ok)
+            m_untold(text);
+        return DismissAnswer(buttons);
+    }
     // A box that the window system cannot draw would hold the program in its modal loop for good:
     // with the descriptors used up, the message goes to the log and the box counts as dismissed.
     if (!HasDescriptorHeadroom(kDescriptorsForABox)) {
@@ -116,6 +147,12 @@ MsgAnswer CQtUiServices::ShowMessageBox(const QString& text, const QString& capt
     box.setDefaultButton(first);
     box.setEscapeButton(escape);
     box.exec();
+    // Answered for nobody while it was open: the run is ending.
+    if (m_untold) {
+        if (buttons == MsgButtons::Ok)
+            m_untold(text);
+        return DismissAnswer(buttons);
+    }
 
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
@@ -129,6 +166,8 @@ MsgAnswer CQtUiServices::ShowMessageBox(const QString& text, const QString& capt
 
 QStringList CQtUiServices::ShowOpenFileDialog(FileDialogRequest& request)
 {
+    if (m_untold)
+        return {};
     QFileDialog dialog(BoxParent());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -144,6 +183,8 @@ QStringList CQtUiServices::ShowOpenFileDialog(FileDialogRequest& request)
 
 QString CQtUiServices::ShowSaveFileDialog(FileDialogRequest& request)
 {
+    if (m_untold)
+        return {};
     QFileDialog dialog(BoxParent());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -156,6 +197,8 @@ QString CQtUiServices::ShowSaveFileDialog(FileDialogRequest& request)
 
 QString CQtUiServices::ShowDirectoryDialog(const QString& caption, const QString& directory)
 {
+    if (m_untold)
+        return {};
     return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(BoxParent(), caption, directory));
 }
 

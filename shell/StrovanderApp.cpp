@@ -1,6 +1,7 @@
 #include "shell/StrovanderApp.h"
 
 #include "collection/QtMissingSourceResolver.h"
+#include "model/file/RecoveryFolder.h"
 #include "model/project/DrawingResources.h"
 #include "model/project/TimeBase.h"
 #include "model/settings/SettingsSections.h"
@@ -21,8 +22,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QKeyEvent>
+#include <QThread>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -72,6 +75,10 @@ CStrovanderApp::~CStrovanderApp()
     {
         // The frame and the document save their sections as they go: one write of the file.
         CSettingsBatch batch;
+        // A signal that came while a box was open (or during start-up) ends the run here, once
+        // every operation it interrupted has gone back.
+        if (m_quitBySignal)
+            EndBySignal();
         m_controller.reset();
     }
     // A settings file that could not be written (at exit or earlier): said once, while a message
@@ -195,10 +202,16 @@ bool CStrovanderApp::InitInstance(const QStringList& arguments)
         m_exitCode = 1;
         return false;
     }
+    // A signal answered a box of the start (the project's own, or a notice): the run ends here.
+    if (m_quitBySignal)
+        return false;
     qApp->installEventFilter(this);
     frame->show();
     // A settings file that could not be read was kept aside while the editor started: say so once.
     TellSettingsNotices();
+    if (m_quitBySignal)
+        return false;
+    m_started = true;
     return true;
 }
 
@@ -223,22 +236,43 @@ void CStrovanderApp::KeepSettingsNoticesForNextStart()
 
 void CStrovanderApp::OnTerminationSignal()
 {
-    CMainFrame* frame = MainFrame();
-    // The first signal closes the window as the user would; another while that is pending (a
-    // question is open) ends the run.
-    if (!frame || !frame->isVisible() || m_closing) {
-        m_quitBySignal = true;
-        QCoreApplication::quit();
-        return;
+    // Nobody may be there to answer (a logout, a shutdown): no box is left open and none is asked,
+    // not even "Save changes?". What a box had to tell waits for the next start.
+    int answered = 0;
+    if (!std::exchange(m_quitBySignal, true)) {
+        if (m_controller)
+            m_controller->EndWithoutQuestions();
+        if (m_uiServices)
+            answered = m_uiServices->AnswerUnattended(
+                [](const QString& text) { CSettingsStore::Instance()->AddNotice(text); });
     }
-    m_closing = true;
-    m_quitBySignal = true;
-    const bool closed = frame->close();
-    m_closing = false;
-    if (closed)
-        QCoreApplication::quit();
-    else
-        m_quitBySignal = false; // the window stays: whoever kept it can answer a box
+    // Straight from the event loop, with no box or menu open, the run ends at once. Otherwise the
+    // box's caller finishes first (an open project is read to its end, an import is undone), and
+    // the run ends when the application object goes.
+    if (m_started && answered == 0 && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+        EndBySignal();
+    // Every loop that runs ends, the application's own and those of boxes and menus, and a dialog
+    // opened while the run unwinds returns at once. (quit() would do nothing before the
+    // application's loop runs, and only asks the windows to close.) A bare processEvents, as tests
+    // run the editor, has no loop to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void CStrovanderApp::EndBySignal()
+{
+    if (std::exchange(m_endedBySignal, true) || !m_controller)
+        return;
+    m_controller->EndWithoutQuestions();
+    // The unsaved changes go to a copy of their own, never over the user's file.
+    const QString recovery = m_controller->KeepRecoveryCopy(CRecoveryFolder());
+    if (!recovery.isEmpty())
+        CSettingsStore::Instance()->AddNotice(recovery);
+    // A window that was shown closes as the user would close it (its bars keep their places); one
+    // that never showed has no places of its own to keep.
+    CMainFrame* frame = MainFrame();
+    if (frame && frame->isVisible())
+        frame->close();
 }
 
 void CStrovanderApp::SetKeyCaptureWindow(QWidget* window, IKeyCaptureTarget* target)

@@ -44,8 +44,9 @@ public:
     {
         // Qt's message boxes, file dialogs and missing-source dialogs (tests install their own).
         bool installQtServices = true;
-        // SIGTERM, SIGINT and SIGHUP close the main window. The run then ends without a box:
-        // what the settings store has to tell goes to stderr and is told at the next start.
+        // SIGTERM, SIGINT and SIGHUP end the run without a box, whatever is open: every box is
+        // answered as if dismissed, a modified project is kept in a recovery copy (never written
+        // over its file), and what could not be told goes to stderr and is told at the next start.
         bool handleTerminationSignals = true;
     };
 
@@ -89,6 +90,9 @@ protected:
 private:
     bool ParseCommandLine(const QStringList& arguments, QString& project);
     void OnTerminationSignal();
+    // The end of a run by signal, once: the recovery copy of a modified project, then the main
+    // window closes without a question.
+    void EndBySignal();
     // What the settings store has to tell the user (a file kept aside, a write that failed), each once.
     void TellSettingsNotices();
     // The same when no window can answer: on stderr, and kept for the next start to tell.
@@ -107,6 +111,7 @@ private:
     QPointer<QWidget> m_lastKeyWidget;
     bool m_firstRun = false;
     int m_exitCode = 0;
-    bool m_closing = false;
+    bool m_started = false;      // start-up is over and the event loop may run
     bool m_quitBySignal = false; // the run ends on a signal (a logout, a shutdown)
+    bool m_endedBySignal = false;
 };

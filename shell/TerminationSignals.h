@@ -1,7 +1,8 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP end the editor the way closing its main window does: the handler
-// only notes the signal, and the event loop then asks the main window to close (which asks to save
-// a modified project). A second signal while that is pending is taken as a plain quit request.
+// SIGTERM, SIGINT and SIGHUP reach the editor through its event loop: the handler only notes the
+// signal, and whichever event loop runs next (the application's, or that of an open box) hands it
+// to the callback, which ends the run (CStrovanderApp: no question asked, unsaved changes kept
+// in a recovery copy).
 #include <QObject>
 
 #include <functional>

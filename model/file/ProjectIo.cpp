@@ -318,11 +318,34 @@ bool CProjectIo::SaveProject(const QString& path)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     const QString previousPath = m_doc.GetProjectPath();
+    QString reason;
+    ProjectFileContents contents; // all but the clips
+    if (!WriteProjectFileTo(target, contents, reason)) {
+        m_doc.SetProjectPath(previousPath);
+        ShowSaveFailure(reason);
+        return false;
+    }
+    m_window = contents.window;
+    m_bar = contents.clipCollectionBar;
+    m_doc.SetModifiedFlag(false);
+    return true;
+}
+
+bool CProjectIo::SaveCopy(const QString& path, QString& reason)
+{
+    const QString previousPath = m_doc.GetProjectPath();
+    ProjectFileContents contents;
+    const bool saved = WriteProjectFileTo(QFileInfo(path).absoluteFilePath(), contents, reason);
+    // The document stays the user's project, with its own file and its unsaved changes.
+    m_doc.SetProjectPath(previousPath);
+    return saved;
+}
+
+bool CProjectIo::WriteProjectFileTo(const QString& target, ProjectFileContents& contents, QString& reason)
+{
     // Relative paths are made against the directory of the file being written.
     m_doc.SetProjectPath(target);
     bool saved = false;
-    QString reason;
-    ProjectFileContents contents; // all but the clips
     try {
         contents = CollectSettings();
         if (contents.tracks.empty()) {
@@ -343,15 +366,7 @@ bool CProjectIo::SaveProject(const QString& path)
     } catch (const std::bad_alloc&) {
         reason = QStringLiteral("there is not enough memory");
     }
-    if (!saved) {
-        m_doc.SetProjectPath(previousPath);
-        ShowSaveFailure(reason);
-        return false;
-    }
-    m_window = contents.window;
-    m_bar = contents.clipCollectionBar;
-    m_doc.SetModifiedFlag(false);
-    return true;
+    return saved;
 }
 
 bool CProjectIo::WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason)

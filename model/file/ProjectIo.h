@@ -60,6 +60,10 @@ public:
     // "Can't save the active project" / "Save project" with the reason on a second line; nothing
     // else changes.
     bool SaveProject(const QString& path);
+    // The project written to another file the same way (checked, all or nothing), with no box: the
+    // document keeps its own path and modified flag, and the layout written last stays as it was.
+    // Relative source paths are made against the copy's directory. reason says why it failed.
+    bool SaveCopy(const QString& path, QString& reason);
     // Open. Every outcome leaves a usable project; NotRead and Failed show "Can't restore saved
     // project" / "Restore project" (a damaged clip block shows "Data error." / "Open Project" first),
     // with what the reader found wrong on a second line. Opened leaves the project unmodified unless
@@ -114,6 +118,9 @@ protected:
 private:
     // CollectContents without the clips.
     ProjectFileContents CollectSettings();
+    // Collects, checks and writes the project to target, against target's directory (which the
+    // document keeps as its path afterwards: the callers restore what they need).
+    bool WriteProjectFileTo(const QString& target, ProjectFileContents& contents, QString& reason);
     // The file of settings (CollectSettings) followed by the project's clips.
     QByteArray WriteProjectFile(const ProjectFileContents& settings);
     void FailOpen(const QString& reason);

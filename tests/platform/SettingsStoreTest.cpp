@@ -562,6 +562,31 @@ TEST_F(SettingsStoreTest, ADamagedFileIsToldToTheUserOnceNamingTheFileKeptAside)
     EXPECT_EQ(AsideFiles().size(), 2);
 }
 
+// Notices kept for the next start come back introduced as of the last session, once: a notice that
+// a run took but could not show (its box was open when a signal ended the run) and kept again is
+// not introduced a second time.
+TEST_F(SettingsStoreTest, KeptNoticesAreIntroducedOnceAsOfTheLastSession)
+{
+    const QString intro = QStringLiteral("At the end of the last session:\n");
+    const QString text = QStringLiteral("The settings file could not be written.");
+    QDir().mkpath(QFileInfo(FilePath()).absolutePath());
+    {
+        auto first = NewStore();
+        ASSERT_TRUE(first->KeepNoticesForNextStart({text}));
+    }
+    QStringList shown;
+    {
+        auto second = NewStore();
+        shown = second->TakeNotices();
+        ASSERT_EQ(shown, QStringList{intro + text}) << "the next start tells what the last one could not";
+        // Taken, but a signal answered its box before anyone read it: kept again as it was shown.
+        ASSERT_TRUE(second->KeepNoticesForNextStart(shown));
+    }
+    auto third = NewStore();
+    EXPECT_EQ(third->TakeNotices(), QStringList{intro + text}) << "introduced once, however often it was kept";
+    EXPECT_FALSE(QFileInfo::exists(third->NoticeFilePath())) << "told once";
+}
+
 // A write that fails leaves the previous file whole and is told to the user once, however often
 // it is tried again; once a write succeeds, a later failure is a new one to tell.
 TEST_F(SettingsStoreTest, AWriteThatFailsIsToldOnceAndLeavesThePreviousFile)

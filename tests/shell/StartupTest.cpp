@@ -474,6 +474,124 @@ TEST_F(StartupTest, TheKeptNoticesOfAStartComeInOneBox)
             ASSERT_TRUE(run.End());
         }
         EXPECT_FALSE(QFileInfo::exists(noticeFile)) << "told once";
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_previous;
+};
+
+// A quit by SIGTERM with unsaved changes (a logout): nobody may be there to answer "Save changes?",
+// so it is not asked. The changes go to a recovery copy of their own, an ordinary project file in
+// the user's data folder, never over the user's file nor over an earlier copy; stderr says where,
+// and so does the next start.
+TEST_F(StartupTest, ASignalQuitNeverAsksAndKeepsUnsavedChangesInARecoveryCopy)
+{
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", Path(QStringLiteral("data")));
+    const QString folder = Path(QStringLiteral("data/strovander/recovery"));
+    const struct
+    {
+        const char* what;
+        QString project; // saved before the run; empty: a new project without a file
+        bool earlierCopy;
+        QString copyName;
+    } cases[] = {
+        {"a project with a file", QStringLiteral("film.svl"), false, QStringLiteral("film.svl")},
+        {"a new project without a file", QString(), false, QStringLiteral("Untitled.svl")},
+        {"an earlier copy of the same name", QStringLiteral("film.svl"), true, QStringLiteral("film (2).svl")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        const QByteArray earlier("an earlier copy");
+        if (c.earlierCopy) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile file(folder + QStringLiteral("/film.svl"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        QString project;
+        if (!c.project.isEmpty()) {
+            CEditorRun before;
+            ASSERT_TRUE(before.Started());
+            project = SaveNewProject(before, c.project);
+        }
+        QByteArray saved;
+        if (!project.isEmpty()) {
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            saved = file.readAll();
+        }
+        ui.Clear();
+        CStrovanderApp::Options options;
+        options.installQtServices = false;
+        options.handleTerminationSignals = true;
+        auto app = std::make_unique<CStrovanderApp>(options);
+        QStringList arguments{QStringLiteral("strovander")};
+        if (!project.isEmpty())
+            arguments.append(project);
+        ASSERT_TRUE(app->InitInstance(arguments));
+        QApplication::processEvents();
+        CStrovanderDoc& doc = *app->Controller()->Document();
+        doc.m_dTimeMark = 4321.0; // the unsaved change
+        doc.MarkModified();
+        // Were "Save changes?" asked, its dismissal (Cancel) would keep the window.
+        QString errors;
+        {
+            CStreamCapture capture(STDERR_FILENO);
+            ::raise(SIGTERM);
+            for (int i = 0; i < 100 && app->MainFrame() && app->MainFrame()->isVisible(); ++i)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            EXPECT_FALSE(app->MainFrame() && app->MainFrame()->isVisible()) << "the signal closes the window";
+            app.reset();
+            errors = capture.Take();
+        }
+        for (const auto& m : ui.Messages())
+            ADD_FAILURE() << "nothing is asked or shown after a signal: " << m.text.toStdString();
+        if (!project.isEmpty()) {
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), saved) << "the user's file stays as it was";
+        }
+        if (c.earlierCopy) {
+            QFile file(folder + QStringLiteral("/film.svl"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), earlier) << "an earlier copy is never written over";
+        }
+        const QString copy = folder + u'/' + c.copyName;
+        ASSERT_TRUE(QFileInfo(copy).isFile()) << copy.toStdString();
+        EXPECT_TRUE(errors.contains(copy)) << "stderr names the copy: " << errors.toStdString();
+
+        // The next start says where the copy is, and the copy opens like any project, with the change.
+        ReopenSettingsStore();
+        ui.Clear();
+        CEditorRun next;
+        ASSERT_TRUE(next.Started());
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("At the end of the last session:\n")))
+            << ui.Messages()[0].text.toStdString();
+        EXPECT_TRUE(ui.Messages()[0].text.contains(copy)) << ui.Messages()[0].text.toStdString();
+        ASSERT_EQ(next.Controller().OpenDocumentFile(copy), CDocumentController::OpenOutcome::Opened);
+        EXPECT_EQ(next.Doc().m_dTimeMark, 4321.0) << "the copy holds the unsaved change";
+        EXPECT_FALSE(next.Doc().IsModified());
+        ASSERT_TRUE(next.End());
     }
 }
 

@@ -863,6 +863,46 @@ TEST_F(ProjectIoTest, ClipsThatOverlapAreLeftOutWithOneMessageAndTheProjectModif
     }
 }
 
+// A copy written elsewhere (the recovery copy of a run that nobody could ask about): the same checked
+// file, whose sources are found from the copy's place, while the document stays the user's project
+// with its own file and its unsaved changes, and nothing is shown. A copy that cannot be written
+// says why and changes nothing either.
+TEST_F(ProjectIoTest, ACopyIsWrittenElsewhereWhileTheDocumentKeepsItsFileAndItsChanges)
+{
+    const QString project = WriteProject(QStringLiteral("p.svl"),
+                                         {SourceOf(WriteWav(QStringLiteral("media/here.wav")), QStringLiteral("media/here.wav"), 0)},
+                                         {ClipOf(1, 0, 1, 0.0)});
+    ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+    const QByteArray before = ReadAll(project);
+    doc.m_dTimeMark = 4321.0; // the unsaved change
+    doc.SetModifiedFlag(true);
+    ui.Clear();
+
+    const QString copy = dir.MakeDir(QStringLiteral("data/recovery")) + QStringLiteral("/p.svl");
+    QString reason;
+    ASSERT_TRUE(io.SaveCopy(copy, reason)) << reason.toStdString();
+    EXPECT_EQ(doc.GetProjectPath(), project) << "the document stays the user's project";
+    EXPECT_TRUE(doc.IsModified()) << "its changes are still unsaved in its own file";
+    EXPECT_EQ(ReadAll(project), before);
+    EXPECT_TRUE(ui.Messages().empty());
+
+    CStrovanderDoc reopened;
+    CProjectIo reopenedIo(reopened);
+    ASSERT_EQ(reopenedIo.OpenProject(copy), CProjectIo::OpenResult::Opened) << "the copy is an ordinary project";
+    EXPECT_EQ(reopened.m_dTimeMark, 4321.0) << "with the change in it";
+    EXPECT_EQ(SourcePaths(reopened), QStringList{dir.Path(QStringLiteral("media/here.wav"))});
+    EXPECT_FALSE(reopened.IsModified());
+
+    const QString taken = dir.MakeDir(QStringLiteral("data/taken.svl"));
+    reason.clear();
+    EXPECT_FALSE(io.SaveCopy(taken, reason)) << "a directory in the copy's place";
+    EXPECT_FALSE(reason.isEmpty()) << "the caller is told why";
+    EXPECT_EQ(doc.GetProjectPath(), project);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(QFileInfo(taken).isDir());
+    EXPECT_TRUE(ui.Messages().empty()) << "the caller tells, not the writer";
+}
+
 // The project was saved with its media inside its directory, then the file alone went elsewhere.
 TEST_F(ProjectIoTest, AProjectMovedAwayFromItsMediaFindsEachSourceAtItsFullPath)
 {
