@@ -464,7 +464,7 @@ TEST_F(ClipOperationsTest, PasteTestsEachCopyAgainstTheCopiesPlacedBeforeIt)
     Case many{"many, latest first, then the ones half-way between", {}, "", ""};
     for (int i = 8; i >= 0; --i) {
         many.clips.emplace_back(1000.0 * i, 1000.0);
-        many.v1 = Num(10000.0 + 1000.0 * (8 - i)) + "+1000" + (many.v1.empty() ? "" : " ") + many.v1;
+        many.v1 = Num(10000.0 + 1000.0 * i) + "+1000" + (many.v1.empty() ? "" : " ") + many.v1;
     }
     for (int i = 7; i >= 0; --i) {
         many.clips.emplace_back(1000.0 * i + 500.0, 1000.0);
