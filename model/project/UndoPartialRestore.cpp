@@ -194,12 +194,30 @@ void CUndoSnapshot::PartialRestore::MakeClip(CTrack& track, const Piece& piece, 
 // The tables of the clips made and of the live clips that do not stay, each sized once.
 void CUndoSnapshot::PartialRestore::IndexMadeAndGone()
 {
-    m_madeByKey.Reserve(m_made.size());
-    for (std::size_t m = 0; m < m_made.size(); ++m) {
-        // The first clip made with a key answers for it.
-        const quint64 key = m_made[m].values->key;
-        if (!m_madeByKey.Find(key))
-            m_madeByKey[key] = m;
+    if (!m_made.empty()) {
+        quint64 lowest = m_made.front().values->key;
+        quint64 highest = lowest;
+        for (const Made& made : m_made) {
+            lowest = std::min(lowest, made.values->key);
+            highest = std::max(highest, made.values->key);
+        }
+        if (highest - lowest < 4 * quint64(m_made.size()) + 64 && m_made.size() < 0xFFFFFFFFu) {
+            m_nMadeLowest = lowest;
+            m_madeDense.assign(std::size_t(highest - lowest + 1), 0);
+            for (std::size_t m = 0; m < m_made.size(); ++m) {
+                // The first clip made with a key answers for it.
+                quint32& slot = m_madeDense[std::size_t(m_made[m].values->key - lowest)];
+                if (slot == 0)
+                    slot = quint32(m + 1);
+            }
+        } else {
+            m_madeByKey.Reserve(m_made.size());
+            for (std::size_t m = 0; m < m_made.size(); ++m) {
+                const quint64 key = m_made[m].values->key;
+                if (!m_madeByKey.Find(key))
+                    m_madeByKey[key] = m;
+            }
+        }
     }
     m_notKept.Reserve(m_dropped.size() + m_live.m_clipboard.size());
     for (const CFilm* clip : m_dropped)
@@ -385,7 +403,7 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
                 continue;
             for (std::size_t k = 0; k < piece->clips.size(); ++k) {
                 const Clip& values = piece->clips[k];
-                if (values.linkCount < 2 || m_madeByKey.Find(values.key))
+                if (values.linkCount < 2 || FindMade(values.key))
                     continue;
                 CFilm* clip = track.m_clips[LiveIndex(plan, first + k)].get();
                 if (seen.Find(clip))

@@ -93,6 +93,10 @@ private:
     }
     const Made* FindMade(quint64 key) const
     {
+        if (!m_madeDense.empty()) {
+            const quint64 at = key - m_nMadeLowest; // wraps past the end for a key below the lowest
+            return at < m_madeDense.size() && m_madeDense[at] != 0 ? &m_made[m_madeDense[at] - 1] : nullptr;
+        }
         const std::size_t* index = m_madeByKey.Find(key);
         return index ? &m_made[*index] : nullptr;
     }
@@ -115,7 +119,11 @@ private:
     CAddressTable<TrackAt> m_trackIndex;            // kept live tracks and tracks made anew
     CAddressTable<const TrackPlan*> m_changedRuns;  // kept tracks whose clips change
     std::vector<Made> m_made;
-    CFlatTable<quint64, std::size_t, UndoKeyTraits> m_madeByKey; // key -> index in m_made
+    // Key -> index in m_made. Clips made together mostly hold keys drawn one after another, so
+    // where the keys lie close a table indexed by key (index + 1, 0 for none) is used instead.
+    CFlatTable<quint64, std::size_t, UndoKeyTraits> m_madeByKey;
+    std::vector<quint32> m_madeDense;
+    quint64 m_nMadeLowest = 0;
     std::vector<CFilm*> m_dropped;
     CAddressTable<unsigned char> m_notKept;         // live clips that go or are clipboard clips
     std::vector<std::pair<CFilm*, NewList>> m_lists;
