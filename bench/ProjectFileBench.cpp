@@ -16,7 +16,8 @@
 // BM_OpenFreshDocument is an open as a user meets it first: a new document each time, opened once,
 // with the parse of the same bytes timed in the same process beside it (open_per_parse: the median
 // open over the median parse) and the heap that the first open left in use for each clip
-// (mallinfo2, the document's own before the open subtracted). BM_OpenSmallOverLarge opens a
+// (mallinfo2, the document's own before the open subtracted); first_open_ms and first_open_per_parse
+// are the first open of the process, as a user meets it. BM_OpenSmallOverLarge opens a
 // 1,000-clip project over a document that holds the 100,000-clip one; its counter deferred_ms is
 // the freeing of what went, which comes after the open has returned, when the event loop next runs.
 //
@@ -304,6 +305,8 @@ void BM_OpenFreshDocument(benchmark::State& bench)
         opens.push_back(seconds);
         if (heapPerClip < 0.0)
             heapPerClip = (double(mallinfo2().uordblks) - double(before)) / double(bench.range(0));
+        if (opens.size() == 1)
+            bench.counters["first_open_ms"] = seconds * 1e3;
         QCoreApplication::processEvents();
         doc.reset();
         QCoreApplication::processEvents();
@@ -318,6 +321,8 @@ void BM_OpenFreshDocument(benchmark::State& bench)
     SetCounters(bench, project);
     bench.counters["parse_ms"] = Median(parses) * 1e3;
     bench.counters["open_per_parse"] = Median(opens) / Median(parses);
+    // The first open of the process against the parse: the open as a user meets it.
+    bench.counters["first_open_per_parse"] = opens.front() / Median(parses);
     bench.counters["heap_per_clip"] = heapPerClip;
 }
 
