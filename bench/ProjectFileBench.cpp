@@ -12,6 +12,15 @@
 // open normally does, so no source is probed; BM_OpenProjectReprobingSources makes every file
 // newer than the project says, so each source is probed through the movie player.
 //
+// BM_OpenFreshDocument and BM_OpenSmallOverLarge time the calling thread's own CPU time.
+// BM_OpenFreshDocument is an open as a user meets it first: a new document each time, opened once,
+// with the parse of the same bytes timed in the same process beside it (open_per_parse: the median
+// open over the median parse) and the heap that the first open left in use for each clip
+// (mallinfo2, the document's own before the open subtracted); first_open_ms and first_open_per_parse
+// are the first open of the process, as a user meets it. BM_OpenSmallOverLarge opens a
+// 1,000-clip project over a document that holds the 100,000-clip one; its counter deferred_ms is
+// the freeing of what went, which comes after the open has returned, when the event loop next runs.
+//
 // BM_FirstEditAfterOpen is the first edit of a project just opened: its undo snapshot and a move of
 // one linked pair of clips. BM_UndoAfterOpen is the Undo of that edit. Both count the CPU time of
 // the whole process over wall time, since the snapshot compares the tracks on helper threads.
@@ -25,6 +34,8 @@
 #include "model/project/UndoManager.h"
 #include "platform/AtomicFileWrite.h"
 
+#include "RunBenchmarks.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -33,10 +44,18 @@
 #include <QTimeZone>
 #include <QtEndian>
 
-#include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,9 +95,27 @@ struct LargeProject
     QByteArray bytes; // of the project file
     int sources = 0;
 
+    // The files are made in a child process, so that this one's heap has held no project before
+    // the benchmarks open one (an open as the first thing a process does).
     explicit LargeProject(int clips)
     {
         sources = clips / kClipsPerSource;
+        projectPath = dir.filePath(QStringLiteral("large.svl"));
+        const pid_t child = fork();
+        if (child == 0) {
+            Write(clips);
+            _exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            Write(clips);
+        QFile file(projectPath);
+        file.open(QIODevice::ReadOnly);
+        bytes = file.readAll();
+    }
+
+    void Write(int clips) const
+    {
         const int clipsPerTrack = clips / kTracks;
         QDir().mkpath(dir.filePath(QStringLiteral("media")));
         const QByteArray wav = TinyWav();
@@ -118,12 +155,8 @@ struct LargeProject
                     placed->LinkWith(doc.m_state.GetTrack(t - 1)->GetClip(i));
             }
         }
-        projectPath = dir.filePath(QStringLiteral("large.svl"));
         CProjectIo io(doc);
         io.SaveProject(projectPath);
-        QFile file(projectPath);
-        file.open(QIODevice::ReadOnly);
-        bytes = file.readAll();
     }
 
     void SetSourceTimes(const QDateTime& time) const
@@ -240,6 +273,83 @@ void BM_OpenProjectReprobingSources(benchmark::State& bench)
     bench.counters["sources"] = double(doc.m_sources.size());
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The calling thread's own CPU time, in seconds: the user-interface thread's share of an open,
+// whatever else the machine runs meanwhile.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_OpenFreshDocument(benchmark::State& bench)
+{
+    LargeProject& project = Project(int(bench.range(0)));
+    std::vector<double> opens;
+    double heapPerClip = -1.0;
+    for (auto _ : bench) {
+        auto doc = std::make_unique<CStrovanderDoc>();
+        CProjectIo io(*doc);
+        const size_t before = mallinfo2().uordblks;
+        const double start = ThreadSeconds();
+        if (io.OpenProject(project.projectPath) != CProjectIo::OpenResult::Opened)
+            bench.SkipWithError("the project did not open");
+        const double seconds = ThreadSeconds() - start;
+        bench.SetIterationTime(seconds);
+        opens.push_back(seconds);
+        if (heapPerClip < 0.0)
+            heapPerClip = (double(mallinfo2().uordblks) - double(before)) / double(bench.range(0));
+        if (opens.size() == 1)
+            bench.counters["first_open_ms"] = seconds * 1e3;
+        QCoreApplication::processEvents();
+        doc.reset();
+        QCoreApplication::processEvents();
+    }
+    std::vector<double> parses;
+    for (std::size_t i = 0; i < opens.size(); ++i) {
+        const double start = ThreadSeconds();
+        ProjectFileContents contents;
+        benchmark::DoNotOptimize(CProjectFile::Read(project.bytes, contents).Ok());
+        parses.push_back(ThreadSeconds() - start);
+    }
+    SetCounters(bench, project);
+    bench.counters["parse_ms"] = Median(parses) * 1e3;
+    bench.counters["open_per_parse"] = Median(opens) / Median(parses);
+    // The first open of the process against the parse: the open as a user meets it.
+    bench.counters["first_open_per_parse"] = opens.front() / Median(parses);
+    bench.counters["heap_per_clip"] = heapPerClip;
+}
+
+void BM_OpenSmallOverLarge(benchmark::State& bench)
+{
+    LargeProject& large = Project(100'000);
+    LargeProject& small = Project(int(bench.range(0)));
+    std::vector<double> deferred;
+    for (auto _ : bench) {
+        auto doc = std::make_unique<CStrovanderDoc>();
+        CProjectIo io(*doc);
+        io.OpenProject(large.projectPath);
+        QCoreApplication::processEvents();
+        const double start = ThreadSeconds();
+        if (io.OpenProject(small.projectPath) != CProjectIo::OpenResult::Opened)
+            bench.SkipWithError("the project did not open");
+        bench.SetIterationTime(ThreadSeconds() - start);
+        const double later = ThreadSeconds();
+        QCoreApplication::processEvents();
+        deferred.push_back(ThreadSeconds() - later);
+        doc.reset();
+        QCoreApplication::processEvents();
+    }
+    SetCounters(bench, small);
+    bench.counters["deferred_ms"] = Median(deferred) * 1e3;
+}
+
 // The edit as the tracks view makes it: the snapshot first, then a linked pair moves a little.
 void MoveLinkedPair(CStrovanderDoc& doc, int index)
 {
@@ -292,6 +402,8 @@ BENCHMARK(BM_ParseProjectFile) PROJECT_SIZES;
 BENCHMARK(BM_CheckProjectFile) PROJECT_SIZES;
 BENCHMARK(BM_WriteFileAtomically) PROJECT_SIZES;
 BENCHMARK(BM_OpenProject) PROJECT_SIZES;
+BENCHMARK(BM_OpenFreshDocument)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_OpenSmallOverLarge)->Arg(1'000)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 #define AFTER_OPEN ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10) \
     ->MeasureProcessCPUTime()->UseRealTime()
 BENCHMARK(BM_FirstEditAfterOpen) AFTER_OPEN;
@@ -300,4 +412,8 @@ BENCHMARK(BM_OpenProjectReprobingSources)->Arg(100'000)->Unit(benchmark::kMillis
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return RunBenchmarks(argc, argv);
+}

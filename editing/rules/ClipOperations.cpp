@@ -11,10 +11,12 @@
 #include "model/project/Track.h"
 #include "model/project/UndoManager.h"
 #include "model/project/ZoomHistory.h"
+#include "platform/FlatTable.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +69,42 @@ bool SpansFitTogether(std::vector<Span>& spans)
 
 Span SpanOf(const CFilm& clip) { return {clip.m_dStart, clip.m_dStart + clip.m_dDuration}; }
 
+// The finite spans already planned for one track, no two overlapping, so that a paste tests each
+// copy against them in a few binary searches whatever order the copies come in. They are kept as
+// sorted runs whose sizes at least halve from the oldest to the newest (two runs of one size
+// merge), each run sorted by start and then end: since no two overlap, the ends then rise too.
+class PlannedSpans
+{
+public:
+    bool Overlaps(const Span& span) const
+    {
+        return std::any_of(m_runs.begin(), m_runs.end(), [&](const std::vector<Span>& run) {
+            // The first span of the run that ends after this one starts is the only candidate:
+            // every later one starts no earlier.
+            const auto first = std::upper_bound(run.begin(), run.end(), span.start,
+                                                [](double start, const Span& other) { return start < other.end; });
+            return first != run.end() && SpansOverlap(*first, span);
+        });
+    }
+
+    void Add(const Span& span)
+    {
+        std::vector<Span> run{span};
+        while (!m_runs.empty() && m_runs.back().size() <= run.size()) {
+            std::vector<Span> merged;
+            merged.reserve(m_runs.back().size() + run.size());
+            std::merge(m_runs.back().begin(), m_runs.back().end(), run.begin(), run.end(), std::back_inserter(merged),
+                       [](const Span& a, const Span& b) { return a.start != b.start ? a.start < b.start : a.end < b.end; });
+            m_runs.pop_back();
+            run.swap(merged);
+        }
+        m_runs.push_back(std::move(run));
+    }
+
+private:
+    std::vector<std::vector<Span>> m_runs;
+};
+
 // A clipboard clip counts for insert and paste only on a shown track of the project.
 bool TakesPart(const CProjectState& state, const CFilm& clip)
 {
@@ -88,14 +126,17 @@ std::vector<const CFilm*> ClipboardPartakers(const CProjectState& state)
 // copies linked to each other. copies[i] is the copy of parts[i].
 void LinkCopiesLikeParts(const std::vector<const CFilm*>& parts, const std::vector<CFilm*>& copies)
 {
-    std::unordered_map<const CFilm*, CFilm*> copyOf;
-    for (std::size_t i = 0; i < parts.size() && i < copies.size(); ++i)
-        copyOf.emplace(parts[i], copies[i]);
-    for (std::size_t i = 0; i < parts.size() && i < copies.size(); ++i) {
+    const std::size_t count = std::min(parts.size(), copies.size());
+    CAddressTable<CFilm*> copyOf;
+    copyOf.Reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!copyOf.Find(parts[i]))
+            copyOf[parts[i]] = copies[i];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
         for (const CFilm* partner : parts[i]->GetLinks()) {
-            const auto found = copyOf.find(partner);
-            if (found != copyOf.end())
-                copies[i]->LinkWith(found->second);
+            if (CFilm* const* found = copyOf.Find(partner))
+                copies[i]->LinkWith(*found);
         }
     }
 }
@@ -553,21 +594,18 @@ bool PasteClipboard(CStrovanderDoc& doc, double t)
     // ones. A refusal then only has to drop the copies.
     struct Placement
     {
-        CTrack* track = nullptr;
+        std::size_t position = 0; // of the copy's track
         std::unique_ptr<CFilm> copy;
     };
     std::vector<Placement> placements;
-    std::unordered_map<const CTrack*, std::vector<Span>> planned;
-    const auto fits = [&](const CTrack* track, const Span& span) {
-        if (track->OverlapsSpan(span.start, span.end))
-            return false;
-        const auto found = planned.find(track);
-        if (found == planned.end())
-            return true;
-        return std::none_of(found->second.begin(), found->second.end(),
-                            [&](const Span& other) { return SpansOverlap(other, span); });
-    };
+    placements.reserve(parts.size());
     const auto& tracks = state.GetTracks();
+    std::vector<PlannedSpans> planned(tracks.size()); // by track position
+    const auto fits = [&](std::size_t position, const Span& span) {
+        return !tracks[position]->OverlapsSpan(span.start, span.end) && !planned[position].Overlaps(span);
+    };
+    const CTrack* lastOwn = nullptr; // clipboard clips of one track come together
+    int ownIndex = -1;
     for (const CFilm* part : parts) {
         auto copy = std::make_unique<CFilm>(*part);
         copy->m_dStart = part->m_dStart + offset;
@@ -578,24 +616,27 @@ bool PasteClipboard(CStrovanderDoc& doc, double t)
             ReportPasteConflict();
             return false;
         }
-        CTrack* target = nullptr;
-        if (fits(own, span)) {
-            target = own;
+        if (own != lastOwn) {
+            lastOwn = own;
+            ownIndex = state.IndexOfTrack(own); // a partaker's track is a track of the project
+        }
+        std::size_t target = tracks.size();
+        if (fits(static_cast<std::size_t>(ownIndex), span)) {
+            target = static_cast<std::size_t>(ownIndex);
         } else if (!own->IsTitleGroup()) {
             // The other tracks of the same kind, cyclically after the copy's own.
-            const int ownIndex = state.IndexOfTrack(own);
             const int count = static_cast<int>(tracks.size());
-            for (int step = 1; step < count && !target; ++step) {
-                CTrack* candidate = tracks[static_cast<std::size_t>((ownIndex + step) % count)].get();
-                if (candidate->GetKind() == own->GetKind() && fits(candidate, span))
+            for (int step = 1; step < count && target == tracks.size(); ++step) {
+                const auto candidate = static_cast<std::size_t>((ownIndex + step) % count);
+                if (tracks[candidate]->GetKind() == own->GetKind() && fits(candidate, span))
                     target = candidate;
             }
         }
-        if (!target) {
+        if (target == tracks.size()) {
             ReportPasteConflict();
             return false;
         }
-        planned[target].push_back(span);
+        planned[target].Add(span);
         placements.push_back({target, std::move(copy)});
     }
 
@@ -607,13 +648,15 @@ bool PasteClipboard(CStrovanderDoc& doc, double t)
     doc.PushUndo(UndoAction::PasteClipboard);
     state.DeselectAllClips();
     InvalidateViews(kPaneTracksView | kPaneOverview);
-    std::unordered_map<CTrack*, std::vector<std::unique_ptr<CFilm>>> byTrack;
+    std::vector<std::vector<std::unique_ptr<CFilm>>> byTrack(tracks.size());
     for (Placement& placement : placements) {
         placement.copy->m_bSelected = true;
-        byTrack[placement.track].push_back(std::move(placement.copy));
+        byTrack[placement.position].push_back(std::move(placement.copy));
     }
-    for (auto& [track, copies] : byTrack)
-        track->InsertClipsSorted(copies);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (!byTrack[i].empty())
+            tracks[i]->InsertClipsSorted(byTrack[i]);
+    }
     doc.RecountSourceUsage();
     RefreshClipList();
     ExtendProjectLength(doc);

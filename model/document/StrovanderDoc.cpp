@@ -167,16 +167,23 @@ bool CStrovanderDoc::ClearProject(int mode, std::vector<std::unique_ptr<CFilm>>*
             track->DeleteAllClips();
             continue;
         }
-        for (auto& clip : track->TakeAllClips()) {
-            clip->Renew();
+        for (auto& clip : track->TakeAllClips())
             spareClips->push_back(std::move(clip));
-        }
     }
     if (mode == kClearForRead)
         m_state.DeleteAllTracks();
-    m_undo.Clear();
     m_state.ClearClipboard();
     m_state.DeleteAllMarks();
+    if (spareClips) {
+        // The project read next is small beside what a large one costs to free: that waits.
+        std::vector<std::unique_ptr<CUndoRecord>> records;
+        std::shared_ptr<const CUndoSnapshot> base;
+        m_undo.Clear(records, base);
+        m_released.Take(records, base);
+        m_released.Take(m_sources);
+    } else {
+        m_undo.Clear();
+    }
     m_sources.clear();
     emit stateReplaced();
 

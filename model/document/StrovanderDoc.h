@@ -13,6 +13,7 @@
 // Pointers into the project state (tracks, clips, marks, clipboard clips) stay valid until
 // stateReplaced() is emitted: after Undo, Redo, ClearProject and ResetToDefaultProject every holder
 // drops or re-finds them. After ClearProject no source pointer is valid either.
+#include "model/document/DeferredRelease.h"
 #include "model/project/ClipLinkRecord.h"
 #include "model/project/FvrDirObject.h"
 #include "model/project/ProjectState.h"
@@ -105,9 +106,16 @@ public:
     // (before a project is read) also deletes the tracks and the zoom history. Sources, clipboard,
     // marks and undo history go in both; the favourites too, except at the first New after start-up,
     // which keeps those read from the settings. Settings members and tree directories stay.
-    // Given spareClips, the tracks' clips are not destroyed but renewed (CFilm::Renew) onto its end,
-    // in project order, for a project read next to be made of.
+    // Given spareClips, the tracks' clips are not destroyed but moved onto its end as they are, in
+    // project order, for a project read next to be made of: whoever takes one renews it first
+    // (CFilm::Renew), and hands the ones it leaves to ReleaseLater. The old sources and the undo
+    // history then go to ReleaseLater too, so that an open over a large project does not pay for
+    // freeing it.
     bool ClearProject(int mode, std::vector<std::unique_ptr<CFilm>>* spareClips = nullptr);
+    // Clips of a project replaced, freed when the event loop next runs (CDeferredRelease).
+    void ReleaseLater(std::vector<std::unique_ptr<CFilm>>& clips) { m_released.Take(clips); }
+    // Whether something replaced is still waiting to be freed.
+    bool HasReleasePending() const { return !m_released.IsEmpty(); }
     // After ClearProject(2) when a project could not be read: default settings, zoom steps, track
     // set and zoom history; the tracks draw for tracksWindow (the tracks view's scale; none without
     // a view). Ends with defaultProjectBuilt(), on which the frame lays the tracks out and brings
@@ -231,6 +239,8 @@ private:
     std::shared_ptr<IDocumentSettings> m_pSettings;
     std::unique_ptr<CShortCutManager> m_pShortCutManager;
     CUndoManager m_undo;
+    // Declared after the state, sources and history, so it goes first: what it holds names them.
+    CDeferredRelease m_released;
     int m_nUndoDepth = CUndoManager::kDefaultDepth;
     bool m_bModified = false;
     bool m_bKeepFavouritesOnNew = true; // the first New after start-up keeps the stored favourites

@@ -468,7 +468,7 @@ bool CProjectIo::LoadProject(ProjectFileContents contents)
     if (!LoadSourceCollection(contents.sources))
         return false;
     const bool placed = LoadClips(std::move(contents.clips), &spareClips);
-    spareClips.clear(); // what the file did not need
+    m_doc.ReleaseLater(spareClips); // what the file did not need
     if (!placed)
         return false;
     ApplyLoadedProject();
@@ -828,12 +828,22 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
             continue;
         keys.emplace_back(trackPlace, in.start);
         ++entering[std::size_t(trackPlace)];
-        std::unique_ptr<CFilm> clip = spareClips && nextSpare < spareClips->size() ? std::move((*spareClips)[nextSpare++])
-                                                                                  : std::make_unique<CFilm>();
+        std::unique_ptr<CFilm> clip;
+        if (spareClips && nextSpare < spareClips->size()) {
+            clip = std::move((*spareClips)[nextSpare++]);
+            clip->Renew();
+        } else {
+            clip = std::make_unique<CFilm>();
+        }
         clip->m_nSaveNumber = in.number;
         clip->m_pSrc = source;
         clip->m_bSelected = in.selected;
-        clip->m_strName = std::move(in.name); // the read contents go once the clips are in
+        // A clip named as its source (most are) shares the source's text, so an open project keeps
+        // one copy of each name rather than one per clip; the read contents go once the clips are in.
+        if (in.name == source->m_strName && in.name.isNull() == source->m_strName.isNull())
+            clip->m_strName = source->m_strName;
+        else
+            clip->m_strName = std::move(in.name);
         clip->m_dSourceLength = in.sourceLength;
         clip->m_dStart = in.start;
         clip->m_dDuration = in.duration;

@@ -24,6 +24,15 @@ void CUndoManager::Clear()
     m_nLastAction = 0;
 }
 
+void CUndoManager::Clear(std::vector<std::unique_ptr<CUndoRecord>>& records, std::shared_ptr<const CUndoSnapshot>& base)
+{
+    records.reserve(records.size() + m_records.size());
+    for (auto& record : m_records)
+        records.push_back(std::move(record));
+    base = std::move(m_pBase);
+    Clear();
+}
+
 void CUndoManager::SetBase(const CProjectState& live)
 {
     try {

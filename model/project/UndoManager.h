@@ -73,6 +73,9 @@ public:
 
     // Deletes every record; position 0, last code 0.
     void Clear();
+    // The same, but the records and the base are handed over (appended to records, into base) for
+    // the caller to free later.
+    void Clear(std::vector<std::unique_ptr<CUndoRecord>>& records, std::shared_ptr<const CUndoSnapshot>& base);
     // Stores a snapshot of the live state for an edit that is about to change it: codes 1 to 19
     // always, 21 and 22 only when the code differs from the last one pushed, any other code never.
     // True when a snapshot was stored (false also when the copy could not be made).

@@ -441,6 +441,59 @@ TEST_F(ClipOperationsTest, PasteKeepsDistancesAndFindsFreeTracks)
     EXPECT_EQ(doc->m_dProjectSize, 24000.0);
 }
 
+TEST_F(ClipOperationsTest, PasteTestsEachCopyAgainstTheCopiesPlacedBeforeIt)
+{
+    // Clipboard clips of V1 (start+duration, in clipboard order) pasted at 10,000: each copy goes
+    // to V1 unless it meets a copy already placed there, then to V2, whatever order they come in.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<double, double>> clips;
+        std::string v1, v2; // empty v1 and v2: refused
+    };
+    std::vector<Case> cases = {
+        {"in the order Copy gives, latest first", {{2000, 1000}, {1000, 1000}, {0, 1000}},
+         "10000+1000 11000+1000 12000+1000", ""},
+        {"overlapping, latest first", {{500, 1000}, {0, 1000}}, "10500+1000", "10000+1000"},
+        {"interleaved into the gaps", {{0, 1000}, {2000, 1000}, {500, 1000}, {1500, 1000}},
+         "10000+1000 12000+1000", "10500+1000 11500+1000"},
+        {"a copy of no length where a placed copy ends", {{0, 1000}, {1000, 0}}, "10000+1000 11000+0", ""},
+        {"a copy of no length inside a placed copy", {{0, 1000}, {500, 0}}, "10000+1000", "10500+0"},
+        {"no room on either video track", {{0, 1000}, {0, 1000}, {0, 1000}}, "", ""},
+    };
+    Case many{"many, latest first, then the ones half-way between", {}, "", ""};
+    for (int i = 8; i >= 0; --i) {
+        many.clips.emplace_back(1000.0 * i, 1000.0);
+        many.v1 = Num(10000.0 + 1000.0 * i) + "+1000" + (many.v1.empty() ? "" : " ") + many.v1;
+    }
+    for (int i = 7; i >= 0; --i) {
+        many.clips.emplace_back(1000.0 * i + 500.0, 1000.0);
+        many.v2 = Num(10500.0 + 1000.0 * i) + "+1000" + (many.v2.empty() ? "" : " ") + many.v2;
+    }
+    cases.push_back(many);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CTrack* track : {v1, v2})
+            track->DeleteAllClips();
+        doc->m_state.ClearClipboard();
+        ui.Clear();
+        for (const auto& [start, duration] : c.clips) {
+            auto clip = std::make_unique<CFilm>(movie);
+            clip->m_dStart = start;
+            clip->m_dDuration = duration;
+            clip->SetTrack(v1);
+            doc->m_state.AppendToClipboard(std::move(clip));
+        }
+        if (c.v1.empty() && c.v2.empty()) {
+            ExpectRefused([&] { return PasteClipboard(*doc, 10000); }, kPasteText, kPasteCaption);
+            continue;
+        }
+        ASSERT_TRUE(PasteClipboard(*doc, 10000));
+        EXPECT_EQ(Spans(v1), c.v1);
+        EXPECT_EQ(Spans(v2), c.v2);
+    }
+}
+
 TEST_F(ClipOperationsTest, LinkedClipboardClipsGiveLinkedCopies)
 {
     // The clipboard as an imported project leaves it: a clip's video and audio linked to each

@@ -14,11 +14,13 @@
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
 #include "model/project/UMark.h"
+#include "model/project/UndoManager.h"
 #include "platform/RecordingUiServices.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/WithoutFileModeOverride.h"
 #include "tests/support/MediaFixtures.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 #include <gtest/gtest.h>
@@ -369,6 +371,83 @@ TEST_F(ProjectIoTest, OpeningOverAnOpenProjectGivesWhatAFreshDocumentOpens)
         EXPECT_EQ(OpenedClips(reused), OpenedClips(fresh));
     }
     EXPECT_TRUE(ui.Messages().empty()) << MessageTexts(ui).join(u'\n').toStdString();
+}
+
+TEST_F(ProjectIoTest, WhatAnOpenReplacedIsFreedOnceTheEventLoopRuns)
+{
+    // The old project's clips that the new one does not take, its sources and its history wait
+    // until the open has returned; nothing of them shows in the new project meanwhile, and freeing
+    // them later touches none of its clips (a sanitizer run sees any such touch).
+    std::vector<ProjectFileClip> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(ClipOf(i + 1, 1, i % 2, 200.0 * (i / 2), i % 2 ? std::vector<qint32>{i} : std::vector<qint32>{}));
+    const QString manyPath = WriteProject(QStringLiteral("many.svl"), {PlainSource(QStringLiteral("m.wav"), QStringLiteral("m.wav"), 1)}, many);
+    const QString fewPath = WriteProject(QStringLiteral("few.svl"), {PlainSource(QStringLiteral("f.wav"), QStringLiteral("f.wav"), 1)},
+                                         {ClipOf(1, 1, 0, 0.0), ClipOf(2, 1, 1, 0.0, {1}), ClipOf(3, 1, 1, 500.0)});
+    CStrovanderDoc fresh;
+    CProjectIo freshIo(fresh);
+    ASSERT_EQ(freshIo.OpenProject(fewPath), CProjectIo::OpenResult::Opened);
+    QCoreApplication::processEvents();
+
+    CStrovanderDoc doc;
+    CProjectIo io(doc);
+    ASSERT_EQ(io.OpenProject(manyPath), CProjectIo::OpenResult::Opened);
+    ASSERT_TRUE(doc.PushUndo(UndoAction::ClickSelect)) << "a history for the next open to replace";
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(doc.HasReleasePending());
+
+    ASSERT_EQ(io.OpenProject(fewPath), CProjectIo::OpenResult::Opened);
+    EXPECT_TRUE(doc.HasReleasePending()) << "the old project is freed after the open, not inside it";
+    EXPECT_EQ(io.CollectContents(), freshIo.CollectContents());
+    EXPECT_EQ(OpenedClips(doc), OpenedClips(fresh)) << "no clip left over from the old project is linked in";
+    EXPECT_FALSE(doc.CanUndo()) << "the old history is gone from the document at once";
+    ASSERT_EQ(doc.m_sources.size(), 1u);
+    EXPECT_EQ(doc.m_sources[0]->m_nUseCount, 3);
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doc.HasReleasePending()) << "the event loop frees what went";
+    EXPECT_EQ(io.CollectContents(), freshIo.CollectContents());
+    EXPECT_EQ(OpenedClips(doc), OpenedClips(fresh));
+    // The opened state still undoes as a fresh one does.
+    const ProjectFileContents opened = io.CollectContents();
+    ASSERT_TRUE(doc.PushUndo(UndoAction::DeleteClips));
+    for (const auto& track : doc.m_state.GetTracks())
+        track->DeleteAllClips();
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(io.CollectContents(), opened);
+    EXPECT_TRUE(ui.Messages().empty()) << MessageTexts(ui).join(u'\n').toStdString();
+}
+
+TEST_F(ProjectIoTest, AnOpenedClipNamedAsItsSourceSharesTheSourcesText)
+{
+    // One copy of each name, not one per clip: a large project's names are most of what its clips
+    // hold beyond their values.
+    ProjectFileClip named = ClipOf(1, 1, 0, 0.0);
+    named.name = QStringLiteral("m.wav");
+    ProjectFileClip renamed = ClipOf(2, 1, 0, 500.0);
+    renamed.name = QStringLiteral("the take I kept");
+    ProjectFileClip unnamed = ClipOf(3, 1, 0, 1000.0);
+    const QString path = WriteProject(QStringLiteral("names.svl"), {PlainSource(QStringLiteral("m.wav"), QStringLiteral("m.wav"), 1)},
+                                      {named, renamed, unnamed});
+    CStrovanderDoc doc;
+    CProjectIo io(doc);
+    ASSERT_EQ(io.OpenProject(path), CProjectIo::OpenResult::Opened);
+    const CTrack* track = doc.m_state.GetTrack(0);
+    ASSERT_EQ(track->GetClipCount(), 3);
+    const QString& sourceName = doc.m_sources[0]->m_strName;
+    ASSERT_EQ(sourceName, QStringLiteral("m.wav"));
+    EXPECT_EQ(track->GetClip(0)->m_strName, sourceName);
+    EXPECT_EQ(track->GetClip(0)->m_strName.constData(), sourceName.constData()) << "the source's text, shared";
+    EXPECT_EQ(track->GetClip(1)->m_strName, QStringLiteral("the take I kept"));
+    EXPECT_TRUE(track->GetClip(2)->m_strName.isEmpty());
+    ProjectFileContents read;
+    ASSERT_TRUE(CProjectFile::Read(ReadAll(path), read).Ok());
+    const ProjectFileContents collected = io.CollectContents();
+    ASSERT_EQ(collected.clips.size(), read.clips.size());
+    for (std::size_t i = 0; i < read.clips.size(); ++i) {
+        EXPECT_EQ(collected.clips[i].name, read.clips[i].name) << "a save writes the names as they were read";
+        EXPECT_EQ(collected.clips[i].name.isNull(), read.clips[i].name.isNull());
+    }
 }
 
 TEST_F(ProjectIoTest, AMovedProjectFindsItsMediaBesideIt)

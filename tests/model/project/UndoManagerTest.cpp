@@ -193,13 +193,33 @@ TEST_F(UndoManagerTest, RestoredClipsAreLinkedWithEachOther)
 
 TEST_F(UndoManagerTest, ClearEmptiesTheHistory)
 {
-    Edit(UndoAction::MoveDrag);
-    Edit();
-    undo.Clear();
-    EXPECT_EQ(undo.GetRecordCount(), 0);
-    EXPECT_EQ(undo.GetPosition(), 0);
-    EXPECT_EQ(undo.GetLastAction(), 0);
-    EXPECT_FALSE(undo.CanUndo());
+    // Freed at once, or handed over whole for the caller to free later; the history is empty either way.
+    for (const bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over" : "freed");
+        undo.Clear();
+        const int first = Tag(live);
+        Edit(UndoAction::MoveDrag);
+        Edit();
+        undo.SetBase(live);
+        const std::shared_ptr<const CUndoSnapshot> base = undo.ShareBase();
+        std::vector<std::unique_ptr<CUndoRecord>> records;
+        std::shared_ptr<const CUndoSnapshot> handedBase;
+        if (handOver)
+            undo.Clear(records, handedBase);
+        else
+            undo.Clear();
+        EXPECT_EQ(undo.GetRecordCount(), 0);
+        EXPECT_EQ(undo.GetPosition(), 0);
+        EXPECT_EQ(undo.GetLastAction(), 0);
+        EXPECT_FALSE(undo.CanUndo());
+        EXPECT_EQ(undo.ShareBase(), nullptr);
+        if (handOver) {
+            ASSERT_EQ(records.size(), 2u) << "every record is handed over, in order";
+            EXPECT_EQ(Tag(*records[0]->ToState()), first);
+            EXPECT_EQ(Tag(*records[1]->ToState()), first + 1);
+            EXPECT_EQ(handedBase, base) << "the base goes with them";
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,429 @@
+#include "model/project/UndoPartialRestore.h"
+
+#include "model/project/Film.h"
+#include "model/project/ProjectState.h"
+#include "model/project/Track.h"
+#include "model/project/UMark.h"
+#include "model/project/UndoCapturePool.h"
+
+#include <algorithm>
+
+CUndoSnapshot::PartialRestore::PartialRestore(const CUndoSnapshot& target, const CUndoSnapshot& now,
+                                              CProjectState& live)
+    : m_target(target), m_now(now), m_live(live)
+{
+}
+
+CUndoSnapshot::PartialRestore::~PartialRestore() = default;
+
+void CUndoSnapshot::PartialRestore::Plan()
+{
+    const auto& liveTracks = m_live.m_tracks;
+    m_keptLive.assign(liveTracks.size(), false);
+    m_plans.resize(m_target.m_tracks.size());
+    m_trackIndex.Reserve(m_plans.size());
+    m_changedRuns.Reserve(m_plans.size());
+    for (std::size_t t = 0; t < m_target.m_tracks.size(); ++t)
+        PlanTrack(t);
+    // Live tracks that the target does not hold go with every clip.
+    for (std::size_t l = 0; l < liveTracks.size(); ++l) {
+        if (!m_keptLive[l]) {
+            for (const auto& clip : liveTracks[l]->m_clips)
+                m_dropped.push_back(clip.get());
+        }
+    }
+    IndexMadeAndGone();
+    PlanLinks();
+    m_marks = m_target.MakeMarks();
+    m_positions = m_live.ClipboardTrackPositions();
+    m_kinds.reserve(m_live.m_clipboard.size());
+    for (const auto& clip : m_live.m_clipboard)
+        m_kinds.push_back(clip->GetTrack() ? clip->GetTrack()->GetKind() : 0);
+    m_tracks.reserve(m_plans.size());
+    m_oldTracks.reserve(liveTracks.size());
+}
+
+void CUndoSnapshot::PartialRestore::Commit() noexcept
+{
+    auto& liveTracks = m_live.m_tracks;
+    ClearSaveNumbers();
+    for (const Made& made : m_made)
+        made.clip->m_nSaveNumber = -1; // their places were kept there
+    // Clipboard clips keep only each other, as when every clip of the tracks is made anew.
+    for (const auto& clip : m_live.m_clipboard) {
+        const auto removed = std::erase_if(clip->m_links, [this](CFilm* partner) { return !InClipboard(partner); });
+        if (removed != 0)
+            clip->LinksChanged();
+    }
+    // Clips that go leave no partner to tell: every list that named them is rebuilt below.
+    for (CFilm* clip : m_dropped)
+        clip->m_links.clear();
+    for (auto& [clip, links] : m_lists) {
+        clip->m_links = std::move(links.partners);
+        clip->m_nLinkStamp = links.stamp;
+    }
+
+    for (TrackPlan& plan : m_plans) {
+        if (plan.live == kNone) {
+            m_tracks.push_back(std::move(plan.made));
+            continue;
+        }
+        CTrack& old = *liveTracks[plan.live];
+        if (!plan.made) {
+            old.m_bOutlineShown = false;
+            for (QPoint& point : old.m_outline)
+                point = QPoint();
+            m_tracks.push_back(std::move(liveTracks[plan.live]));
+            continue;
+        }
+        for (const KeptRun& run : plan.runs) {
+            for (std::size_t i = 0; i < run.count; ++i)
+                plan.clips[run.at + i] = std::move(old.m_clips[run.from + i]);
+        }
+        CTrack& track = *plan.made;
+        track.m_clips.swap(plan.clips);
+        const std::vector<quint64>& selection = *plan.part->selection;
+        std::size_t i = 0;
+        for (auto& clip : track.m_clips) {
+            clip->SetTrack(&track);
+            clip->m_bSelected = (selection[i / 64] >> (i % 64)) & 1;
+            ++i;
+        }
+        // The clips that go stay on the old track, which goes too.
+        m_tracks.push_back(std::move(plan.made));
+    }
+    for (auto& track : liveTracks) {
+        if (track)
+            m_oldTracks.push_back(std::move(track));
+    }
+    liveTracks.swap(m_tracks);
+    m_live.m_marks.swap(m_marks);
+    m_live.RebindClipboardTracks(m_positions, m_kinds);
+    m_live.m_dVisibleStart = m_target.m_dVisibleStart;
+    m_live.m_dVisibleStop = m_target.m_dVisibleStop;
+    // The old tracks, clips and marks are freed with this object.
+}
+
+void CUndoSnapshot::PartialRestore::PlanTrack(std::size_t t)
+{
+    const TrackPart& part = *m_target.m_tracks[t];
+    TrackPlan& plan = m_plans[t];
+    plan.part = &part;
+    const auto& nowTracks = m_now.m_tracks;
+    std::size_t l = nowTracks.size();
+    if (t < nowTracks.size() && nowTracks[t]->key == part.key && !m_keptLive[t]) {
+        l = t;
+    } else {
+        for (std::size_t i = 0; i < nowTracks.size(); ++i) {
+            if (nowTracks[i]->key == part.key && !m_keptLive[i]) {
+                l = i;
+                break;
+            }
+        }
+    }
+    if (l == nowTracks.size()) {
+        plan.made = m_target.MakeTrackSettings(part);
+        m_trackIndex[plan.made.get()] = TrackAt{t, true};
+        plan.made->m_clips.reserve(static_cast<std::size_t>(part.clipCount));
+        std::size_t i = 0;
+        for (const auto& piece : part.pieces) {
+            for (const Clip& values : piece->clips)
+                MakeClip(*plan.made, *piece, values, Place{t, i++}, part, plan.made->m_clips);
+        }
+        return;
+    }
+    m_keptLive[l] = true;
+    plan.live = l;
+    const TrackPart& was = *nowTracks[l];
+    CTrack& track = *m_live.m_tracks[l];
+    m_trackIndex[&track] = TrackAt{t, false};
+    if (&part == &was) {
+        plan.runs.push_back({0, 0, track.m_clips.size()}); // the whole track stays
+        return;
+    }
+    // A track that differs in any way is a new object. The live clips of each piece that the
+    // target holds too move over to it; the rest are made anew.
+    plan.made = m_target.MakeTrackSettings(part);
+    m_trackIndex[plan.made.get()] = TrackAt{t, true};
+    CAddressTable<std::size_t> liveAt; // piece -> index of its first live clip
+    liveAt.Reserve(was.pieces.size());
+    std::size_t at = 0;
+    for (const auto& piece : was.pieces) {
+        if (!liveAt.Find(piece.get()))
+            liveAt[piece.get()] = at;
+        at += piece->clips.size();
+    }
+    std::vector<bool> kept(track.m_clips.size(), false);
+    plan.clips.resize(static_cast<std::size_t>(part.clipCount));
+    std::size_t i = 0;
+    for (const auto& piece : part.pieces) {
+        if (const std::size_t* found = liveAt.Find(piece.get())) {
+            const std::size_t from = *found;
+            plan.runs.push_back({from, i, piece->clips.size()});
+            for (std::size_t k = 0; k < piece->clips.size(); ++k)
+                kept[from + k] = true;
+            liveAt.Erase(piece.get());
+            i += piece->clips.size();
+            continue;
+        }
+        for (const Clip& values : piece->clips) {
+            std::vector<std::unique_ptr<CFilm>> one;
+            MakeClip(*plan.made, *piece, values, Place{t, i}, part, one);
+            plan.clips[i++] = std::move(one.front());
+        }
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (!kept[k])
+            m_dropped.push_back(track.m_clips[k].get());
+    }
+    m_changedRuns[&track] = &plan;
+}
+
+void CUndoSnapshot::PartialRestore::MakeClip(CTrack& track, const Piece& piece, const Clip& values, Place place,
+                                             const TrackPart& part, std::vector<std::unique_ptr<CFilm>>& into)
+{
+    std::unique_ptr<CFilm> clip = CUndoSnapshot::MakeClip(values);
+    const std::size_t i = place.clip;
+    clip->m_bSelected = ((*part.selection)[i / 64] >> (i % 64)) & 1;
+    clip->SetTrack(&track);
+    clip->m_nSaveNumber = static_cast<int>(place.clip); // its place, until the commit
+    m_made.push_back({clip.get(), &piece, &values, place});
+    into.push_back(std::move(clip));
+}
+
+// The tables of the clips made and of the live clips that do not stay, each sized once.
+void CUndoSnapshot::PartialRestore::IndexMadeAndGone()
+{
+    if (!m_made.empty()) {
+        quint64 lowest = m_made.front().values->key;
+        quint64 highest = lowest;
+        for (const Made& made : m_made) {
+            lowest = std::min(lowest, made.values->key);
+            highest = std::max(highest, made.values->key);
+        }
+        if (highest - lowest < 4 * quint64(m_made.size()) + 64 && m_made.size() < 0xFFFFFFFFu) {
+            m_nMadeLowest = lowest;
+            m_madeDense.assign(std::size_t(highest - lowest + 1), 0);
+            for (std::size_t m = 0; m < m_made.size(); ++m) {
+                // The first clip made with a key answers for it.
+                quint32& slot = m_madeDense[std::size_t(m_made[m].values->key - lowest)];
+                if (slot == 0)
+                    slot = quint32(m + 1);
+            }
+        } else {
+            m_madeByKey.Reserve(m_made.size());
+            for (std::size_t m = 0; m < m_made.size(); ++m) {
+                const quint64 key = m_made[m].values->key;
+                if (!m_madeByKey.Find(key))
+                    m_madeByKey[key] = m;
+            }
+        }
+    }
+    m_notKept.Reserve(m_dropped.size() + m_live.m_clipboard.size());
+    for (const CFilm* clip : m_dropped)
+        m_notKept[clip] |= kDropped;
+    for (const auto& clip : m_live.m_clipboard)
+        m_notKept[clip.get()] |= kInClipboard;
+}
+
+// A restored clip has no save number: only clips that stay can still hold one (every clip of a
+// project just opened or saved does). A large project's tracks are visited on the helper threads.
+void CUndoSnapshot::PartialRestore::ClearSaveNumbers() noexcept
+{
+    std::size_t kept = 0;
+    for (const TrackPlan& plan : m_plans) {
+        for (const KeptRun& run : plan.runs)
+            kept += run.count;
+    }
+    const auto clear = [this](std::size_t t) {
+        const TrackPlan& plan = m_plans[t];
+        if (plan.live == kNone)
+            return;
+        const auto& clips = m_live.m_tracks[plan.live]->m_clips;
+        for (const KeptRun& run : plan.runs) {
+            for (std::size_t i = run.from; i < run.from + run.count; ++i)
+                clips[i]->m_nSaveNumber = -1;
+        }
+    };
+    CUndoCapturePool::ForEach(m_plans.size(), kept, clear);
+}
+
+// Where a clip of the restored tracks stands: a made one carries its place; a kept one is found on
+// its live track, through the runs when that track changes. False for a clip of no restored track
+// (one held outside the tracks), which a copy leaves out of every list.
+bool CUndoSnapshot::PartialRestore::Locate(const CFilm* clip, Place& place) const
+{
+    const CTrack* track = clip->GetTrack();
+    const TrackAt* at = m_trackIndex.Find(track);
+    if (!at)
+        return false;
+    if (at->made) {
+        place = Place{at->restored, static_cast<std::size_t>(clip->m_nSaveNumber)};
+        return true;
+    }
+    const std::size_t* restored = &at->restored;
+    const int found = track->FindClipIndex(clip);
+    if (found < 0)
+        return false;
+    const auto index = static_cast<std::size_t>(found);
+    const TrackPlan* const* changed = m_changedRuns.Find(track);
+    if (!changed) {
+        place = Place{*restored, index};
+        return true;
+    }
+    for (const KeptRun& run : (*changed)->runs) {
+        if (index >= run.from && index < run.from + run.count) {
+            place = Place{*restored, run.at + (index - run.from)};
+            return true;
+        }
+    }
+    return false;
+}
+
+// The order a copy gives a list: partners placed before the clip, in place order, then those
+// after it in the order recorded. The recorded stamp stays when that order is the recorded one.
+CUndoSnapshot::PartialRestore::NewList CUndoSnapshot::PartialRestore::Ordered(const CFilm* clip,
+                                                                              const std::vector<CFilm*>& partners,
+                                                                              const quint64* recorded,
+                                                                              std::size_t recordedCount,
+                                                                              quint64 recordedStamp)
+{
+    Place here;
+    Locate(clip, here);
+    m_before.clear();
+    m_after.clear();
+    const quint64* recordedEnd = recorded + recordedCount;
+    for (CFilm* partner : partners) {
+        Place there;
+        if (!Locate(partner, there))
+            continue;
+        if (there < here) {
+            m_before.emplace_back(there, partner);
+        } else {
+            const quint64* at = std::find(recorded, recordedEnd, partner->m_nUndoKey);
+            m_after.emplace_back(static_cast<std::size_t>(at - recorded), partner);
+        }
+    }
+    if (m_before.size() > 1)
+        std::sort(m_before.begin(), m_before.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (m_after.size() > 1)
+        std::stable_sort(m_after.begin(), m_after.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    NewList list;
+    list.partners.reserve(m_before.size() + m_after.size());
+    for (const auto& [place, partner] : m_before)
+        list.partners.push_back(partner);
+    for (const auto& [at, partner] : m_after)
+        list.partners.push_back(partner);
+    const bool asRecorded = list.partners.size() == recordedCount
+        && std::equal(list.partners.begin(), list.partners.end(), recorded,
+                      [](const CFilm* partner, quint64 key) { return partner->m_nUndoKey == key; });
+    list.stamp = asRecorded && recordedCount != 0 ? recordedStamp : CFilm::NextUndoKey();
+    return list;
+}
+
+void CUndoSnapshot::PartialRestore::PlanLinks()
+{
+    // Kept clips that name a clip that goes (or a clipboard clip): each such name becomes the clip
+    // made anew with that key, when there is one.
+    CAddressTable<std::vector<CFilm*>> keptPartnersOfMade;
+    std::vector<CFilm*> touched;
+    CAddressTable<bool> seen;
+    const auto visitPartners = [&](const CFilm* gone) {
+        for (CFilm* partner : gone->m_links) {
+            if (IsKept(partner) && !seen.Find(partner)) {
+                seen[partner] = true;
+                touched.push_back(partner);
+            }
+        }
+    };
+    for (CFilm* clip : m_dropped)
+        visitPartners(clip);
+    for (const auto& clip : m_live.m_clipboard)
+        visitPartners(clip.get());
+    std::size_t lists = touched.size();
+    for (const Made& made : m_made)
+        lists += made.values->linkCount != 0;
+    m_lists.reserve(lists);
+    std::vector<quint64> recorded;
+    std::vector<CFilm*> partners;
+    for (CFilm* clip : touched) {
+        recorded.clear();
+        partners.clear();
+        for (CFilm* partner : clip->m_links) {
+            recorded.push_back(partner->m_nUndoKey);
+            if (IsKept(partner)) {
+                partners.push_back(partner);
+            } else if (const Made* made = FindMade(partner->m_nUndoKey)) {
+                partners.push_back(made->clip);
+                keptPartnersOfMade[made->clip].push_back(clip);
+            }
+        }
+        NewList list = Ordered(clip, partners, recorded.data(), recorded.size(), clip->m_nLinkStamp);
+        m_lists.emplace_back(clip, std::move(list));
+    }
+    // Clips made anew: their partners made anew by key, and the kept ones found above.
+    for (const Made& made : m_made) {
+        if (made.values->linkCount == 0)
+            continue;
+        const quint64* first = made.piece->links.data() + made.values->firstLink;
+        const std::size_t count = made.values->linkCount;
+        const std::vector<CFilm*>* keptOnes = keptPartnersOfMade.Find(made.clip);
+        partners.clear();
+        const auto addOnce = [&partners](CFilm* partner) {
+            // Each partner once, as linking keeps it.
+            if (std::find(partners.begin(), partners.end(), partner) == partners.end())
+                partners.push_back(partner);
+        };
+        for (std::size_t l = 0; l < count; ++l) {
+            const quint64 key = first[l];
+            if (const Made* other = FindMade(key)) {
+                if (other->clip != made.clip)
+                    addOnce(other->clip);
+            } else if (keptOnes) {
+                for (CFilm* kept : *keptOnes) {
+                    if (kept->m_nUndoKey == key)
+                        addOnce(kept);
+                }
+            }
+        }
+        NewList list = Ordered(made.clip, partners, first, count, made.values->linkStamp);
+        m_lists.emplace_back(made.clip, std::move(list));
+    }
+    // Kept clips of several partners, all kept: a copy would order their lists by place. Only
+    // pieces that hold such a clip are looked at.
+    for (const TrackPlan& plan : m_plans) {
+        if (plan.live == kNone)
+            continue;
+        const CTrack& track = *m_live.m_tracks[plan.live];
+        std::size_t at = 0;
+        for (const auto& piece : plan.part->pieces) {
+            const std::size_t first = at;
+            at += piece->clips.size();
+            if (!piece->multiLink)
+                continue;
+            for (std::size_t k = 0; k < piece->clips.size(); ++k) {
+                const Clip& values = piece->clips[k];
+                if (values.linkCount < 2 || FindMade(values.key))
+                    continue;
+                CFilm* clip = track.m_clips[LiveIndex(plan, first + k)].get();
+                if (seen.Find(clip))
+                    continue;
+                recorded.clear();
+                for (const CFilm* partner : clip->m_links)
+                    recorded.push_back(partner->m_nUndoKey);
+                NewList list = Ordered(clip, clip->m_links, recorded.data(), recorded.size(), clip->m_nLinkStamp);
+                if (list.partners != clip->m_links)
+                    m_lists.emplace_back(clip, std::move(list));
+            }
+        }
+    }
+}
+
+// The live index of the kept clip at a restored index (runs are in restored order).
+std::size_t CUndoSnapshot::PartialRestore::LiveIndex(const TrackPlan& plan, std::size_t restored)
+{
+    const auto run = std::upper_bound(plan.runs.begin(), plan.runs.end(), restored,
+                                      [](std::size_t i, const KeptRun& r) { return i < r.at; });
+    const KeptRun& in = *std::prev(run);
+    return in.from + (restored - in.at);
+}

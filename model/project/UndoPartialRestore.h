@@ -1,0 +1,139 @@
+#pragma once
+// Restoring an undo snapshot against a snapshot of the live state (CUndoSnapshot::RestoreInto):
+// everything is planned first (every object made, every list built), so that a failure to allocate
+// leaves the live state as it was; the commit then only moves what was made into place, and the
+// old tracks and clips that go are freed with the plan.
+//
+// The result is the one a restore of new objects gives. A clip that stays keeps its place in
+// memory, its values (as the snapshot holds them) and, where its partners stay too, its list; a
+// list that names a clip made anew is rebuilt, in the order a copy gives (partners placed before the
+// clip in place order, then the later ones in the recorded order), and so is the list of a clip with
+// several partners whose order a copy would change.
+//
+// What is looked up once per clip (clips made, by key; clips that go) is held in flat tables sized
+// once the plan knows how many there are, and a clip made anew carries its place on its track in
+// its save number until the commit (a restored clip has none), so a restore of a hundred thousand
+// clips costs in proportion to them. User-interface thread only, like the state it writes.
+#include "model/project/UndoSnapshot.h"
+#include "model/project/UndoSnapshotRecords.h"
+#include "platform/FlatTable.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CUndoSnapshot::PartialRestore
+{
+public:
+    PartialRestore(const CUndoSnapshot& target, const CUndoSnapshot& now, CProjectState& live);
+    ~PartialRestore();
+    PartialRestore(const PartialRestore&) = delete;
+    PartialRestore& operator=(const PartialRestore&) = delete;
+
+    // Throws std::bad_alloc, with the live state untouched, when something cannot be made.
+    void Plan();
+    // Nothing here allocates: every vector and table was sized by Plan.
+    void Commit() noexcept;
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // What a live clip that does not stay is (flags of m_notKept).
+    static constexpr unsigned char kDropped = 1;
+    static constexpr unsigned char kInClipboard = 2;
+
+    struct KeptRun
+    {
+        std::size_t from = 0; // index of the first clip on the live track
+        std::size_t at = 0;   // and on the restored one
+        std::size_t count = 0;
+    };
+    struct TrackPlan
+    {
+        const TrackPart* part = nullptr;  // what the target holds
+        std::size_t live = kNone;         // the live track of the same key, when there is one
+        std::unique_ptr<CTrack> made;     // the restored track when it is not the live one itself
+        std::vector<std::unique_ptr<CFilm>> clips; // its clips: those made, and room for kept runs
+        std::vector<KeptRun> runs;        // live clips that stay (all of them when the track stays)
+    };
+    struct NewList
+    {
+        std::vector<CFilm*> partners;
+        quint64 stamp = 0;
+    };
+    struct Place
+    {
+        std::size_t track = 0;
+        std::size_t clip = 0;
+        bool operator<(const Place& other) const
+        {
+            return track != other.track ? track < other.track : clip < other.clip;
+        }
+    };
+    // A clip made anew, with what it was recorded with.
+    struct Made
+    {
+        CFilm* clip = nullptr;
+        const Piece* piece = nullptr;
+        const Clip* values = nullptr;
+        Place place;
+    };
+
+    void PlanTrack(std::size_t t);
+    void MakeClip(CTrack& track, const Piece& piece, const Clip& values, Place place, const TrackPart& part,
+                  std::vector<std::unique_ptr<CFilm>>& into);
+    void IndexMadeAndGone();
+    void ClearSaveNumbers() noexcept;
+    bool Locate(const CFilm* clip, Place& place) const;
+    bool IsKept(const CFilm* clip) const { return !m_notKept.Find(clip); }
+    bool InClipboard(const CFilm* clip) const
+    {
+        const unsigned char* flags = m_notKept.Find(clip);
+        return flags && (*flags & kInClipboard);
+    }
+    const Made* FindMade(quint64 key) const
+    {
+        if (!m_madeDense.empty()) {
+            const quint64 at = key - m_nMadeLowest; // wraps past the end for a key below the lowest
+            return at < m_madeDense.size() && m_madeDense[at] != 0 ? &m_made[m_madeDense[at] - 1] : nullptr;
+        }
+        const std::size_t* index = m_madeByKey.Find(key);
+        return index ? &m_made[*index] : nullptr;
+    }
+    NewList Ordered(const CFilm* clip, const std::vector<CFilm*>& partners, const quint64* recorded,
+                    std::size_t recordedCount, quint64 recordedStamp);
+    void PlanLinks();
+    static std::size_t LiveIndex(const TrackPlan& plan, std::size_t restored);
+
+    const CUndoSnapshot& m_target;
+    const CUndoSnapshot& m_now;
+    CProjectState& m_live;
+    std::vector<TrackPlan> m_plans;
+    std::vector<bool> m_keptLive;
+    // Where a track of the plan stands among the restored ones.
+    struct TrackAt
+    {
+        std::size_t restored = 0;
+        bool made = false; // a track made anew, whose clips were all made with their places
+    };
+    CAddressTable<TrackAt> m_trackIndex;            // kept live tracks and tracks made anew
+    CAddressTable<const TrackPlan*> m_changedRuns;  // kept tracks whose clips change
+    std::vector<Made> m_made;
+    // Key -> index in m_made. Clips made together mostly hold keys drawn one after another, so
+    // where the keys lie close a table indexed by key (index + 1, 0 for none) is used instead.
+    CFlatTable<quint64, std::size_t, UndoKeyTraits> m_madeByKey;
+    std::vector<quint32> m_madeDense;
+    quint64 m_nMadeLowest = 0;
+    std::vector<CFilm*> m_dropped;
+    CAddressTable<unsigned char> m_notKept;         // live clips that go or are clipboard clips
+    std::vector<std::pair<CFilm*, NewList>> m_lists;
+    // Scratch of Ordered, kept between calls so that each list costs no allocation of its own.
+    std::vector<std::pair<Place, CFilm*>> m_before;
+    std::vector<std::pair<std::size_t, CFilm*>> m_after;
+    std::vector<std::unique_ptr<CUMark>> m_marks;
+    std::vector<int> m_positions;
+    std::vector<quint32> m_kinds;
+    std::vector<std::unique_ptr<CTrack>> m_tracks;
+    // Freed last, after the commit, with the clips that go.
+    std::vector<std::unique_ptr<CTrack>> m_oldTracks;
+};
