@@ -356,124 +356,6 @@ TEST_F(StartupTest, ASignalQuitTellsUnwritableSettingsOnStderrAndAtTheNextStart)
     }
 }
 
-// Counts the times a file is put in place in its folder (an atomic write renames its temporary
-// file over the target). The renames' other halves are watched too: the kernel merges identical
-// events in a row, and each temporary file has a name of its own.
-class FileReplacements
-{
-public:
-    explicit FileReplacements(const QString& path) : m_name(QFileInfo(path).fileName().toLocal8Bit())
-    {
-        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_fd >= 0)
-            inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              IN_MOVED_FROM | IN_MOVED_TO);
-    }
-    ~FileReplacements()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileReplacements(const FileReplacements&) = delete;
-    FileReplacements& operator=(const FileReplacements&) = delete;
-
-    bool Watching() const { return m_fd >= 0; }
-    // The replacements since the last call.
-    int Take()
-    {
-        int count = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            if (got <= 0)
-                return count;
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
-                    ++count;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    QByteArray m_name;
-    int m_fd = -1;
-};
-
-// The window's close saves the bars and the window, the application's end the document's
-// sections: the settings file is written once for all of them, on a first run (every section new)
-// as on a later one that moved the window.
-TEST_F(StartupTest, AnExitWritesTheSettingsFileOnce)
-{
-    FileReplacements writes(CSettingsStore::Instance()->FilePath());
-    ASSERT_TRUE(writes.Watching());
-    const QRect work = CMainFrame::WorkArea();
-    const QRect moved(work.left() + 40, work.top() + 30, work.width() / 2 + 9, work.height() / 2 + 5);
-    for (bool later : {false, true}) {
-        SCOPED_TRACE(later ? "a later run that moved the window" : "a first run");
-        {
-            CEditorRun run;
-            ASSERT_TRUE(run.Started());
-            EXPECT_EQ(run.App().IsFirstRun(), !later);
-            if (later) {
-                run.Frame().setGeometry(moved);
-                run.Frame().ClipCollectionBar()->hide();
-            }
-            writes.Take();
-            ASSERT_TRUE(run.End());
-        }
-        EXPECT_EQ(writes.Take(), 1) << "one write for the whole exit";
-    }
-    CEditorRun third;
-    ASSERT_TRUE(third.Started());
-    EXPECT_EQ(third.Frame().geometry(), moved) << "what the exit wrote is what the next start reads";
-    EXPECT_EQ(GetBarDockState(*third.Frame().ClipCollectionBar()), kBarHidden);
-// However many notices an earlier run kept, and however long each, the start tells them in one box
-// of a few paragraphs.
-TEST_F(StartupTest, TheKeptNoticesOfAStartComeInOneBox)
-{
-    const QString ellipsis = QStringLiteral("\u2026");
-    const struct
-    {
-        const char* what;
-        int count;
-        int length;
-        QString last; // the box's last line
-    } cases[] = {
-        {"one notice", 1, 40, QString()},
-        {"one notice of 100,000 characters", 1, 100000, QString()},
-        {"twenty thousand notices", 20000, 10, ellipsis + QStringLiteral(" and 19,990 more")},
-    };
-    const QString noticeFile = CSettingsStore::Instance()->NoticeFilePath();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(noticeFile).absolutePath()));
-        QJsonArray texts;
-        for (int i = 0; i < c.count; ++i)
-            texts.append(QString(c.length, QLatin1Char('n')));
-        QFile file(noticeFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(texts).toJson());
-        file.close();
-        ReopenSettingsStore();
-        ui.Clear();
-        {
-            CEditorRun run;
-            ASSERT_TRUE(run.Started());
-            ASSERT_EQ(ui.Messages().size(), 1u) << "one box for the start";
-            const QString text = ui.Messages()[0].text;
-            const QStringList lines = text.split(QLatin1Char('\n'));
-            EXPECT_EQ(lines.front(), QStringLiteral("At the end of the last session:"));
-            if (!c.last.isEmpty()) {
-                EXPECT_EQ(lines.back(), c.last);
-            }
-            EXPECT_LE(lines.size(), 60) << "a few paragraphs";
-            for (const QString& line : lines)
-                EXPECT_LE(line.size(), 100) << "no line wider than the screen";
-            ASSERT_TRUE(run.End());
-        }
-        EXPECT_FALSE(QFileInfo::exists(noticeFile)) << "told once";
 class ScopedEnvironment
 {
 public:
@@ -592,6 +474,128 @@ TEST_F(StartupTest, ASignalQuitNeverAsksAndKeepsUnsavedChangesInARecoveryCopy)
         EXPECT_EQ(next.Doc().m_dTimeMark, 4321.0) << "the copy holds the unsaved change";
         EXPECT_FALSE(next.Doc().IsModified());
         ASSERT_TRUE(next.End());
+    }
+}
+
+
+// Counts the times a file is put in place in its folder (an atomic write renames its temporary
+// file over the target). The renames' other halves are watched too: the kernel merges identical
+// events in a row, and each temporary file has a name of its own.
+class FileReplacements
+{
+public:
+    explicit FileReplacements(const QString& path) : m_name(QFileInfo(path).fileName().toLocal8Bit())
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    ~FileReplacements()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileReplacements(const FileReplacements&) = delete;
+    FileReplacements& operator=(const FileReplacements&) = delete;
+
+    bool Watching() const { return m_fd >= 0; }
+    // The replacements since the last call.
+    int Take()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return count;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
+                    ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
+// The window's close saves the bars and the window, the application's end the document's
+// sections: the settings file is written once for all of them, on a first run (every section new)
+// as on a later one that moved the window.
+TEST_F(StartupTest, AnExitWritesTheSettingsFileOnce)
+{
+    FileReplacements writes(CSettingsStore::Instance()->FilePath());
+    ASSERT_TRUE(writes.Watching());
+    const QRect work = CMainFrame::WorkArea();
+    const QRect moved(work.left() + 40, work.top() + 30, work.width() / 2 + 9, work.height() / 2 + 5);
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "a later run that moved the window" : "a first run");
+        {
+            CEditorRun run;
+            ASSERT_TRUE(run.Started());
+            EXPECT_EQ(run.App().IsFirstRun(), !later);
+            if (later) {
+                run.Frame().setGeometry(moved);
+                run.Frame().ClipCollectionBar()->hide();
+            }
+            writes.Take();
+            ASSERT_TRUE(run.End());
+        }
+        EXPECT_EQ(writes.Take(), 1) << "one write for the whole exit";
+    }
+    CEditorRun third;
+    ASSERT_TRUE(third.Started());
+    EXPECT_EQ(third.Frame().geometry(), moved) << "what the exit wrote is what the next start reads";
+    EXPECT_EQ(GetBarDockState(*third.Frame().ClipCollectionBar()), kBarHidden);
+// However many notices an earlier run kept, and however long each, the start tells them in one box
+// of a few paragraphs.
+TEST_F(StartupTest, TheKeptNoticesOfAStartComeInOneBox)
+{
+    const QString ellipsis = QStringLiteral("\u2026");
+    const struct
+    {
+        const char* what;
+        int count;
+        int length;
+        QString last; // the box's last line
+    } cases[] = {
+        {"one notice", 1, 40, QString()},
+        {"one notice of 100,000 characters", 1, 100000, QString()},
+        {"twenty thousand notices", 20000, 10, ellipsis + QStringLiteral(" and 19,990 more")},
+    };
+    const QString noticeFile = CSettingsStore::Instance()->NoticeFilePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(noticeFile).absolutePath()));
+        QJsonArray texts;
+        for (int i = 0; i < c.count; ++i)
+            texts.append(QString(c.length, QLatin1Char('n')));
+        QFile file(noticeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(texts).toJson());
+        file.close();
+        ReopenSettingsStore();
+        ui.Clear();
+        {
+            CEditorRun run;
+            ASSERT_TRUE(run.Started());
+            ASSERT_EQ(ui.Messages().size(), 1u) << "one box for the start";
+            const QString text = ui.Messages()[0].text;
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.front(), QStringLiteral("At the end of the last session:"));
+            if (!c.last.isEmpty()) {
+                EXPECT_EQ(lines.back(), c.last);
+            }
+            EXPECT_LE(lines.size(), 60) << "a few paragraphs";
+            for (const QString& line : lines)
+                EXPECT_LE(line.size(), 100) << "no line wider than the screen";
+            ASSERT_TRUE(run.End());
+        }
+        EXPECT_FALSE(QFileInfo::exists(noticeFile)) << "told once";
     }
 }
 
