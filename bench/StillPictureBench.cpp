@@ -8,7 +8,9 @@
 #include "playback/PlayMap.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -81,7 +83,8 @@ struct Pictures
         for (int y = image.height() - 1; y >= 0; --y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             const auto pixel = [&](int x) {
-                return QByteArray{char(qBlue(row[x])), char(qGreen(row[x])), char(qRed(row[x]))};
+                const char bgr[3] = {char(qBlue(row[x])), char(qGreen(row[x])), char(qRed(row[x]))};
+                return QByteArray(bgr, 3);
             };
             for (int x = 0; x < image.width();) {
                 if (!runLength) {
@@ -140,8 +143,20 @@ void BM_AddStillPicture(benchmark::State& state)
         return;
     }
     const QString& path = PhotoPath(int(state.range(0)));
+    QFile file(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
     CPlayMap map;
     for (auto _ : state) {
+        // Each round adds the picture as a file not seen before: setting its time anew changes its
+        // status, so nothing known of it from the round before is used.
+        state.PauseTiming();
+        const bool touched = file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime);
+        file.close();
+        state.ResumeTiming();
+        if (!touched) {
+            state.SkipWithError("the picture's time could not be set");
+            return;
+        }
         CSrc source;
         const bool probed = ProbeSourceFile(path, source, kExtensions);
         const bool entered = probed && map.AddSourceToPlayMap(source);
@@ -171,8 +186,19 @@ void BM_OpenStillPictureEntry(benchmark::State& state)
     }
     CSrc source(Photos().jpg, QStringLiteral("photo-12mp.jpg"));
     source.m_nKind = CSrc::kVideo;
+    QFile file(Photos().jpg);
+    const QDateTime modified = QFileInfo(Photos().jpg).lastModified();
     CPlayMap map;
     for (auto _ : state) {
+        // A project open meets each picture for the first time in the run.
+        state.PauseTiming();
+        const bool touched = file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime);
+        file.close();
+        state.ResumeTiming();
+        if (!touched) {
+            state.SkipWithError("the picture's time could not be set");
+            return;
+        }
         if (!map.AddSourceToPlayMap(source)) {
             state.SkipWithError("the picture was refused");
             return;

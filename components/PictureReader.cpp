@@ -1,5 +1,6 @@
 #include "components/PictureReader.h"
 
+#include "components/CheckedPictureFiles.h"
 #include "components/LocalMediaFile.h"
 #include "components/MediaLimits.h"
 #include "components/PngDataCheck.h"
@@ -195,7 +196,13 @@ HRESULT CPictureReader::Probe(const QString& path, QSize& size, QImage* decoded)
         *decoded = QImage();
     HRESULT hr = Open(path);
     if (hr == S_OK && m_size.isValid()) {
-        hr = CheckData();
+        // The player opened right after a probe finds the file as the probe found it.
+        CCheckedPictureFiles& checked = CCheckedPictureFiles::Instance();
+        if (!checked.WasFoundReadable(m_file.Descriptor())) {
+            hr = CheckData();
+            if (hr == S_OK)
+                checked.NoteReadable(m_file.Descriptor());
+        }
     } else if (hr == S_OK) {
         QImage image;
         hr = Decode(image);
