@@ -18,8 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -152,6 +154,9 @@ void BM_AddStillPicture(benchmark::State& state)
         state.PauseTiming();
         const bool touched = file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime);
         file.close();
+        // A file changed within the last clock tick is checked at every open; one added by a user
+        // has been there longer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         state.ResumeTiming();
         if (!touched) {
             state.SkipWithError("the picture's time could not be set");
@@ -174,6 +179,7 @@ BENCHMARK(BM_AddStillPicture)
     ->Arg(kTga)
     ->Arg(kRunLengthTga)
     ->Arg(kNoisyPng)
+    ->Iterations(25) // each round waits a clock tick outside the timing
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -194,6 +200,9 @@ void BM_OpenStillPictureEntry(benchmark::State& state)
         state.PauseTiming();
         const bool touched = file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime);
         file.close();
+        // A file changed within the last clock tick is checked at every open; one added by a user
+        // has been there longer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         state.ResumeTiming();
         if (!touched) {
             state.SkipWithError("the picture's time could not be set");
@@ -206,7 +215,7 @@ void BM_OpenStillPictureEntry(benchmark::State& state)
         map.Clear();
     }
 }
-BENCHMARK(BM_OpenStillPictureEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenStillPictureEntry)->Iterations(25)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -33,10 +33,25 @@ bool CCheckedPictureFiles::WasFoundReadable(int descriptor)
     return std::find(m_files.begin(), m_files.end(), identity) != m_files.end();
 }
 
-void CCheckedPictureFiles::NoteReadable(int descriptor)
+timespec CCheckedPictureFiles::Now()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+void CCheckedPictureFiles::NoteReadable(int descriptor, const timespec& checkStarted)
 {
     Identity identity;
     if (!IdentityOf(descriptor, identity))
+        return;
+    // The file's times come from the coarse clock; a tick of margin, and never less than 10 ms.
+    timespec tick{};
+    ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
+    constexpr long long kNano = 1'000'000'000;
+    const long long margin = std::max<long long>(tick.tv_sec * kNano + tick.tv_nsec, 10'000'000);
+    const long long changed = identity.changed.tv_sec * kNano + identity.changed.tv_nsec;
+    if (changed + margin >= checkStarted.tv_sec * kNano + checkStarted.tv_nsec)
         return;
     const std::lock_guard lock(m_mutex);
     auto found = std::find(m_files.begin(), m_files.end(), identity);

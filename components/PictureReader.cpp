@@ -199,9 +199,10 @@ HRESULT CPictureReader::Probe(const QString& path, QSize& size, QImage* decoded)
         // The player opened right after a probe finds the file as the probe found it.
         CCheckedPictureFiles& checked = CCheckedPictureFiles::Instance();
         if (!checked.WasFoundReadable(m_file.Descriptor())) {
+            const timespec started = CCheckedPictureFiles::Now();
             hr = CheckData();
             if (hr == S_OK)
-                checked.NoteReadable(m_file.Descriptor());
+                checked.NoteReadable(m_file.Descriptor(), started);
         }
     } else if (hr == S_OK) {
         QImage image;

@@ -292,7 +292,8 @@ bool DamageKeepingTime(const QString& path, const QByteArray& bytes)
 {
     const QDateTime modified = QFileInfo(path).lastModified();
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+    // Flushed first: a write at the close would stamp the file anew.
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush()
         && file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
@@ -359,7 +360,8 @@ TEST_F(SourceProbingTest, APictureWhosePixelsCannotBeReadIsRefusedWhenAddedAndWh
         frame.playMap.Clear();
         ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
         auto messages = ui.Messages();
-        ASSERT_EQ(messages.size(), 1u) << "only the source that cannot be used is told";
+        ASSERT_EQ(messages.size(), 1u) << "only the source that cannot be used is told: "
+                                       << (messages.empty() ? std::string() : messages[0].text.toStdString());
         EXPECT_EQ(messages[0].text, QStringLiteral("Can't fill QelPlayMovie Maps"));
         EXPECT_TRUE(doc->m_sources.empty()) << "the source that cannot be used is left out";
         EXPECT_EQ(doc->m_state.GetClipCount(), 0) << "and its clip with it";

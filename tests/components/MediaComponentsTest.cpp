@@ -12,8 +12,10 @@
 #include "tests/support/MediaFixtures.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -23,6 +25,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -856,6 +859,47 @@ TEST(MediaPicture, PixelsThatCannotBeDecodedAreRefusedWithASoundHeader)
         const QString path = dir.filePath(QStringLiteral("damaged.") + QLatin1String(c.extension));
         ASSERT_TRUE(WriteBytes(path, c.bytes, nullptr));
         ExpectRefusedAsADecodeRefusesIt(path);
+    }
+}
+
+// A picture found readable is not read again by the player opened right after; one damaged since,
+// however soon and even with its size and modification time kept, is checked again.
+TEST(MediaPicture, APictureDamagedAfterItWasFoundReadableIsCheckedAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.png"));
+    const QByteArray good = Encoded(NoisePicture(64, 48), "png");
+    const auto data = PngChunks(good, "IDAT");
+    ASSERT_FALSE(data.empty());
+    QByteArray damaged = good;
+    damaged[data[0].first + 20] = char(damaged[data[0].first + 20] ^ 0x01);
+    // The same size, and the times to the nanosecond: only the change time tells.
+    const auto damage = [&] {
+        struct stat before {};
+        QFile file(path);
+        if (::stat(QFile::encodeName(path).constData(), &before) != 0 || !file.open(QIODevice::ReadWrite))
+            return false;
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        // Flushed first: a write at the close would stamp the file anew.
+        return file.write(damaged) == damaged.size() && file.flush() && ::futimens(file.handle(), times) == 0;
+    };
+    const struct
+    {
+        const char* name;
+        int settleMs; // how long the sound file stays as it is before it is found readable
+    } cases[] = {
+        {"damaged at once", 0},
+        {"damaged once it had settled", 30}, // longer than a tick of the file times' clock
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteBytes(path, good, nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.settleMs));
+        ASSERT_EQ(NewLoader()->LoadFromFile(path, 0), S_OK);
+        ASSERT_EQ(Create<IPlayStillImage>(ClassId::PlayStillImage)->OpenFile(path, 0), S_OK);
+        ASSERT_TRUE(damage());
+        EXPECT_EQ(Create<IPlayStillImage>(ClassId::PlayStillImage)->OpenFile(path, 0), E_BADFORMAT);
+        EXPECT_EQ(NewLoader()->LoadFromFile(path, 0), E_BADFORMAT);
     }
 }
 
