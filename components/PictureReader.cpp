@@ -1,7 +1,9 @@
 #include "components/PictureReader.h"
 
+#include "components/CheckedPictureFiles.h"
 #include "components/LocalMediaFile.h"
 #include "components/MediaLimits.h"
+#include "components/PngDataCheck.h"
 #include "components/TgaPicture.h"
 
 #include <QFileInfo>
@@ -100,8 +102,10 @@ HRESULT CPictureReader::CheckSize()
 // uncompressed bitmap must hold all its rows. Its header is checked before anything is decoded: a
 // bitmap whose reader tells no size beforehand would otherwise be decoded whole, however tall its
 // header says it is.
-HRESULT CPictureReader::CheckBitmapHeader()
+HRESULT CPictureReader::CheckBitmapHeader(bool* rowsChecked)
 {
+    if (rowsChecked)
+        *rowsChecked = false;
     if (m_format != "bmp")
         return S_OK;
     const qint64 position = m_device.pos();
@@ -136,7 +140,33 @@ HRESULT CPictureReader::CheckBitmapHeader()
     if (compression != 0 && compression != 3) // run-length data has no fixed size
         return S_OK;
     const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
-    return dataOffset + rowBytes * height <= m_file.Size() ? S_OK : E_BADFORMAT;
+    if (dataOffset + rowBytes * height > m_file.Size())
+        return E_BADFORMAT;
+    if (rowsChecked)
+        *rowsChecked = true;
+    return S_OK;
+}
+
+HRESULT CPictureReader::CheckData()
+{
+    if (m_bTga)
+        return CTgaPicture::CheckPixels(m_file);
+    if (m_format == "png")
+        return CPngDataCheck::Check(m_file);
+    if (m_format == "bmp") {
+        bool rowsChecked = false;
+        if (const HRESULT header = CheckBitmapHeader(&rowsChecked); header != S_OK || rowsChecked)
+            return header;
+    }
+    QImage image;
+    if (m_format == "jpeg" || m_format == "jpg") {
+        // The decoder scales by eighths while it works out the pixels; what it refuses at an
+        // eighth it refuses at full size.
+        m_reader.setScaledSize(QSize((m_size.width() + 7) / 8, (m_size.height() + 7) / 8));
+        m_reader.setQuality(0); // the fast transform: only a refusal matters here
+        return m_reader.read(&image) && !image.isNull() ? S_OK : E_BADFORMAT;
+    }
+    return Decode(image);
 }
 
 HRESULT CPictureReader::Decode(QImage& out)
@@ -166,8 +196,14 @@ HRESULT CPictureReader::Probe(const QString& path, QSize& size, QImage* decoded)
         *decoded = QImage();
     HRESULT hr = Open(path);
     if (hr == S_OK && m_size.isValid()) {
-        // What a bitmap's header promises can be checked against the file without decoding it.
-        hr = CheckBitmapHeader();
+        // The player opened right after a probe finds the file as the probe found it.
+        CCheckedPictureFiles& checked = CCheckedPictureFiles::Instance();
+        if (!checked.WasFoundReadable(m_file.Descriptor())) {
+            const timespec started = CCheckedPictureFiles::Now();
+            hr = CheckData();
+            if (hr == S_OK)
+                checked.NoteReadable(m_file.Descriptor(), started);
+        }
     } else if (hr == S_OK) {
         QImage image;
         hr = Decode(image);

@@ -1,7 +1,8 @@
 #pragma once
-// The picture loader over Qt's image readers. Loading reads the picture's header (format and size);
-// the pixels are decoded when they are first asked for, so that probing a picture costs its header,
-// not its pixels.
+// The picture loader over Qt's image readers. Loading reads the picture's header (format and size)
+// and checks that its pixels can be read, decoding them only where a format leaves no cheaper way
+// (CPictureReader::Probe); the pixels are handed out when they are first asked for, so that
+// probing a picture costs reading its file, not decoding it.
 #include "components/Pictavel.h"
 #include "components/PictavelRGBData.h"
 

@@ -4,8 +4,9 @@
 
 HRESULT CQtStillImage::OpenFile(const QString& path, int /*flags*/)
 {
-    // The header only: a picture that cannot be shown is refused now, not during playback, and
-    // neither the play map nor a project open decodes every picture of the collection.
+    // A picture that cannot be shown is refused now, not during playback; its data is checked
+    // without decoding it where the format allows, so a project open does not decode every picture
+    // of the collection.
     CPictureReader reader;
     QSize size;
     return reader.Probe(path, size);

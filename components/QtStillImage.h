@@ -1,6 +1,6 @@
 #pragma once
-// The still-image player over Qt's image readers: checks from the picture's header that it can be
-// shown; its pixels are decoded where they are needed.
+// The still-image player over Qt's image readers: checks from the picture's header and data that
+// it can be shown (CPictureReader::Probe); its pixels are decoded where they are needed.
 #include "components/PlayStillImage.h"
 
 class CQtStillImage final : public IPlayStillImage

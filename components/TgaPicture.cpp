@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -175,6 +176,40 @@ HRESULT CTgaPicture::ReadHeader(CLocalMediaFile& file, QSize& size)
 {
     TgaHeader header;
     return ParseHeader(file, header, size);
+}
+
+HRESULT CTgaPicture::CheckPixels(CLocalMediaFile& file)
+{
+    TgaHeader header;
+    QSize size;
+    const HRESULT hr = ParseHeader(file, header, size);
+    if (hr != S_OK || !header.runLength)
+        return hr;
+    // Each packet: a byte whose top bit marks a run of one value and whose low bits count the
+    // pixels less one, then one value (a run) or that many values.
+    constexpr int kBufferBytes = 1 << 20;
+    std::vector<std::uint8_t> buffer;
+    std::int64_t bufferStart = header.dataStart;
+    std::int64_t position = header.dataStart;
+    std::int64_t left = header.Pixels();
+    while (left > 0) {
+        if (position >= file.Size())
+            return E_BADFORMAT;
+        if (position >= bufferStart + std::int64_t(buffer.size())) {
+            const std::int64_t part = std::min<std::int64_t>(kBufferBytes, file.Size() - position);
+            buffer.resize(std::size_t(part));
+            if (!ReadAll(file, position, buffer.data(), part))
+                return E_BADFORMAT;
+            bufferStart = position;
+        }
+        const std::uint8_t packet = buffer[std::size_t(position - bufferStart)];
+        const std::int64_t count = (packet & 0x7F) + 1;
+        position += 1 + ((packet & 0x80) ? header.pixelBytes : count * header.pixelBytes);
+        left -= count;
+    }
+    // The decoder wants each packet's first byte; the values of the last packet may be cut short
+    // (it leaves them black), so a file that ends within them is taken as the decoder takes it.
+    return S_OK;
 }
 
 HRESULT CTgaPicture::Decode(CLocalMediaFile& file, QImage& out)

@@ -27,6 +27,13 @@ public:
     // is too short to hold.
     static HRESULT ReadHeader(CLocalMediaFile& file, QSize& size);
 
+    // Whether the decoder can read the pixels, found without decoding them: refusals as
+    // ReadHeader, and for run-length pixels E_BADFORMAT when the file ends before the packet of
+    // the last pixel begins, as the decoder refuses it (the values of that last packet may be cut
+    // short: it takes them as black). Uncompressed pixels are there when the file is long enough,
+    // which ReadHeader checks.
+    static HRESULT CheckPixels(CLocalMediaFile& file);
+
     // The picture as Format_RGBX8888 (transparency dropped), top row first whichever row order the
     // file has. Refusals as ReadHeader; E_BADFORMAT for pixels that do not decode.
     static HRESULT Decode(CLocalMediaFile& file, QImage& out);

@@ -7,7 +7,7 @@ export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 PACKAGES=(cmake g++ ninja-build ccache pkg-config python3
           qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
-          libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+          libavformat-dev libavcodec-dev libswscale-dev libavutil-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 
 ensure_packages() {

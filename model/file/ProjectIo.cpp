@@ -685,8 +685,14 @@ bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std
         missing.push_back(std::move(source));
         return false;
     }
-    if (modified == source->m_strModified) {
+    if (modified == source->m_strModified && IsKindOfFile(source->m_nKind, located, m_doc.m_importExtensions)) {
         source->m_strPath = located;
+    } else if (modified == source->m_strModified) {
+        // A kind this file cannot have (from a damaged record or another writer) would give it a
+        // player that cannot open it: the file's own probe puts the facts right, and says they
+        // differ from the stored ones.
+        if (!ReprobeSource(*source, located))
+            return false;
     } else {
         UiServices().MessageBox(QStringLiteral("Source file ") + source->m_strPath + QStringLiteral(" \n was modified."),
                                 kLoadClipCollection, MsgIcon::Exclamation, MsgButtons::Ok);

@@ -85,7 +85,8 @@ public:
     bool LoadSourceCollection(const std::vector<ProjectFileSource>& sources);
     // Found at its stored place (relative to the project, its full path, or beside the project by
     // name for a Windows absolute path): to the found list, after a re-probe when its file changed
-    // (a failed re-probe drops it). Not found: to the missing list.
+    // or its stored kind is one the file cannot have (IsKindOfFile); a failed re-probe drops it.
+    // Not found: to the missing list.
     bool CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std::unique_ptr<CSrc>>& missing,
                            std::vector<std::unique_ptr<CSrc>>& found);
     // Takes the data of the file at path into the source (telling the user when it differs).

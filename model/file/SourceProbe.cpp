@@ -137,6 +137,18 @@ QString PictureTooLargeText(int width, int height)
         .arg(MediaLimits::kMaxSide);
 }
 
+bool IsKindOfFile(quint32 kind, const QString& path, const QStringList& importExtensions)
+{
+    if (kind & CSrc::kLive)
+        return true;
+    bool movie = false;
+    if (!IsSupportedSourceExtension(GetFileExtension(QFileInfo(path).fileName()), importExtensions, movie))
+        return true;
+    if (movie)
+        return (kind & CSrc::kMovie) && (kind & (CSrc::kAlphaVideo | CSrc::kVideo | CSrc::kAudio));
+    return !(kind & CSrc::kMovie) && (kind & CSrc::kVideo);
+}
+
 bool ProbeSourceFile(const QString& path, CSrc& source, const QStringList& importExtensions)
 {
     const QFileInfo info(path);

@@ -27,6 +27,11 @@ bool ProbeMovieFile(const QString& path, quint32& kind, double& durationMs, int&
 bool ProbeStillImage(const QString& path, int& width, int& height);
 // "The picture is too large (9000 x 6000 pixels). Pictures of at most 8192 x 8192 pixels can be added."
 QString PictureTooLargeText(int width, int height);
+// Whether a probe could have given the file at path this kind, as far as the players go: a movie
+// bit as the name's extension says (AVI and WAV movies, the import list's still pictures) and a
+// stream of that kind of file (a movie's video, alpha or sound; a still's picture). A live source,
+// and a file whose extension makes no source, are not judged here (true).
+bool IsKindOfFile(quint32 kind, const QString& path, const QStringList& importExtensions);
 // Fills a fresh source from the file at path: name, full path, size, modified text, kind,
 // duration, frame size and icon. The wait cursor shows while a component reads the file. False, with
 // the source in an unspecified state, when the file is not a source or its probe fails.

@@ -149,6 +149,9 @@ bool AddImportedClip(const QString& path, const QString& title, int audioTrack, 
         audio = makeClip(CSrc::kMovie | CSrc::kAudio);
         audio->m_dFadeIn = std::isfinite(fadeIn) && fadeIn > 0.0 ? fadeIn : 0.0;
         audio->m_dFadeOut = std::isfinite(fadeOut) && fadeOut > 0.0 ? fadeOut : 0.0;
+        // At least 0.01, as a level of 0 would silence the clip for good; at most unity, where the
+        // lane's level line, a level drag and the property dialog's volume all end: a louder one
+        // would show as unity and be cut to it without a word by the dialog's OK.
         audio->m_dLevel = level >= kMinImportedLevel ? std::min(level, 1.0) : kMinImportedLevel;
     }
     if (videoTrack >= 0)

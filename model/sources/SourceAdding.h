@@ -50,7 +50,8 @@ void ShowFrameSizeRefusal(const QString& caption = QString());
 
 // One clip of a foreign project: the staging's source of the file when it holds one; else a
 // missing file gives "Can't find file: '<path>'", and otherwise a new source goes to the staging.
-// Then an audio clip (flags 0x10004, with the fades and the level, at least 0.01) for a foreign
+// Then an audio clip (flags 0x10004, with the fades and the level put within 0.01 to 1.0, the
+// levels the editor holds) for a foreign
 // audio track >= 0 and a video clip (flags 0x10002) for a foreign video track >= 0, times rounded
 // to frames, linked to each other when both exist. Times that are not finite numbers, or a
 // duration that rounds to nothing or less, make no clip. False when the file gave no source.

@@ -53,7 +53,8 @@ bool ConvertClipTimes(CFilm& clip)
     clip.m_dInPoint = nearestFrame(clip.m_dInPoint);
     clip.m_dStart = nearestFrame(clip.m_dStart);
     clip.m_dDuration = nearestFrame(clip.m_dDuration);
-    // A clip never plays past the end of its source.
+    // A clip never plays past the end of its source: cutting its duration to the source's alone
+    // would leave an in-point plus duration beyond the material, frames that no player has.
     if (clip.m_dInPoint + clip.m_dDuration > clip.m_dSourceLength)
         clip.m_dDuration = clip.m_dSourceLength - clip.m_dInPoint;
     if (!(clip.m_dDuration >= frame))
@@ -85,12 +86,14 @@ bool CTmlImporter::ImportProject(CStrovanderDoc& doc, const QString& path, IImpo
     QString cause;
     // The files that gave no source, in the order the clips named them.
     QStringList unusable;
+    int handedClips = 0;
     {
         CWaitCursor wait;
         // A file that gave no source (not found, or no media) is told about once per import.
         QSet<QString> refused;
         const QStringList importExtensions = doc.m_importExtensions;
         const TmlClipReceiver receiver = [&](const TmlHandedClip& clip) {
+            ++handedClips;
             if (refused.contains(clip.path))
                 return;
             if (!AddImportedClip(clip.path, clip.title, clip.audioTrack, clip.videoTrack, clip.start, clip.duration,
@@ -120,11 +123,17 @@ bool CTmlImporter::ImportProject(CStrovanderDoc& doc, const QString& path, IImpo
                                 kImportCaption, MsgIcon::Exclamation, MsgButtons::Ok);
         return false;
     }
-    if (m_importedSources.empty()) {
+    if (m_importedSources.empty() && !unusable.isEmpty()) {
         Discard();
-        if (!unusable.isEmpty())
-            UiServices().MessageBox(UnusableMediaText(path, unusable), kImportCaption, MsgIcon::Exclamation,
-                                    MsgButtons::Ok);
+        UiServices().MessageBox(UnusableMediaText(path, unusable), kImportCaption, MsgIcon::Exclamation,
+                                MsgButtons::Ok);
+        return false;
+    }
+    if (StagedClipCount() == 0) {
+        // A file that reads well may still give nothing to place; the user is told why rather than
+        // left to wonder, and the collection and the clipboard stay as they were.
+        Discard();
+        UiServices().MessageBox(NoClipText(path, handedClips), kImportCaption, MsgIcon::Exclamation, MsgButtons::Ok);
         return false;
     }
     if (!SettleSurplusTracks(doc.m_state)) {
@@ -335,6 +344,19 @@ QString CTmlImporter::UnusableMediaText(const QString& tmlPath, const QStringLis
     if (mediaPaths.size() > kNamedUnusableFiles)
         text += QStringLiteral(" and %1 more").arg(mediaPaths.size() - kNamedUnusableFiles);
     return text + u'.';
+}
+
+QString CTmlImporter::NoClipText(const QString& tmlPath, int handedClips)
+{
+    // The reader hands on only the clips that name a media file, lie on a foreign track it can
+    // take and last long enough; what it handed on and still gave nothing had no length on the
+    // frame grid.
+    const QString why = handedClips == 0
+                            ? QStringLiteral("none of its clips names a media file, lies on a track from 0 to %1 and "
+                                             "lasts 20 ms or more")
+                                  .arg(kTrackCount - 1)
+                            : QStringLiteral("its clips last less than a frame");
+    return QStringLiteral("Can't import Zorbel project '%1': no clip could be taken from it: %2.").arg(tmlPath, why);
 }
 
 // ---- the question

@@ -60,6 +60,8 @@ public:
     // - progress said stop while the clips were read: nothing changes, nothing is said;
     // - no media file could be used: UnusableMediaText, and nothing changes (each missing file has
     //   also been reported once);
+    // - no clip to place (none handed on, or none on a foreign track 0 to 31 with a length of a
+    //   frame): NoClipText, and nothing changes;
     // - more used foreign tracks of a kind than the project has tracks of that group: the
     //   surplus-tracks question; Cancel changes nothing, OK drops the clips of the surplus tracks;
     // - then the clipboard is emptied, each media file joins the collection (or the project's
@@ -73,6 +75,10 @@ public:
     // them, the rest as " and <n> more".
     static constexpr int kNamedUnusableFiles = 5;
     static QString UnusableMediaText(const QString& tmlPath, const QStringList& mediaPaths);
+    // "Can't import Zorbel project '<tmlPath>': no clip could be taken from it: <why>." where why
+    // is "none of its clips names a media file, lies on a track from 0 to 31 and lasts 20 ms or
+    // more" when the reader handed on no clip, else "its clips last less than a frame".
+    static QString NoClipText(const QString& tmlPath, int handedClips);
 
     // ---- IImportedClipStaging
     CSrc* FindImportedSource(const QString& path) const override;

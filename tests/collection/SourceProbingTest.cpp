@@ -4,13 +4,16 @@
 
 #include "components/ComponentFactory.h"
 #include "components/QelPlayMovie.h"
+#include "model/file/ProjectIo.h"
 #include "model/file/SourceProbe.h"
 #include "model/panes/MovieFrameSize.h"
 #include "model/sources/ImportedClipStaging.h"
 #include "model/sources/PlacingMode.h"
 #include "model/sources/SourceAdding.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -240,23 +243,20 @@ TEST_F(SourceProbingTest, APictureTooLargeIsRefusedWithItsSizeAndTheLimit)
     EXPECT_TRUE(doc->m_sources.empty());
 }
 
-// Probing reads what it needs and no more: a picture from its header (one whose pixels are damaged
-// is taken, and fails later where its pixels are decoded), a TGA through its name, each file under
-// the wait cursor, the wait ended before any message.
+// Probing reads what it needs and no more: a picture from its header and its data, a TGA through
+// its name, each file under the wait cursor, the wait ended before any message.
 TEST_F(SourceProbingTest, ProbingTakesPicturesFromTheirHeadersUnderTheWaitCursor)
 {
     QTemporaryDir dir;
     const QString tga = dir.filePath(QStringLiteral("title.tga"));
     const QString runLengthTga = dir.filePath(QStringLiteral("painted.tga"));
-    const QString cut = dir.filePath(QStringLiteral("cut.png"));
     ASSERT_TRUE(MediaFixtures::WritePicture(tga, "tga", 48, 36, nullptr));
     // As encoders and paint programs write TGA: run-length encoded, bottom row first.
     ASSERT_TRUE(MediaFixtures::WriteEncodedTga(runLengthTga, "bgr24", true, {.bottomUp = true}, 50, 20, nullptr));
-    ASSERT_TRUE(MediaFixtures::WriteTruncatedCopy(Media().png, cut, 120, nullptr));
     ASSERT_TRUE(doc->m_importExtensions.contains(QStringLiteral("tga"))) << "TGA is offered by the Open Clip filter";
     using Kind = CRecordingUiServices::Call::Kind;
     for (const auto& [path, width, height] :
-         {std::tuple{tga, 48, 36}, std::tuple{runLengthTga, 50, 20}, std::tuple{cut, 80, 60}}) {
+         {std::tuple{tga, 48, 36}, std::tuple{runLengthTga, 50, 20}, std::tuple{Media().png, 80, 60}}) {
         SCOPED_TRACE(path.toStdString());
         ui.Clear();
         CSrc* source = AddSourceFile(*doc, path);
@@ -264,7 +264,7 @@ TEST_F(SourceProbingTest, ProbingTakesPicturesFromTheirHeadersUnderTheWaitCursor
         EXPECT_EQ(source->m_nKind, CSrc::kVideo);
         EXPECT_EQ(source->m_nWidth, width);
         EXPECT_EQ(source->m_nHeight, height);
-        EXPECT_TRUE(frame.playMap.Find(path)) << "its still-image player opens from the header too";
+        EXPECT_TRUE(frame.playMap.Find(path)) << "its still-image player opens";
         EXPECT_EQ(ui.CountOf(Kind::BeginWaitCursor), 1);
         EXPECT_EQ(ui.CountOf(Kind::EndWaitCursor), 1);
         EXPECT_TRUE(ui.Messages().empty());
@@ -276,6 +276,165 @@ TEST_F(SourceProbingTest, ProbingTakesPicturesFromTheirHeadersUnderTheWaitCursor
     EXPECT_EQ(ui.Calls()[0].kind, Kind::BeginWaitCursor);
     EXPECT_EQ(ui.Calls()[1].kind, Kind::EndWaitCursor);
     EXPECT_EQ(ui.Calls()[2].kind, Kind::MessageBox);
+}
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Replaces the file's bytes and gives it back its modification time, as a disk that damaged it
+// would: the project's stored modified text still matches.
+bool DamageKeepingTime(const QString& path, const QByteArray& bytes)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QFile file(path);
+    // Flushed first: a write at the close would stamp the file anew.
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush()
+        && file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+// Pictures whose header is sound and whose pixels cannot be decoded were added, placed and played
+// as blank frames. Adding one is refused with the failed load; a project that holds one opens
+// without it, told that its player cannot be filled, and its clip goes with it.
+TEST_F(SourceProbingTest, APictureWhosePixelsCannotBeReadIsRefusedWhenAddedAndWhenItsProjectOpens)
+{
+    QTemporaryDir dir;
+    QImage noise(120, 90, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width() * 3; ++x)
+            noise.scanLine(y)[x] = std::uint8_t((x * 7919 + y * 104729) >> 3);
+    }
+    const auto written = [&](const char* name, const char* format) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(noise.save(path, format, 90)) << name;
+        return path;
+    };
+    const QString tgaPath = dir.filePath(QStringLiteral("painted.tga"));
+    ASSERT_TRUE(MediaFixtures::WriteEncodedTga(tgaPath, "bgr24", true, {}, 120, 90, nullptr));
+    const auto scrambled = [](QByteArray bytes, qsizetype from) {
+        for (qsizetype i = from; i < bytes.size() - 2; ++i)
+            bytes[i] = char((i * 131) ^ 0x5a);
+        return bytes;
+    };
+    const auto cut = [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); };
+    const struct
+    {
+        const char* name;
+        QString path;
+        std::function<QByteArray(const QByteArray&)> damage; // keeps the header
+    } cases[] = {
+        {"png cut in its pixels", written("cut.png", "png"), cut},
+        {"png whose pixels are scrambled", written("scrambled.png", "png"),
+         [&](const QByteArray& b) { return scrambled(b, b.indexOf("IDAT") + 40); }},
+        {"jpeg whose coded pixels are scrambled", written("scrambled.jpg", "jpg"),
+         [&](const QByteArray& b) { return scrambled(b, b.indexOf(QByteArray::fromHex("ffda")) + 60); }},
+        {"run-length tga cut in its pixels", tgaPath, cut},
+    };
+    const QString project = dir.filePath(QStringLiteral("pictures.svl"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray good = FileBytes(c.path);
+        ASSERT_FALSE(good.isEmpty());
+
+        // A project that holds the picture while it is sound.
+        ui.Clear();
+        CProjectIo io(*doc);
+        ASSERT_EQ(io.OpenProject(Media().movie), CProjectIo::OpenResult::Failed) << "a fresh default project";
+        CSrc* source = AddSourceFile(*doc, c.path);
+        ASSERT_TRUE(source);
+        auto clip = std::make_unique<CFilm>(source);
+        clip->m_nFlags = CSrc::kVideo;
+        clip->m_dDuration = 1000.0;
+        ASSERT_TRUE(Track(kSlide)->InsertClipSorted(std::move(clip)));
+        doc->RecountSourceUsage();
+        ASSERT_TRUE(io.SaveProject(project));
+        ASSERT_TRUE(DamageKeepingTime(c.path, c.damage(good)));
+
+        ui.Clear();
+        frame.playMap.Clear();
+        ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+        auto messages = ui.Messages();
+        ASSERT_EQ(messages.size(), 1u) << "only the source that cannot be used is told: "
+                                       << (messages.empty() ? std::string() : messages[0].text.toStdString());
+        EXPECT_EQ(messages[0].text, QStringLiteral("Can't fill QelPlayMovie Maps"));
+        EXPECT_TRUE(doc->m_sources.empty()) << "the source that cannot be used is left out";
+        EXPECT_EQ(doc->m_state.GetClipCount(), 0) << "and its clip with it";
+        EXPECT_FALSE(frame.playMap.Find(c.path));
+
+        ui.Clear();
+        EXPECT_EQ(AddSourceFile(*doc, c.path), nullptr);
+        messages = ui.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, QStringLiteral("Error -- Load file failed"));
+        EXPECT_TRUE(doc->m_sources.empty()) << "nothing is left behind";
+        EXPECT_FALSE(frame.playMap.Find(c.path));
+    }
+}
+
+// A source stored with a kind its file cannot have (kind 0 for a movie) opened, and then its player
+// could not be filled, which stopped the editor's start. The file's own probe puts the kind right:
+// the source fills the play map, its clip stays, and the user is told its facts differ.
+TEST_F(SourceProbingTest, AStoredKindTheFileCannotHaveIsProbedAgainAndFillsThePlayMap)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("kinds.svl"));
+    const struct
+    {
+        const char* name;
+        QString path;
+        quint32 stored;
+        quint32 probed;
+        bool repaired;
+    } cases[] = {
+        {"a movie stored as kind 0", Media().movie, 0, CSrc::kMovie | CSrc::kVideo | CSrc::kAudio, true},
+        {"a movie stored as a still", Media().movie, CSrc::kVideo, CSrc::kMovie | CSrc::kVideo | CSrc::kAudio, true},
+        {"a movie stored without streams", Media().sound, CSrc::kMovie, CSrc::kMovie | CSrc::kAudio, true},
+        {"a still stored as a movie", Media().png, CSrc::kMovie | CSrc::kVideo, CSrc::kVideo, true},
+        {"a still stored as kind 0", Media().jpg, 0, CSrc::kVideo, true},
+        // Kinds a probe gives are kept as they are, and so is a live source's.
+        {"a movie with video only", Media().movie, CSrc::kMovie | CSrc::kVideo, CSrc::kMovie | CSrc::kVideo, false},
+        {"a still with alpha", Media().png, CSrc::kVideo | CSrc::kAlphaVideo, CSrc::kVideo | CSrc::kAlphaVideo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        CProjectIo io(*doc);
+        ASSERT_EQ(io.OpenProject(Media().movie), CProjectIo::OpenResult::Failed) << "a fresh default project";
+        CSrc* source = AddSourceFile(*doc, c.path);
+        ASSERT_TRUE(source);
+        const quint32 probedKind = source->m_nKind;
+        source->m_nKind = c.stored;
+        auto clip = std::make_unique<CFilm>(source);
+        clip->m_nFlags = c.probed & CSrc::kMovie ? CSrc::kMovie | CSrc::kAudio : CSrc::kVideo;
+        clip->m_dDuration = 200.0;
+        clip->m_dSourceLength = source->m_dDuration;
+        ASSERT_TRUE(Track(c.probed & CSrc::kMovie ? kAudio1 : kSlide)->InsertClipSorted(std::move(clip)));
+        doc->RecountSourceUsage();
+        ASSERT_TRUE(io.SaveProject(project));
+
+        ui.Clear();
+        frame.playMap.Clear();
+        ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+        const auto messages = ui.Messages();
+        ASSERT_EQ(doc->m_sources.size(), 1u) << "the source is used";
+        EXPECT_EQ(doc->m_sources[0]->m_nKind, c.repaired ? probedKind : c.stored);
+        EXPECT_EQ(doc->m_sources[0]->m_nKind, c.probed);
+        EXPECT_TRUE(frame.playMap.Find(c.path)) << "its player is filled";
+        EXPECT_EQ(doc->m_state.GetClipCount(), 1) << "its clip stays";
+        if (c.repaired) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, QStringLiteral("Source file ") + c.path + QStringLiteral(" \n has different parameters."));
+            EXPECT_EQ(messages[0].caption, QStringLiteral("Load Clip Collection"));
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+    }
 }
 
 TEST_F(SourceProbingTest, MovieFrameSizeMustMatchOnceTheProjectHoldsAMovieClip)
@@ -464,6 +623,34 @@ public:
     std::vector<std::pair<int, std::unique_ptr<CFilm>>> audio;
     std::vector<std::pair<int, std::unique_ptr<CFilm>>> video;
 };
+
+// An imported level is at least 0.01, so that no clip is silenced for good, and at most unity,
+// where every other place that holds a level ends (the lane's line, a level drag, the property
+// dialog's volume): a louder level would be shown as unity and cut to it by the dialog's OK.
+TEST_F(SourceProbingTest, ImportedLevelsAreKeptWithinWhatTheEditorHolds)
+{
+    const struct
+    {
+        const char* name;
+        double given;
+        double kept;
+    } cases[] = {
+        {"silence", 0.0, 0.01},
+        {"below the least", 0.005, 0.01},
+        {"half", 0.5, 0.5},
+        {"unity", 1.0, 1.0},
+        {"above unity", 2.5, 1.0},
+        {"not a number", std::nan(""), 0.01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingStaging staging;
+        ASSERT_TRUE(AddImportedClip(Media().sound, QString(), 0, -1, 0.0, 400.0, 0.0, 0.0, 0.0, c.given,
+                                    doc->m_importExtensions, staging));
+        ASSERT_EQ(staging.audio.size(), 1u);
+        EXPECT_DOUBLE_EQ(staging.audio[0].second->m_dLevel, c.kept);
+    }
+}
 
 TEST_F(SourceProbingTest, ImportedClipsAreStagedLinkedAndRounded)
 {

@@ -286,6 +286,60 @@ TEST_F(TmlImporterTest, AFileThatCannotBeUsedIsToldOnceAndChangesNothing)
     }
 }
 
+// A file that reads well but gives no clip to place was dropped without a word; it is told, with
+// what became of its clips, and the collection and the clipboard stay as they were.
+TEST_F(TmlImporterTest, AFileThatGivesNoClipIsToldWhyAndChangesNothing)
+{
+    constexpr qint32 kImpossibleTrack = 2147483647;
+    Clip withoutMedia;
+    withoutMedia.start = 0;
+    withoutMedia.end = 1000;
+    withoutMedia.videoTrack = 0;
+    withoutMedia.audioTrack = 0;
+    Project nameless;
+    nameless.clips = {withoutMedia, withoutMedia};
+    Project empty;
+    empty.afterClips = Chunk(TmlChunk::Clip, {}) + Chunk(TmlChunk::Clip, {});
+    Project offTracks;
+    offTracks.clips = {AvClip(Stored(Media().movie), 0, 1000, 0, kImpossibleTrack, kImpossibleTrack),
+                       AvClip(Stored(Media().sound), 2000, 3000, 0, -1, 32)};
+    Project tooShort;
+    tooShort.clips = {AvClip(Stored(Media().movie), 0, 19, 0, 0, 0)};
+
+    const QString why =
+        QStringLiteral("none of its clips names a media file, lies on a track from 0 to 31 and lasts 20 ms or more");
+    const struct
+    {
+        const char* name;
+        Project project;
+    } cases[] = {
+        {"clips that name no media file", nameless},
+        {"empty clip chunks", empty},
+        {"clips on tracks outside 0 to 31", offTracks},
+        {"a clip shorter than 20 ms", tooShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        doc->m_state.ClearClipboard();
+        CFilm* old = PutOldClipboardClip();
+        const QString path = WriteTml(c.project, QStringLiteral("no-clip.tml"));
+        EXPECT_FALSE(importer.ImportProject(*doc, path));
+        const auto messages = ui.Messages();
+        ASSERT_EQ(messages.size(), 1u) << "one message for the file, none dropped without a word";
+        EXPECT_EQ(messages.back().text.toStdString(), (QStringLiteral("Can't import Zorbel project '") + path
+                                                       + QStringLiteral("': no clip could be taken from it: ") + why
+                                                       + QStringLiteral("."))
+                                                          .toStdString());
+        EXPECT_EQ(messages.back().caption, kCaption);
+        ASSERT_EQ(doc->m_state.GetClipboard().size(), 1u) << "the clipboard is kept";
+        EXPECT_EQ(doc->m_state.GetClipboard()[0].get(), old);
+        EXPECT_TRUE(doc->m_sources.empty()) << "no source joins for clips that are not placed";
+        EXPECT_EQ(importer.StagedClipCount(), 0);
+        EXPECT_TRUE(importer.ImportedSources().empty());
+    }
+}
+
 TEST_F(TmlImporterTest, MediaThatCannotBeUsedIsToldOnceAndTheRestImports)
 {
     const QString gone = tmlDir.filePath(QStringLiteral("gone.avi"));

@@ -4,14 +4,18 @@
 #include "components/MediaLimits.h"
 #include "components/Pictavel.h"
 #include "components/PictavelRGBData.h"
+#include "components/PictureReader.h"
 #include "components/PlayStillImage.h"
 #include "components/QelPlayJPEGImage.h"
 #include "components/QelPlayMovie.h"
 #include "components/QelPlayYCrCbImage.h"
 #include "tests/support/MediaFixtures.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -21,6 +25,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -723,35 +728,236 @@ TEST(MediaPicture, CommonVariantsOfEveryOfferedFormatLoadWithTheirSizeAndColours
     }
 }
 
-// A picture is taken from its header: its size without its pixels, which are decoded when they are
-// first asked for, so a picture damaged beyond its header opens and fails only there.
-TEST(MediaPicture, LoadingReadsTheHeaderAndThePixelsComeWhenAskedFor)
+// A picture is taken when its pixels can be read: one cut short after its header is refused as it
+// is loaded and opened, not only where its pixels are read. A picture that changes after it was
+// loaded does not hand out its new pixels at the old size.
+TEST(MediaPicture, LoadingRefusesPixelsThatCannotBeReadAndThePixelsComeWhenAskedFor)
 {
     REQUIRE_FIXTURES();
     QTemporaryDir dir;
     const QString cut = dir.filePath(QStringLiteral("cut-after-header.png"));
     ASSERT_TRUE(WriteTruncatedCopy(Files().png, cut, 120, nullptr)); // after IHDR, within the pixels
     auto still = Create<IPlayStillImage>(ClassId::PlayStillImage);
-    EXPECT_EQ(still->OpenFile(cut, 0), S_OK) << "the header tells the picture can be shown";
+    EXPECT_EQ(still->OpenFile(cut, 0), E_BADFORMAT) << "its pixels are not there";
     auto loader = NewLoader();
-    ASSERT_EQ(loader->LoadFromFile(cut, 0), S_OK);
-    int width = 0, height = 0;
-    ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK);
-    EXPECT_EQ(width, 37);
-    EXPECT_EQ(height, 23);
-    std::vector<std::uint8_t> pixels(size_t(width) * height * 4, 0xAB);
-    auto data = std::dynamic_pointer_cast<IPictavelRGBData>(loader);
-    EXPECT_NE(data->GetRGBData(pixels.data(), int(pixels.size())), S_OK) << "its pixels are not there";
-    EXPECT_EQ(pixels.front(), 0xAB);
+    EXPECT_EQ(loader->LoadFromFile(cut, 0), E_BADFORMAT);
+    EXPECT_NE(loader->GetImageInfo(nullptr, nullptr), S_OK);
 
-    // The file changes between the header and the pixels: its new pixels are not handed out at the
-    // old size.
     const QString changing = dir.filePath(QStringLiteral("changing.png"));
     ASSERT_TRUE(QFile::copy(Files().png, changing));
     ASSERT_EQ(loader->LoadFromFile(changing, 0), S_OK);
+    int width = 0, height = 0;
+    ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK);
+    std::vector<std::uint8_t> pixels(size_t(width) * height * 4, 0xAB);
+    auto data = std::dynamic_pointer_cast<IPictavelRGBData>(loader);
     ASSERT_TRUE(QFile::remove(changing));
     ASSERT_TRUE(WritePicture(changing, "png", 20, 10, nullptr));
     EXPECT_NE(data->GetRGBData(pixels.data(), int(pixels.size())), S_OK);
+    EXPECT_EQ(pixels.front(), 0xAB);
+}
+
+namespace {
+
+// A picture of noise, so that its data is long and spread over many chunks and packets.
+QImage NoisePicture(int width, int height, QImage::Format format = QImage::Format_RGB888)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = image.scanLine(y);
+        for (int x = 0; x < width * 3; ++x) {
+            state = state * 1103515245u + 12345u;
+            row[x] = std::uint8_t(state >> 24);
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format, 90)) << format;
+    return bytes;
+}
+
+// Where the PNG chunks of a type begin and end (from the length field to after the checksum).
+std::vector<std::pair<qsizetype, qsizetype>> PngChunks(const QByteArray& png, const char* type)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> chunks;
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        const qsizetype end = at + 12 + length;
+        if (png.mid(at + 4, 4) == type)
+            chunks.emplace_back(at, end);
+        at = end;
+    }
+    return chunks;
+}
+
+// What a full decode makes of a file, and what loading and opening it make: the same refusal.
+void ExpectRefusedAsADecodeRefusesIt(const QString& path)
+{
+    QImage decoded;
+    ASSERT_EQ(CPictureReader().Read(path, decoded), E_BADFORMAT) << "the fixture's pixels must not decode";
+    EXPECT_EQ(NewLoader()->LoadFromFile(path, 0), E_BADFORMAT) << "refused when added";
+    EXPECT_EQ(Create<IPlayStillImage>(ClassId::PlayStillImage)->OpenFile(path, 0), E_BADFORMAT)
+        << "refused when a project holding it opens";
+}
+
+} // namespace
+
+// Pictures whose header is sound and whose pixels are cut or scrambled were taken, placed and
+// played as blank frames: they are refused when loaded and when opened, as a decode refuses them.
+TEST(MediaPicture, PixelsThatCannotBeDecodedAreRefusedWithASoundHeader)
+{
+    QTemporaryDir dir;
+    const QImage noise = NoisePicture(160, 120);
+    const QByteArray png = Encoded(noise, "png");
+    const auto data = PngChunks(png, "IDAT");
+    ASSERT_GE(data.size(), 3u) << "the picture's data spreads over several chunks";
+    const QByteArray jpg = Encoded(noise, "jpg");
+    const qsizetype jpgScan = jpg.indexOf(QByteArray::fromHex("ffda"));
+    ASSERT_GT(jpgScan, 0);
+    QString error;
+    const QString rleTgaPath = dir.filePath(QStringLiteral("rle-source.tga"));
+    const QString rawTgaPath = dir.filePath(QStringLiteral("raw-source.tga"));
+    ASSERT_TRUE(WriteEncodedTga(rleTgaPath, "bgr24", true, {}, 160, 120, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteEncodedTga(rawTgaPath, "bgr24", false, {}, 160, 120, &error)) << error.toStdString();
+    QFile rleFile(rleTgaPath), rawFile(rawTgaPath);
+    ASSERT_TRUE(rleFile.open(QIODevice::ReadOnly) && rawFile.open(QIODevice::ReadOnly));
+    const QByteArray rleTga = rleFile.readAll();
+    const QByteArray rawTga = rawFile.readAll();
+
+    const auto flipped = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    const auto scrambled = [](QByteArray bytes, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            bytes[i] = char((i * 131) ^ 0x5a);
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        const char* extension;
+        QByteArray bytes;
+    } cases[] = {
+        {"png cut in its pixels", "png", png.left((data[1].first + data[1].second) / 2)},
+        {"png cut where an image data chunk ends", "png", png.left(data[1].second)},
+        {"png with one bit of its pixels flipped", "png", flipped(png, data[1].first + 100)},
+        {"png whose pixels are zeros from the middle", "png",
+         png.left(data[1].first + 20) + QByteArray(png.size() - data[1].first - 20, '\0')},
+        {"jpeg whose coded pixels are scrambled", "jpg", scrambled(jpg, jpgScan + 100, jpg.size() - 2)},
+        {"run-length tga cut in its pixels", "tga", rleTga.left(rleTga.size() / 2)},
+        {"tga cut in its pixels", "tga", rawTga.left(rawTga.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("damaged.") + QLatin1String(c.extension));
+        ASSERT_TRUE(WriteBytes(path, c.bytes, nullptr));
+        ExpectRefusedAsADecodeRefusesIt(path);
+    }
+}
+
+// A picture found readable is not read again by the player opened right after; one damaged since,
+// however soon and even with its size and modification time kept, is checked again.
+TEST(MediaPicture, APictureDamagedAfterItWasFoundReadableIsCheckedAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.png"));
+    const QByteArray good = Encoded(NoisePicture(64, 48), "png");
+    const auto data = PngChunks(good, "IDAT");
+    ASSERT_FALSE(data.empty());
+    QByteArray damaged = good;
+    damaged[data[0].first + 20] = char(damaged[data[0].first + 20] ^ 0x01);
+    // The same size, and the times to the nanosecond: only the change time tells.
+    const auto damage = [&] {
+        struct stat before {};
+        QFile file(path);
+        if (::stat(QFile::encodeName(path).constData(), &before) != 0 || !file.open(QIODevice::ReadWrite))
+            return false;
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        // Flushed first: a write at the close would stamp the file anew.
+        return file.write(damaged) == damaged.size() && file.flush() && ::futimens(file.handle(), times) == 0;
+    };
+    const struct
+    {
+        const char* name;
+        int settleMs; // how long the sound file stays as it is before it is found readable
+    } cases[] = {
+        {"damaged at once", 0},
+        {"damaged once it had settled", 30}, // longer than a tick of the file times' clock
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteBytes(path, good, nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.settleMs));
+        ASSERT_EQ(NewLoader()->LoadFromFile(path, 0), S_OK);
+        ASSERT_EQ(Create<IPlayStillImage>(ClassId::PlayStillImage)->OpenFile(path, 0), S_OK);
+        ASSERT_TRUE(damage());
+        EXPECT_EQ(Create<IPlayStillImage>(ClassId::PlayStillImage)->OpenFile(path, 0), E_BADFORMAT);
+        EXPECT_EQ(NewLoader()->LoadFromFile(path, 0), E_BADFORMAT);
+    }
+}
+
+// The check that spares the decode must neither take what a decode refuses nor refuse what it
+// takes: over the lengths a file can be cut to, both give one answer. A run-length TGA and a PNG
+// of two image data chunks are cut at every length near the ends of their pixels and chunks, and
+// at a stride elsewhere.
+TEST(MediaPicture, CutsAreJudgedAsADecodeJudgesThem)
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString rleTga = dir.filePath(QStringLiteral("source.tga"));
+    ASSERT_TRUE(WriteEncodedTga(rleTga, "bgr24", true, {}, 48, 40, &error)) << error.toStdString();
+    QFile tga(rleTga);
+    ASSERT_TRUE(tga.open(QIODevice::ReadOnly));
+    const QByteArray tgaBytes = tga.readAll();
+    // Every length near the end of the pixels (the last packets, the footer), a stride before.
+    std::vector<qsizetype> tgaCuts;
+    for (qsizetype length = 18; length <= tgaBytes.size(); length += length + 40 < tgaBytes.size() ? 9 : 1)
+        tgaCuts.push_back(length);
+
+    const QByteArray png = Encoded(NoisePicture(64, 48), "png");
+    ASSERT_EQ(PngChunks(png, "IDAT").size(), 2u);
+    std::vector<qsizetype> pngCuts;
+    for (qsizetype length = 33; length <= png.size(); length += 127)
+        pngCuts.push_back(length);
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        const qsizetype end = at + 12 + qFromBigEndian<quint32>(png.constData() + at);
+        for (qsizetype length = end - 6; length <= std::min(end + 6, png.size()); ++length)
+            pngCuts.push_back(length);
+        at = end;
+    }
+
+    const struct
+    {
+        const char* name;
+        const char* extension;
+        QByteArray whole;
+        std::vector<qsizetype> cuts;
+    } files[] = {
+        {"run-length tga", "tga", tgaBytes, tgaCuts},
+        {"png", "png", png, pngCuts},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = dir.filePath(QStringLiteral("cut.") + QLatin1String(f.extension));
+        int refused = 0;
+        for (const qsizetype length : f.cuts) {
+            ASSERT_TRUE(WriteBytes(path, f.whole.left(length), nullptr));
+            QImage decoded;
+            const bool decodes = CPictureReader().Read(path, decoded) == S_OK;
+            QSize size;
+            const bool taken = CPictureReader().Probe(path, size) == S_OK;
+            ASSERT_EQ(taken, decodes) << "cut to " << length << " of " << f.whole.size() << " bytes";
+            refused += decodes ? 0 : 1;
+        }
+        EXPECT_GT(refused, 0);
+    }
 }
 
 // A picture beyond the size limit is refused as too large, not as a bad format, and the loader
@@ -897,17 +1103,15 @@ struct BadInput
     const char* name;
     QString path;
     bool isPicture = false;   // a valid picture under a misleading name
-    bool headerOnly = false;  // a picture whose header is whole and whose pixels are not
 };
 
 std::vector<BadInput> BadInputs(const QTemporaryDir& dir)
 {
     const auto in = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
     std::vector<BadInput> cases;
-    const auto add = [&](const char* name, const QString& path, bool written, bool isPicture = false,
-                         bool headerOnly = false) {
+    const auto add = [&](const char* name, const QString& path, bool written, bool isPicture = false) {
         EXPECT_TRUE(written) << name;
-        cases.push_back({name, path, isPicture, headerOnly});
+        cases.push_back({name, path, isPicture});
     };
     const FixtureFiles& f = Files();
     add("missing file", in("missing.avi"), true);
@@ -927,7 +1131,7 @@ std::vector<BadInput> BadInputs(const QTemporaryDir& dir)
         WriteBytes(in("other.avi"), QByteArrayLiteral("RIFF\x20\0\0\0WEBPVP8 ") + QByteArray(24, '\x11'), nullptr));
     add("avi cut in its header", in("header-cut.avi"), WriteTruncatedCopy(f.mjpeg, in("header-cut.avi"), 200, nullptr));
     add("wav cut in its header", in("header-cut.wav"), WriteTruncatedCopy(f.wav, in("header-cut.wav"), 30, nullptr));
-    add("png cut", in("cut.png"), WriteTruncatedCopy(f.png, in("cut.png"), 120, nullptr), false, true);
+    add("png cut", in("cut.png"), WriteTruncatedCopy(f.png, in("cut.png"), 120, nullptr));
     add("bmp cut", in("cut.bmp"), WriteTruncatedCopy(f.bmp, in("cut.bmp"), 400, nullptr));
     add("jpeg cut in its header", in("cut.jpg"), WriteTruncatedCopy(f.jpg, in("cut.jpg"), 150, nullptr));
     add("matroska movie", in("movie.mkv"), [&] {
@@ -962,7 +1166,7 @@ std::vector<BadInput> BadInputs(const QTemporaryDir& dir)
     add("tga header only", in("header.tga"), tgas && WriteTruncatedCopy(rawTga, in("header.tga"), 18, nullptr));
     add("tga cut in its pixels", in("cut.tga"), tgas && WriteTruncatedCopy(rawTga, in("cut.tga"), 18 + 1800, nullptr));
     add("run-length tga cut in its pixels", in("rle-cut.tga"),
-        tgas && WriteTruncatedCopy(rleTga, in("rle-cut.tga"), 18 + 120, nullptr), false, true);
+        tgas && WriteTruncatedCopy(rleTga, in("rle-cut.tga"), 18 + 120, nullptr));
     add("tga of an unknown image type", in("type4.tga"),
         !PatchedCopy(rawTga, in("type4.tga"), {}, 2, QByteArray(1, '\x04')).isEmpty());
     add("tga of 12-bit pixels", in("depth12.tga"),
@@ -994,14 +1198,6 @@ TEST(MediaInput, BadInputsAreRefusedByEveryOpener)
         if (c.isPicture) {
             EXPECT_EQ(loader->LoadFromFile(c.path, 0), S_OK) << "pictures are judged by content";
             EXPECT_EQ(still->OpenFile(c.path, 0), S_OK);
-        } else if (c.headerOnly) {
-            // Taken from its header; its pixels are refused where they are read.
-            ASSERT_EQ(loader->LoadFromFile(c.path, 0), S_OK);
-            int width = 0, height = 0;
-            ASSERT_EQ(loader->GetImageInfo(&width, &height), S_OK);
-            std::vector<std::uint8_t> pixels(size_t(width) * height * 4);
-            EXPECT_NE(std::dynamic_pointer_cast<IPictavelRGBData>(loader)->GetRGBData(pixels.data(), int(pixels.size())),
-                      S_OK);
         } else {
             EXPECT_NE(loader->LoadFromFile(c.path, 0), S_OK);
             EXPECT_NE(loader->GetImageInfo(nullptr, nullptr), S_OK);

@@ -462,6 +462,9 @@ TEST_F(ProjectIoTest, AMovedProjectFindsItsMediaBesideIt)
             const QString path = dir.WriteFile(QLatin1String(name));
             original.m_sources.push_back(std::make_unique<CSrc>(path, LastPathComponent(path)));
             original.m_sources.back()->m_strModified = CProjectDir::kModifiedText();
+            // A kind the files' names allow: any other is put right by probing them, which these
+            // stand-ins for media would fail.
+            original.m_sources.back()->m_nKind = CSrc::kAudio | CSrc::kMovie;
         }
         ASSERT_TRUE(originalIo.SaveProject(project + QStringLiteral("/p.svl")));
     }
