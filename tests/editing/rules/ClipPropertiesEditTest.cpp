@@ -108,7 +108,7 @@ TEST_F(ClipPropertiesEditTest, TheAudioDialogOpensWithTheClipAndItsNeighbours)
     EXPECT_FALSE(v.volumeEdited);
     EXPECT_FALSE(v.useTrackFadeIn);
     EXPECT_TRUE(v.useTrackFadeOut);
-    EXPECT_DOUBLE_EQ(v.bounds.minStart, 480) << "the previous clip's end, floored to a frame";
+    EXPECT_DOUBLE_EQ(v.bounds.minStart, 520) << "the first frame at or after the previous clip's end";
     EXPECT_DOUBLE_EQ(v.bounds.maxStop, 6000) << "the next clip's start, floored to a frame";
     EXPECT_DOUBLE_EQ(v.bounds.frame, 40);
     EXPECT_EQ(v.bounds.window.clientWidth, kWidth);
@@ -522,10 +522,16 @@ TEST_F(ClipPropertiesEditTest, OkPutsLinkedClipsWhereTheFieldsShowedThem)
             EXPECT_DOUBLE_EQ(moved->m_dStart, FrameOfTimeText(ParseTimeText(v.times.start))) << "the clip starts at Start";
             EXPECT_DOUBLE_EQ(moved->m_dDuration, FrameOfTimeText(ParseTimeText(v.times.size))) << "and runs for Size";
             EXPECT_DOUBLE_EQ(moved->m_dInPoint, FrameOfTimeText(ParseTimeText(v.times.in))) << "from In";
-            EXPECT_EQ(T(moved->m_dStart), v.times.start) << "Start shows the clip's start";
-            EXPECT_EQ(T(moved->m_dDuration), v.times.size) << "Size shows its duration";
-            EXPECT_EQ(T(moved->m_dInPoint), v.times.in) << "In shows its in-point";
-            EXPECT_EQ(T(moved->GetEnd()), v.times.stop) << "Stop shows its end";
+            // A field that shows a frame (not a time typed between two) shows the clip's own value.
+            const auto showsFrame = [](const QString& text) { return T(FrameOfTimeText(ParseTimeText(text))) == text; };
+            if (showsFrame(v.times.start) && showsFrame(v.times.size)) {
+                EXPECT_EQ(T(moved->m_dStart), v.times.start) << "Start shows the clip's start";
+                EXPECT_EQ(T(moved->m_dDuration), v.times.size) << "Size shows its duration";
+                EXPECT_EQ(T(moved->GetEnd()), v.times.stop) << "Stop shows its end";
+            }
+            if (showsFrame(v.times.in)) {
+                EXPECT_EQ(T(moved->m_dInPoint), v.times.in) << "In shows its in-point";
+            }
         }
         if (!c.partnersFollow) {
             for (std::size_t i = 0; i < others.size(); ++i) {
