@@ -24,18 +24,34 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The colour a line edit fills its inside with, away from its text and its frame.
+// The colour a line edit fills its inside with: the most frequent one inside its frame (the text
+// covers less of it).
 QColor InsideColour(QLineEdit& edit)
 {
     const QImage picture = edit.grab().toImage();
-    const qreal ratio = picture.devicePixelRatio();
-    return picture.pixelColor(QPoint(edit.width() - 6, edit.height() / 2) * ratio);
+    const QRect inside = picture.rect().adjusted(4, 4, -4, -4);
+    std::map<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    }
+    QRgb most = 0;
+    int best = -1;
+    for (const auto& [rgb, count] : counts) {
+        if (count > best) {
+            best = count;
+            most = rgb;
+        }
+    }
+    return QColor::fromRgb(most);
 }
 
 std::vector<QLineEdit*> ReadOnlyEdits(const QDialog& dialog)
@@ -124,7 +140,8 @@ TEST(ReadOnlyField, EveryDialogsShownValuesLookReadOnlyAndTabPassesThem)
         // Tab round the dialog from its first field: the read-only fields never take the focus,
         // every time field that can be typed in does.
         std::set<QWidget*> reached;
-        dialog->focusNextChild();
+        if (!QApplication::focusWidget())
+            dialog->nextInFocusChain()->setFocus(Qt::TabFocusReason);
         const int steps = int(dialog->findChildren<QWidget*>().size()) + 2;
         for (int i = 0; i < steps; ++i) {
             QWidget* focus = QApplication::focusWidget();
@@ -135,13 +152,15 @@ TEST(ReadOnlyField, EveryDialogsShownValuesLookReadOnlyAndTabPassesThem)
         for (QLineEdit* field : shownOnly)
             EXPECT_EQ(reached.count(field), 0u) << "Tab passes over a field that takes no typing";
         for (CTimeCodeEdit* edit : dialog->findChildren<CTimeCodeEdit*>()) {
-            if (edit->isVisible() && edit->isEnabled())
+            if (edit->isVisible() && edit->isEnabled()) {
                 EXPECT_EQ(reached.count(edit), 1u) << "Tab reaches a time field that takes typing";
+            }
         }
 
         const QString dir = qEnvironmentVariable("STROVANDER_SCREENSHOT_DIR");
-        if (!dir.isEmpty() && std::string(c.name) == "Audio Clip Properties")
+        if (!dir.isEmpty() && std::string(c.name) == "Audio Clip Properties") {
             EXPECT_TRUE(dialog->grab().save(QDir(dir).filePath(QStringLiteral("audioClipProperties.png"))));
+        }
     }
 }
 
