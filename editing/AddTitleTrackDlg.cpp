@@ -1,5 +1,6 @@
 #include "editing/AddTitleTrackDlg.h"
 
+#include "editing/ReadOnlyField.h"
 #include "editing/TimeCodeEdit.h"
 #include "editing/TitleSpeedSpinBox.h"
 #include "editing/rules/TitleSpeed.h"
@@ -29,8 +30,7 @@ CAddTitleTrackDlg::CAddTitleTrackDlg(QWidget* parent) : QDialog(parent)
     m_pMoveType = new QComboBox(this);
     m_pPrecision = new QComboBox(this);
     m_pSpeed = new CTitleSpeedSpinBox(this);
-    m_pSeconds = new QLineEdit(this);
-    m_pSeconds->setReadOnly(true);
+    m_pSeconds = new CReadOnlyField(this);
     m_pFadeIn = new CTimeCodeEdit(this);
     m_pFadeOut = new CTimeCodeEdit(this);
 

@@ -1,5 +1,6 @@
 #include "editing/ClipPropertiesDlg.h"
 
+#include "editing/ReadOnlyField.h"
 #include "editing/TimeCodeEdit.h"
 #include "model/panes/CompactPath.h"
 
@@ -82,8 +83,7 @@ CTimeCodeEdit* CClipPropertiesDlg::AddTimeEdit(QGridLayout* grid, int row, int c
 
 QLineEdit* CClipPropertiesDlg::AddReadOnly(QGridLayout* grid, int row, int column, const QString& label)
 {
-    auto* edit = new QLineEdit(this);
-    edit->setReadOnly(true);
+    auto* edit = new CReadOnlyField(this);
     edit->setMaxLength(kTimeTextLength);
     grid->addWidget(new QLabel(label, this), row, column);
     grid->addWidget(edit, row, column + 1);

@@ -14,6 +14,8 @@ CMarkInfoDlg::CMarkInfoDlg(const QStringList& kindNames, const QString& name, co
     setWindowTitle(QStringLiteral("Mark info"));
     m_pName = new QLineEdit(name, this);
     m_pComments = new QPlainTextEdit(comments, this);
+    // Tab goes on to the next field; a comment holds no tab characters typed by mistake.
+    m_pComments->setTabChangesFocus(true);
     m_pKind = new QComboBox(this);
     m_pKind->addItems(kindNames);
     m_pKind->setCurrentIndex(kindIndex >= 0 && kindIndex < kindNames.size() ? kindIndex : -1);

@@ -31,22 +31,6 @@ CToolTipStatic* MakeLabel(QWidget* parent, int id, const QString& tip)
     return label;
 }
 
-// The widest text of two-digit hours in the font: every digit the widest digit of the font.
-int WidestTimeTextWidth(const QFontMetrics& metrics)
-{
-    QChar widest = QLatin1Char('0');
-    for (char16_t d = u'1'; d <= u'9'; ++d) {
-        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widest))
-            widest = QChar(d);
-    }
-    QString text = QStringLiteral("00:00:00:000");
-    for (QChar& c : text) {
-        if (c != QLatin1Char(':'))
-            c = widest;
-    }
-    return metrics.horizontalAdvance(text);
-}
-
 } // namespace
 
 QSize CProjectViewerBar::WorkAreaLabelSize() const
@@ -58,7 +42,7 @@ QSize CProjectViewerBar::WorkAreaLabelSize() const
     for (const CToolTipStatic* label : {m_pStartLabel, m_pStopLabel}) {
         const QFontMetrics metrics(label->font());
         const int frame = 2 * label->frameWidth() + 2 * label->margin();
-        width = std::max({width, WidestTimeTextWidth(metrics) + frame,
+        width = std::max({width, CToolTipStatic::WidestTimeTextWidth(metrics) + frame,
                           metrics.horizontalAdvance(label->text()) + frame});
         height = std::max(height, metrics.height() + frame);
     }

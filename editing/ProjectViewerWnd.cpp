@@ -117,13 +117,8 @@ void CProjectViewerWnd::SyncStripScrollBar()
     CStrovanderDoc* doc = Doc();
     if (!doc)
         return;
-    // The strip's bar follows what was shown; the tracks view's thumbnails follow at its repaint.
-    if (IScrollBarPane* bar = CViewRegistry::Instance().navigationScrollBar) {
-        bar->SetScrollPage(TruncateToInt(m_drag.ShownEnd() - m_drag.ShownStart() + 0.5));
-        bar->SetScrollPosition(TruncateToInt(m_drag.ShownStart() + 0.5));
-    }
-    InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
-    doc->RebuildZoomHistory();
+    // Every pane follows the visible range (a press outside the box only resynchronises them).
+    ShowVisibleRange(*doc);
 }
 
 void CProjectViewerWnd::ShowRangeInStatus()

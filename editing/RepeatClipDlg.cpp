@@ -1,5 +1,6 @@
 #include "editing/RepeatClipDlg.h"
 
+#include "editing/ReadOnlyField.h"
 #include "editing/TimeCodeEdit.h"
 #include "editing/rules/ClipOperations.h"
 #include "model/document/StrovanderDoc.h"
@@ -22,11 +23,9 @@ CRepeatClipDlg::CRepeatClipDlg(QWidget* parent) : QDialog(parent)
     m_pCount = new QSpinBox(this);
     m_pCount->setRange(1, 1);
     m_pPause = new CTimeCodeEdit(this);
-    m_pClip = new QLineEdit(this);
-    m_pClip->setReadOnly(true);
+    m_pClip = new CReadOnlyField(this);
     m_pPeriod = new CTimeCodeEdit(this);
-    m_pTotal = new QLineEdit(this);
-    m_pTotal->setReadOnly(true);
+    m_pTotal = new CReadOnlyField(this);
 
     auto* countRow = new QFormLayout;
     countRow->addRow(QStringLiteral("Copy count:"), m_pCount);

@@ -1,5 +1,6 @@
 #include "editing/SetRangeDlg.h"
 
+#include "editing/ReadOnlyField.h"
 #include "editing/TimeCodeEdit.h"
 #include "model/project/TimeBase.h"
 
@@ -16,8 +17,7 @@ CSetRangeDlg::CSetRangeDlg(const QString& leftText, const QString& rightText, do
     setWindowTitle(QStringLiteral("Set Range"));
     m_pLeft = new CTimeCodeEdit(this);
     m_pRight = new CTimeCodeEdit(this);
-    m_pSize = new QLineEdit(this);
-    m_pSize->setReadOnly(true);
+    m_pSize = new CReadOnlyField(this);
 
     auto* group = new QGroupBox(QStringLiteral("Set range:"), this);
     auto* rows = new QFormLayout(group);

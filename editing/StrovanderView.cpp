@@ -3,7 +3,6 @@
 #include "editing/ToolTipButton.h"
 #include "editing/rules/NavigationSteps.h"
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 
 #include <QApplication>
@@ -72,12 +71,7 @@ void CStrovanderView::OnInitialUpdate(CStrovanderDoc* doc)
     AttachDocument(doc);
     if (!doc)
         return;
-    const CProjectState& state = doc->m_state;
-    SetScrollRange(0, TruncateToInt(doc->m_dProjectSize));
-    SetScrollPage(TruncateToInt(state.GetVisibleLength()));
-    SetScrollPosition(TruncateToInt(state.GetVisibleStart()));
-    SetProjectViewerRange(state.GetVisibleStart(), state.GetVisibleStop());
-    doc->RebuildZoomHistory();
+    ShowVisibleRange(*doc);
     for (int i = 0; i < kButtonCount; ++i)
         m_buttons[static_cast<std::size_t>(i)]->SetTipText(ZoomButtonPrompt(i), true);
 }
@@ -192,30 +186,7 @@ void CStrovanderView::OnHScroll(int scrollCode, int trackingPosition)
     const NavigationSteps::ScrollState next =
         NavigationSteps::Scroll(scrollCode, now, trackingPosition, doc->m_dRulerMajorStep, doc->m_dProjectSize);
     state.SetVisibleRange(next.start, next.stop);
-    m_nPosition = next.position;
-    ApplyToScrollBar();
-    VisibleRangeChanged();
-}
-
-void CStrovanderView::VisibleRangeChanged()
-{
-    CStrovanderDoc* doc = Doc();
-    if (!doc)
-        return;
-    const CProjectState& state = doc->m_state;
-    SetProjectViewerRange(state.GetVisibleStart(), state.GetVisibleStop());
-    ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
-    doc->RebuildZoomHistory();
-    InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
-}
-
-void CStrovanderView::UpdateScrollBar(double startMs, double lengthMs)
-{
-    if (const CStrovanderDoc* doc = Doc())
-        SetProjectViewerRange(doc->m_state.GetVisibleStart(), doc->m_state.GetVisibleStop());
-    m_nPage = TruncateToInt(lengthMs);
-    m_nPosition = TruncateToInt(startMs);
-    ApplyToScrollBar();
+    ShowVisibleRange(*doc);
 }
 
 // ---- zoom
@@ -250,12 +221,8 @@ void CStrovanderView::ApplyZoomEntry()
     if (!doc || doc->m_nZoomIndex < 0 || doc->m_nZoomIndex >= static_cast<int>(doc->m_zoomHistory.size()))
         return;
     const CZoomData& entry = doc->m_zoomHistory[static_cast<std::size_t>(doc->m_nZoomIndex)];
-    CProjectState& state = doc->m_state;
-    state.SetVisibleRange(entry.start, entry.end);
-    UpdateScrollBar(state.GetVisibleStart(), state.GetVisibleLength());
-    ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
-    // The history is kept, so that repeated zooming walks along it.
-    InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
+    doc->m_state.SetVisibleRange(entry.start, entry.end);
+    ShowVisibleRange(*doc, ZoomHistoryUse::Keep);
 }
 
 void CStrovanderView::ZoomToProject()
@@ -263,12 +230,8 @@ void CStrovanderView::ZoomToProject()
     CStrovanderDoc* doc = Doc();
     if (!doc)
         return;
-    CProjectState& state = doc->m_state;
-    state.SetVisibleRange(0.0, doc->m_dProjectSize);
-    UpdateScrollBar(state.GetVisibleStart(), state.GetVisibleLength());
-    InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
-    ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
-    doc->RebuildZoomHistory();
+    doc->m_state.SetVisibleRange(0.0, doc->m_dProjectSize);
+    ShowVisibleRange(*doc);
 }
 
 void CStrovanderView::ZoomToRange()
@@ -281,10 +244,6 @@ void CStrovanderView::ZoomToRange()
     // No range, or one of no length: nothing to show.
     if ((start == 0.0 && stop == 0.0) || !(stop > start))
         return;
-    CProjectState& state = doc->m_state;
-    state.SetVisibleRange(start, stop);
-    UpdateScrollBar(state.GetVisibleStart(), state.GetVisibleLength());
-    InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
-    ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
-    doc->RebuildZoomHistory();
+    doc->m_state.SetVisibleRange(start, stop);
+    ShowVisibleRange(*doc);
 }

@@ -4,17 +4,17 @@
 // start, page = visible length).
 //
 // Scrolling moves the visible range: lines by the ruler's major step (the document keeps it), pages
-// by the visible length, the thumb to where it is dragged, always held within the project; then the
-// Project Viewer bar, its labels and the zoom history follow and the ruler, overview and tracks view
-// repaint. Other panes scroll through the same path (IScrollBarPane::Scroll: the ruler's and the
+// by the visible length, the thumb to where it is dragged, always held within the project; then
+// every pane follows through ShowVisibleRange (the scroll bar itself, the Project Viewer bar and its
+// labels, the zoom history, the ruler, overview and tracks view). Other panes scroll through the same path (IScrollBarPane::Scroll: the ruler's and the
 // tracks view's auto-scroll); a drag over the tracks view scrolls through DragScroll, at most one
 // line per 200 ms (CScrollThrottle).
 //
 // Zoom: the buttons and the View menu's Zoom commands (through the router) step along the
 // document's zoom history, or show the whole project or the selection range.
 //
-// The initial update gives the strip its document, hands the visible range to the Project Viewer
-// bar, rebuilds the zoom history and activates the buttons' tips.
+// The initial update gives the strip its document, shows its visible range in every pane (which
+// rebuilds the zoom history) and activates the buttons' tips.
 #include "editing/rules/ScrollThrottle.h"
 #include "model/panes/PaneInterfaces.h"
 #include "model/panes/ViewRegistry.h"
@@ -43,8 +43,8 @@ public:
     CStrovanderView(const CStrovanderView&) = delete;
     CStrovanderView& operator=(const CStrovanderView&) = delete;
 
-    // The initial update: the document (nullptr: none); the scroll bar from it, the Project Viewer
-    // bar's range and labels, the zoom history, the buttons' tips.
+    // The initial update: the document (nullptr: none); its visible range in every pane, the zoom
+    // history, the buttons' tips.
     void OnInitialUpdate(CStrovanderDoc* doc);
     CStrovanderDoc* GetDocument() const { return m_pDoc; }
 
@@ -66,8 +66,6 @@ public:
     void ZoomToRange();
     // The zoom-history entry at the document's index becomes the visible range.
     void ApplyZoomEntry();
-    // The Project Viewer bar's range, and the scroll bar's page and position.
-    void UpdateScrollBar(double startMs, double lengthMs);
 
     // ---- parts
     QScrollBar* ScrollBar() const { return m_pScrollBar; }
@@ -90,8 +88,6 @@ private:
     // The scroll bar takes the stored range, page and position.
     void ApplyToScrollBar();
     void OnScrollAction(int action);
-    // After the visible range changed by other means than a zoom step.
-    void VisibleRangeChanged();
 
     CStrovanderDoc* m_pDoc = nullptr;
     QMetaObject::Connection m_destroyedConnection;

@@ -598,8 +598,7 @@ void CTimeLine::ApplyCurrentTime(double t)
     if (const auto shown = RulerEdits::ScrollToShow(t, state.GetVisibleStart(), state.GetVisibleStop(),
                                                     doc->m_dProjectSize)) {
         state.SetVisibleRange(shown->start, shown->stop);
-        // The strip, the Project Viewer's box and labels follow; the zoom history is rebuilt.
-        UpdateVisibleRangeDisplays(state.GetVisibleStart());
+        ShowVisibleRange(*doc);
     } else {
         doc->RebuildZoomHistory();
     }

@@ -1,6 +1,7 @@
 #include "editing/TitleTrackSettingsDlg.h"
 
 #include "editing/AddTitleTrackDlg.h"
+#include "editing/ReadOnlyField.h"
 #include "editing/RegionSpinBox.h"
 #include "editing/TimeCodeEdit.h"
 #include "editing/TitleRegionWnd.h"
@@ -110,8 +111,7 @@ void CTitleTrackSettingsDlg::CreateControls()
     m_pPrecision = new QComboBox(this);
     m_pPrecision->addItems(PrecisionNames());
     m_pSpeed = new CTitleSpeedSpinBox(this);
-    m_pSeconds = new QLineEdit(this);
-    m_pSeconds->setReadOnly(true);
+    m_pSeconds = new CReadOnlyField(this);
     m_pFadeIn = new CTimeCodeEdit(this);
     m_pFadeOut = new CTimeCodeEdit(this);
     const int specific = CTitleTrackSettings::PageSpecific;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QString>
 
+class QFontMetrics;
+
 class CToolTipStatic : public QLabel
 {
     Q_OBJECT
@@ -16,6 +18,10 @@ public:
     void SetTipText(const QString& text, bool activate = true);
     const QString& TipText() const { return m_tipText; }
     bool IsTipActive() const { return m_tipActive; }
+
+    // The width of the widest time text of two-digit hours in a font (every digit the font's
+    // widest), so that a read-out sized by it holds every such time whole.
+    static int WidestTimeTextWidth(const QFontMetrics& metrics);
 
 private:
     QString m_tipText;

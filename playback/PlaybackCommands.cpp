@@ -259,7 +259,7 @@ bool CPlaybackCommands::StartPlaybackTimer()
     doc.m_dTimeMark = m_dPlayStart;
     if (doc.m_dTimeMark <= state.GetVisibleStart() || doc.m_dTimeMark >= state.GetVisibleStop()) {
         state.SetVisibleRange(m_dPlayStart, m_dPlayStart + length);
-        UpdateVisibleRangeDisplays(state.GetVisibleStart());
+        ShowVisibleRange(doc);
     }
     m_pollTimer.start();
     return m_pollTimer.isActive();
@@ -288,7 +288,7 @@ void CPlaybackCommands::OnPollTimer()
             if (start + length > doc.m_dProjectSize)
                 start = std::max(doc.m_dProjectSize - length, 0.0);
             state.SetVisibleRange(start, start + length);
-            UpdateVisibleRangeDisplays(state.GetVisibleStart());
+            ShowVisibleRange(doc);
         }
     } else if (controllerState == CPlaybackController::kStateStopped && m_pollTimer.isActive()) {
         // The natural end (or a stop the controller made itself); a stale tick changes nothing.
@@ -383,7 +383,7 @@ void CPlaybackCommands::StepCurrentTime(CStrovanderDoc& doc, int direction, int 
                 start = stop - length;
             }
             state.SetVisibleRange(start, stop);
-            UpdateVisibleRangeDisplays(state.GetVisibleStart());
+            ShowVisibleRange(doc);
         }
     } else if (direction < 0) {
         mark = std::max(mark, 0.0);
@@ -395,7 +395,7 @@ void CPlaybackCommands::StepCurrentTime(CStrovanderDoc& doc, int direction, int 
                 stop = length;
             }
             state.SetVisibleRange(start, stop);
-            UpdateVisibleRangeDisplays(state.GetVisibleStart());
+            ShowVisibleRange(doc);
         }
     }
     ShowTimeMark(mark);

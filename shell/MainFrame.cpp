@@ -640,6 +640,8 @@ void CMainFrame::OnUndo()
 {
     if (m_doc && m_doc->Undo()) {
         RefreshClipList();
+        // The snapshot brought its own visible range back.
+        ShowVisibleRange(*m_doc);
         InvalidateViews(kRepaintAllPanes);
     }
 }
@@ -648,6 +650,7 @@ void CMainFrame::OnRedo()
 {
     if (m_doc && m_doc->Redo()) {
         RefreshClipList();
+        ShowVisibleRange(*m_doc);
         InvalidateViews(kRepaintAllPanes);
     }
 }

@@ -29,7 +29,8 @@ struct ClipTimeTexts
 struct ClipFieldBounds
 {
     double frame = 40.0;    // one frame, the shortest clip
-    // Audio and video: the previous clip's end and the next clip's start, floored to frames.
+    // Audio and video: the first frame after the previous clip's end and the last frame before the
+    // next clip's start.
     double minStart = 0.0;
     double maxStop = 0.0;
     // Titles and single images: the lowest start, and the time no stop may pass (the next clip's
@@ -39,7 +40,7 @@ struct ClipFieldBounds
     // The tracks view's scale: two fades stay three of its pixels apart.
     TimeLineWindow window;
     // Audio and video while "Linked": the partners follow the clip, so its fields are also held to
-    // the room that the clip and every partner leave on their own tracks (floored to frames as the
+    // the room that the clip and every partner leave on their own tracks (on frames inside it, as the
     // bounds above).
     double linkedMinStart = 0.0;
     double linkedMaxStop = kMaxTimeMs;

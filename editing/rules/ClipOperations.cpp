@@ -807,11 +807,12 @@ bool ZoomToClip(CStrovanderDoc& doc, const CFilm* clip)
     if (!FindTrackOfClip(doc, clip))
         return false;
     doc.m_state.SetVisibleRange(clip->m_dStart, clip->GetEnd());
-    if (IsActive(doc))
-        UpdateVisibleRangeDisplays(doc.m_state.GetVisibleStart()); // rebuilds the zoom history too
-    else
+    if (IsActive(doc)) {
+        ShowVisibleRange(doc);
+    } else {
         doc.RebuildZoomHistory();
-    InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
+        InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
+    }
     return true;
 }
 

@@ -25,6 +25,8 @@ constexpr quint32 kMovie = 0x10000;
 constexpr quint32 kLive = 0x20000;
 
 double Value(const QString& text) { return ParseTimeText(text); }
+// A field's time on the frame its text shows.
+double FrameOf(const QString& text) { return FrameOfTimeText(ParseTimeText(text)); }
 
 struct Position
 {
@@ -243,7 +245,7 @@ ClipPropertyValues Fill(const CStrovanderDoc& doc, const CFilm& clip, const Time
             clips.push_back(partner);
         const std::optional<ClipRoom::Span> room = RoomOfAll(doc, clips);
         if (room && room->lo <= clip.m_dStart && clip.GetEnd() <= room->limit) {
-            b.linkedMinStart = FloorToFrame(room->lo);
+            b.linkedMinStart = CeilToFrame(room->lo);
             b.linkedMaxStop = FloorToFrame(room->limit);
         } else {
             // OK could not move them together; what the fields show is what stays.
@@ -273,18 +275,18 @@ ApplyResult Apply(CStrovanderDoc& doc, CFilm& clip, const ClipPropertyValues& va
     const ClipTimeTexts& t = values.times;
 
     // ---- plan
-    Position wanted{FloorToFrame(Value(t.start)), clip.m_dDuration, clip.m_dInPoint};
+    Position wanted{FrameOf(t.start), clip.m_dDuration, clip.m_dInPoint};
     Fit fit = Fit::MoveThenCut;
     switch (kind) {
     case ClipDialogKind::Audio:
     case ClipDialogKind::Video:
-        wanted.duration = FloorToFrame(Value(t.size));
-        wanted.inPoint = FloorToFrame(Value(t.in));
+        wanted.duration = FrameOf(t.size);
+        wanted.inPoint = FrameOf(t.in);
         fit = Fit::TrimFront;
         break;
     case ClipDialogKind::MovableTitle: fit = Fit::KeepDuration; break;
     case ClipDialogKind::SlideShow:
-    case ClipDialogKind::Image: wanted.duration = FloorToFrame(Value(t.size)); break;
+    case ClipDialogKind::Image: wanted.duration = FrameOf(t.size); break;
     case ClipDialogKind::None: break;
     }
     const bool unlink = audioOrVideo && values.link == 0;

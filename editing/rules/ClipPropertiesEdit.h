@@ -13,7 +13,9 @@
 // as when In is typed), an end past it is cut there. When no room is left, or two of the clips that
 // would move share a track, the positions stay as they are and only the other fields are written.
 // Fill bounds a linked clip's fields by that same room (and fixes them when the clips cannot move
-// together), so that OK writes the position the fields show, snapped to frames.
+// together), on the frames inside it, so that OK writes the position the fields show. OK takes each
+// time field as the frame its text names (FrameOfTimeText: at 29.97 frames/s a frame's text reads a
+// fraction of a millisecond early, and flooring it would give the frame before).
 #include "editing/rules/ClipFieldRules.h"
 #include "model/project/TimeBase.h"
 

@@ -35,7 +35,8 @@ NeighbourBounds GetNeighbourBounds(const CFilm& clip)
 {
     const NeighbourClips around = FindNeighbourClips(clip);
     NeighbourBounds bounds;
-    bounds.minStart = around.previous ? FloorToFrame(around.previous->GetEnd()) : 0.0;
+    // A start floored before the previous clip's end would be cut back to it by OK.
+    bounds.minStart = around.previous ? CeilToFrame(around.previous->GetEnd()) : 0.0;
     bounds.maxStop = FloorToFrame(around.next ? around.next->m_dStart : kMaxTimeMs);
     return bounds;
 }

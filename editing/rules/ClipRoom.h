@@ -20,8 +20,9 @@ struct NeighbourClips
 };
 NeighbourClips FindNeighbourClips(const CFilm& clip);
 
-// The bounds of the audio and video dialogs: the previous clip's end (0 without one) and the next
-// clip's start (24 hours without one), each floored to a frame.
+// The bounds of the audio and video dialogs, on frames that keep the clip clear of its neighbours:
+// the first frame at or after the previous clip's end (0 without one) and the last frame at or
+// before the next clip's start (24 hours without one).
 struct NeighbourBounds
 {
     double minStart = 0.0;

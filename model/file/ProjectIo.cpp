@@ -8,7 +8,6 @@
 #include "model/file/SourceProbe.h"
 #include "model/panes/ClipListRefresh.h"
 #include "model/panes/FilterExtensions.h"
-#include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/panes/ShellIcons.h"
 #include "model/panes/ViewRegistry.h"
@@ -571,15 +570,13 @@ void CProjectIo::ApplyLoadedProject()
         registry.clipCollection->ApplyDockState(m_bar.dockState, m_bar.position);
     if (registry.frame)
         registry.frame->ResizeProjectViewerBar(state.GetTrackCount());
-    UpdateTimeScrollBar(m_doc);
     // Every source entered with a use count of 0: this is one more for each clip.
     m_doc.RecountSourceUsage();
     m_doc.m_bRangeSet = m_doc.m_dRangeStop - m_doc.m_dRangeStart >= 1.0;
     m_doc.ShareUndoWithOpenedState();
     emit m_doc.stateReplaced();
     RefreshClipList();
-    m_doc.RebuildZoomHistory();
-    ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
+    ShowVisibleRange(m_doc);
     if (registry.frame)
         registry.frame->RebuildTitleTasks(m_doc.m_dTimeMark);
     InvalidateViews(kRepaintAllPanes);

@@ -2,7 +2,6 @@
 
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/ClipListRefresh.h"
-#include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/panes/ViewRegistry.h"
 
@@ -42,9 +41,8 @@ void ShowDefaultProject(CStrovanderDoc& doc)
     if (registry.projectViewer)
         registry.projectViewer->SetBarHeight(3 * (doc.m_state.GetTrackCount() + 8));
 
-    UpdateTimeScrollBar(doc);
+    ShowVisibleRange(doc);
     RefreshClipList();
-    ShowWorkAreaLabels(doc.m_state.GetVisibleStart(), doc.m_state.GetVisibleStop());
     if (registry.frame)
         registry.frame->RebuildTitleTasks(doc.m_dTimeMark);
     InvalidateViews(kRepaintAllPanes);

@@ -36,29 +36,19 @@ void ExtendProjectLengthToClips()
     SetNavigationScrollRange(size);
 }
 
-void UpdateVisibleRangeDisplays(double timeMs)
+void ShowVisibleRange(CStrovanderDoc& doc, ZoomHistoryUse history)
 {
-    CStrovanderDoc* doc = GetActiveDoc();
-    if (!doc)
-        return;
-    const CProjectState& state = doc->m_state;
+    const CProjectState& state = doc.m_state;
     if (IScrollBarPane* bar = CViewRegistry::Instance().navigationScrollBar) {
+        bar->SetScrollRange(0, TruncateToInt(doc.m_dProjectSize));
         bar->SetScrollPage(TruncateToInt(state.GetVisibleLength()));
-        bar->SetScrollPosition(TruncateToInt(timeMs));
+        bar->SetScrollPosition(TruncateToInt(state.GetVisibleStart()));
     }
     SetProjectViewerRange(state.GetVisibleStart(), state.GetVisibleStop());
     ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
-    doc->RebuildZoomHistory();
-}
-
-void UpdateTimeScrollBar(const CStrovanderDoc& doc)
-{
-    IScrollBarPane* bar = CViewRegistry::Instance().navigationScrollBar;
-    if (!bar)
-        return;
-    bar->SetScrollRange(0, TruncateToInt(doc.m_dProjectSize));
-    bar->SetScrollPage(TruncateToInt(doc.m_state.GetVisibleLength()));
-    bar->SetScrollPosition(TruncateToInt(doc.m_state.GetVisibleStart()));
+    if (history == ZoomHistoryUse::Rebuild)
+        doc.RebuildZoomHistory();
+    InvalidateViews(kPaneTracksView | kPaneOverview | kPaneRuler);
 }
 
 void UpdateTrackScrollBar()

@@ -12,12 +12,16 @@ int TruncateToInt(double value);
 void SetNavigationScrollRange(double lengthMs);
 // Project size = the larger of it and the latest clip end; then the navigation range follows it.
 void ExtendProjectLengthToClips();
-// The navigation strip's page (the visible length) and position (timeMs), the Project Viewer's range
-// and labels, and the zoom history rebuilt around the visible range.
-void UpdateVisibleRangeDisplays(double timeMs);
-// The navigation strip's scroll bar from the document: range 0 to the project size, page the
-// visible length, position the visible start.
-void UpdateTimeScrollBar(const CStrovanderDoc& doc);
+// What a change of the visible range does to the zoom history: a step along it keeps it, so that
+// repeated zooming walks along it; every other change rebuilds it around the new range.
+enum class ZoomHistoryUse { Rebuild, Keep };
+// The one way every pane comes to show the document's visible range, whatever changed it (a scroll,
+// a zoom, the overview's drag, undo and redo, opening a project, a settings page, playback): the
+// navigation strip's scroll bar (range 0 to the project size, page the visible length, position
+// the visible start), the Project Viewer's box and labels, the zoom history (unless kept), and the
+// ruler, the overview and the tracks view repainted (the tracks view's thumbnail spacing follows
+// at its repaint).
+void ShowVisibleRange(CStrovanderDoc& doc, ZoomHistoryUse history = ZoomHistoryUse::Rebuild);
 // The track headers' scroll bar: range 0 to the shown tracks - 1, page 1, position the first
 // visible track.
 void UpdateTrackScrollBar();

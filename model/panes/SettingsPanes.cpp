@@ -1,7 +1,6 @@
 #include "model/panes/SettingsPanes.h"
 
 #include "model/document/StrovanderDoc.h"
-#include "model/panes/Readouts.h"
 #include "model/panes/ScrollHelpers.h"
 #include "model/panes/ViewRegistry.h"
 
@@ -9,10 +8,7 @@ void ShowAppliedProjectPage(CStrovanderDoc& doc, bool trackCountChanged)
 {
     CViewRegistry& registry = CViewRegistry::Instance();
     const CProjectState& state = doc.m_state;
-    SetProjectViewerRange(state.GetVisibleStart(), state.GetVisibleStop());
-    ShowWorkAreaLabels(state.GetVisibleStart(), state.GetVisibleStop());
-    doc.RebuildZoomHistory();
-    UpdateTimeScrollBar(doc);
+    ShowVisibleRange(doc);
     if (trackCountChanged && registry.frame)
         registry.frame->ResizeProjectViewerBar(state.GetTrackCount());
     UpdateTrackScrollBar();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -199,6 +200,24 @@ double RoundToFrame(double ms)
     if (!UsableFrameDelta() || !std::isfinite(ms))
         return ms;
     return std::trunc(ms / g_dFrameDelta + 0.5) * g_dFrameDelta;
+}
+
+double CeilToFrame(double ms)
+{
+    if (!UsableFrameDelta() || !std::isfinite(ms))
+        return ms;
+    const double frames = std::ceil(ms / g_dFrameDelta - kFrameEpsilon);
+    return (frames == 0.0 ? 0.0 : frames) * g_dFrameDelta; // no -0 for a time just above 0
+}
+
+double FrameOfTimeText(double textMs)
+{
+    if (!UsableFrameDelta() || !std::isfinite(textMs) || textMs < 0.0)
+        return FloorToFrame(textMs);
+    // The last frame before the next millisecond; a frame is at least one millisecond long, so at
+    // most one lies within the text's millisecond.
+    const double frames = std::ceil((textMs + 1.0) / g_dFrameDelta - kFrameEpsilon) - 1.0;
+    return std::max(frames, 0.0) * g_dFrameDelta;
 }
 
 long long MsToFrames(double ms)

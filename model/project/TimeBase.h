@@ -62,6 +62,12 @@ double PixelToTime(int x, const TimeLineWindow& window);
 // Frame snapping: positions land on whole frames of the current frame duration.
 double FloorToFrame(double ms);
 double RoundToFrame(double ms);
+// The first frame at or after a time (a bound that must not reach back before a neighbour's end).
+double CeilToFrame(double ms);
+// The frame a time text names. Texts show whole milliseconds, truncated, so a frame of 29.97
+// frames/s at 1001.001 ms reads 00:00:01:001: the frame that falls within the millisecond the text
+// shows, else the frame before it. At whole-millisecond frames this is FloorToFrame of the text.
+double FrameOfTimeText(double textMs);
 // Whole frames for the board: ms / frame duration + 0.5, truncated.
 long long MsToFrames(double ms);
 

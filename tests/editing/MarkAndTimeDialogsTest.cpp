@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -103,6 +104,29 @@ TEST(MarkInfoDlg, ListsTheKindsWithTheMarksKindSelected)
     EXPECT_EQ(unknown.KindList()->currentIndex(), -1) << "a kind without a name selects none";
     unknown.accept();
     EXPECT_EQ(unknown.GetKindIndex(), 13) << "and keeps the mark's kind";
+}
+
+// Tab leaves the Comments box for the next field, as it leaves every other field; the comment
+// keeps no tab character.
+TEST(MarkInfoDlg, TabLeavesTheComments)
+{
+    CMarkInfoDlg dialog({QStringLiteral("All groups"), QStringLiteral("Active")}, QStringLiteral("a"),
+                        QStringLiteral("said"), 1);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.NameEdit()->setFocus();
+    QTest::keyClick(dialog.NameEdit(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.CommentsEdit()) << "Tab goes from the name to the comments";
+    QTest::keyClick(dialog.CommentsEdit(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.KindList()) << "and from the comments to the kind";
+    EXPECT_EQ(dialog.CommentsEdit()->toPlainText(), QStringLiteral("said")) << "no tab typed into the comment";
+    QTest::keyClick(dialog.KindList(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.CommentsEdit()) << "Shift+Tab comes back";
+    QTest::keyClick(dialog.CommentsEdit(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.NameEdit()) << "and goes on back to the name";
+    dialog.accept();
+    EXPECT_EQ(dialog.GetComments(), QStringLiteral("said"));
 }
 
 class TrackNameTest : public TracksFixture

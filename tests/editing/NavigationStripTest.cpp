@@ -45,8 +45,7 @@ protected:
     void Show(double start, double stop)
     {
         doc->m_state.SetVisibleRange(start, stop);
-        doc->RebuildZoomHistory();
-        UpdateTimeScrollBar(*doc);
+        ShowVisibleRange(*doc);
         ruler->InvalidateWhole();
     }
     double Start() const { return doc->m_state.GetVisibleStart(); }

@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(viewerBar->Overview()->width(), kOverviewWidth);
         ASSERT_EQ(viewerBar->Overview()->height(), 30);
         doc->m_state.SetVisibleRange(4000, 8000);
-        UpdateVisibleRangeDisplays(4000);
+        ShowVisibleRange(*doc);
     }
     void TearDown() override
     {

@@ -765,8 +765,9 @@ TEST_F(PlaybackCommandsTest, TheCurrentTimeFollowsTheRealClock)
 
     QElapsedTimer sincePlay;
     std::vector<double> lag;
+    // Play's own repaint (the work area moved to the start) comes before the stopwatch runs.
     tracksView.onRepaint = [&] {
-        if (controller->GetState() == CPlaybackController::kStatePlaying)
+        if (controller->GetState() == CPlaybackController::kStatePlaying && sincePlay.isValid())
             lag.push_back(doc->m_dTimeMark - static_cast<double>(sincePlay.nsecsElapsed()) / 1e6);
     };
     commands->OnPlay();

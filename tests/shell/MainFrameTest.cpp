@@ -21,6 +21,8 @@
 #include "shell/InfoView.h"
 #include "shell/ToolBarImages.h"
 
+#include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStatusTipEvent>
 #include <QStatusBar>
@@ -28,6 +30,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+
+#include <string>
 
 namespace {
 
@@ -242,7 +246,10 @@ TEST_F(MainFrameTest, InformationViewShowsRangeAndTimeMark)
     CInfoView* view = Frame().InfoView();
     const CToolTipStatic* readouts[] = {view->RangeStart(), view->RangeStop(), view->TimeMark()};
     const char* tips[] = {"Range start", "Range stop", "Current time mark"};
-    const QRect rects[] = {QRect(7, 2, 70, 16), QRect(7, 21, 70, 16), QRect(7, 40, 70, 16)};
+    // Across the view but for a small margin each side, so that the widest time fits (the view is
+    // as narrow as the track headers).
+    const int across = view->width() - 2 * CInfoView::kReadoutMargin;
+    const QRect rects[] = {QRect(2, 2, across, 16), QRect(2, 21, across, 16), QRect(2, 40, across, 16)};
     const double values[] = {Doc().m_dRangeStart, Doc().m_dRangeStop, Doc().m_dTimeMark};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(readouts[i]->TipText(), QString::fromLatin1(tips[i]));
@@ -257,6 +264,57 @@ TEST_F(MainFrameTest, InformationViewShowsRangeAndTimeMark)
     ShowTimeMark(250.0);
     EXPECT_EQ(view->TimeMark()->text(), FormatTimeTextCompact(250.0));
     EXPECT_EQ(view->RangeStart()->text(), FormatTimeTextCompact(1500.0));
+}
+
+// The read-outs show every time whole, at both sides, whatever its length and the view's font:
+// the font steps down until the widest time of two-digit hours (and any longer text) fits.
+TEST_F(MainFrameTest, TheInformationViewHoldsTheLongestTimeInItsFont)
+{
+    struct Case
+    {
+        const char* name;
+        double start, stop, mark;
+    };
+    const Case cases[] = {
+        {"short times", 1500.0, 90500.0, 250.0},
+        {"ten hours and more", 10 * 3'600'000.0 + 33 * 60'000.0 + 20'000.0, 12 * 3'600'000.0, 10 * 3'600'000.0},
+        {"the 24-hour limit", 23 * 3'600'000.0 + 59 * 60'000.0 + 59'999.0, 86'400'000.0, 88 * 3'600'000.0},
+        {"beyond 99 hours", 88 * 3'600'000.0 + 58 * 60'000.0 + 58'888.0, 123 * 3'600'000.0, 99 * 3'600'000.0},
+    };
+    CInfoView* view = Frame().InfoView();
+    ASSERT_EQ(view->width(), CMainFrame::kSidePaneWidth);
+    const QFont normal = view->font();
+    QFont large = normal;
+    large.setPointSizeF(normal.pointSizeF() * 2);
+    for (const QFont& font : {normal, large}) {
+        view->setFont(font);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(font.pointSizeF()) + " pt");
+            ShowRangeAndTimeMark(c.start, c.stop, c.mark);
+            QApplication::processEvents();
+            const CToolTipStatic* readouts[] = {view->RangeStart(), view->RangeStop(), view->TimeMark()};
+            for (const CToolTipStatic* readout : readouts) {
+                SCOPED_TRACE(readout->text().toStdString());
+                const QFontMetrics metrics(readout->font());
+                EXPECT_LE(metrics.horizontalAdvance(readout->text()), readout->contentsRect().width())
+                    << "every digit of the time shows";
+                EXPECT_LE(CToolTipStatic::WidestTimeTextWidth(metrics), readout->contentsRect().width())
+                    << "so does any other time of two-digit hours";
+                EXPECT_LE(metrics.height(), readout->contentsRect().height()) << "the line shows to its bottom";
+                EXPECT_GE(readout->geometry().left(), 0) << "the read-out starts inside the view";
+                EXPECT_LT(readout->geometry().right(), view->width()) << "and ends inside it";
+            }
+            EXPECT_FALSE(readouts[0]->geometry().intersects(readouts[1]->geometry()));
+            EXPECT_FALSE(readouts[1]->geometry().intersects(readouts[2]->geometry()));
+        }
+    }
+    view->setFont(normal);
+    ShowRangeAndTimeMark(10 * 3'600'000.0 + 33 * 60'000.0 + 20'000.0, 12 * 3'600'000.0, 10 * 3'600'000.0);
+    QApplication::processEvents();
+    const QString dir = qEnvironmentVariable("STROVANDER_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(view->grab().save(QDir(dir).filePath(QStringLiteral("informationView.png"))));
+    }
 }
 
 // Home and the toolbar's Rewind put the current time at the range start (or the work area's start)

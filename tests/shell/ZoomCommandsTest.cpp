@@ -2,6 +2,8 @@
 // the menu, the shortcut keys and the router, on the navigation strip and the ruler of the frame.
 #include "tests/shell/EditorRun.h"
 
+#include "editing/ProjectViewerBar.h"
+#include "editing/ProjectViewerWnd.h"
 #include "editing/StrovanderView.h"
 #include "editing/TimeLine.h"
 #include "editing/TracksView.h"
@@ -9,9 +11,12 @@
 #include "model/commands/CommandPoint.h"
 #include "model/commands/ShortCut.h"
 #include "model/document/StrovanderDoc.h"
+#include "model/panes/ScrollHelpers.h"
 #include "model/project/Film.h"
 #include "model/project/Track.h"
+#include "model/project/TimeBase.h"
 #include "model/project/UMark.h"
+#include "model/project/ZoomHistory.h"
 #include "shell/CommandRouter.h"
 #include "shell/ShortCutDispatcher.h"
 
@@ -19,6 +24,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace {
@@ -162,6 +168,66 @@ TEST_F(ZoomCommandsTest, TheRulersCommandsGoThroughTheRouterAtThePointer)
     ASSERT_TRUE(Router().Execute(Cmd::Undo));
     EXPECT_EQ(Doc().m_state.GetMarks().size(), 1u);
     EXPECT_EQ(ruler->GetPickedMark(), nullptr) << "the undo replaced the mark the ruler had picked";
+}
+
+// Undo and Redo bring back the visible range of their snapshot; every pane that shows it follows:
+// the Project Viewer's labels and box, the navigation strip's thumb, the ruler and the tracks view,
+// and the zoom history is rebuilt around it.
+TEST_F(ZoomCommandsTest, UndoAndRedoBringEveryPaneToTheRestoredRange)
+{
+    CMainFrame& frame = m_run->Frame();
+    CProjectViewerBar* viewer = frame.ProjectViewerBar();
+    CStrovanderView* strip = frame.NavigationView();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(strip, nullptr);
+    const auto expectPanesShowTheRange = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(viewer->StartLabelText(), FormatTimeTextCompact(Start())) << "the start label shows the range";
+        EXPECT_EQ(viewer->StopLabelText(), FormatTimeTextCompact(Stop())) << "the stop label shows the range";
+        EXPECT_EQ(viewer->Overview()->ShownStart(), Start()) << "the overview's box starts at the range";
+        EXPECT_EQ(viewer->Overview()->ShownEnd(), Stop()) << "and ends with it";
+        EXPECT_EQ(strip->ScrollPosition(), TruncateToInt(Start())) << "the strip's thumb sits at the range";
+        EXPECT_EQ(strip->ScrollPage(), TruncateToInt(Stop() - Start())) << "and is as long as the range";
+        EXPECT_EQ(strip->ScrollBar()->value(), TruncateToInt(Start()));
+        EXPECT_EQ(frame.TracksView()->GetTimeLineWindow().visibleStart, Start());
+        ASSERT_GE(Doc().m_nZoomIndex, 0);
+        ASSERT_LT(Doc().m_nZoomIndex, int(Doc().m_zoomHistory.size()));
+        const CZoomData& current = Doc().m_zoomHistory[std::size_t(Doc().m_nZoomIndex)];
+        EXPECT_EQ(current.start, Start()) << "zooming goes on from the range shown";
+        EXPECT_EQ(current.end, Stop());
+    };
+
+    CTrack* track = Doc().m_state.GetTrack(0);
+    ASSERT_NE(track, nullptr);
+    auto owned = std::make_unique<CFilm>();
+    owned->m_dStart = 6000;
+    owned->m_dDuration = 400;
+    owned->m_dSourceLength = 400;
+    owned->m_nFlags = 0x10002;
+    CFilm* clip = track->InsertClipSorted(std::move(owned));
+    ASSERT_NE(clip, nullptr);
+
+    // Zoom out, move the clip (its snapshot keeps [2000, 10000)), zoom in twice.
+    ASSERT_TRUE(Router().Execute(Cmd::ZoomOut));
+    ASSERT_EQ(Start(), 2000);
+    ASSERT_EQ(Stop(), 10000);
+    ASSERT_TRUE(Doc().PushUndo(21));
+    clip->m_dStart = 7000;
+    ASSERT_TRUE(Router().Execute(Cmd::ZoomIn));
+    ASSERT_TRUE(Router().Execute(Cmd::ZoomIn));
+    ASSERT_EQ(Start(), 5000);
+    ASSERT_EQ(Stop(), 7000);
+    expectPanesShowTheRange("zoomed in");
+
+    ASSERT_TRUE(Router().Execute(Cmd::Undo));
+    EXPECT_EQ(Start(), 2000) << "the snapshot's range is back";
+    EXPECT_EQ(Stop(), 10000);
+    expectPanesShowTheRange("after Undo");
+
+    ASSERT_TRUE(Router().Execute(Cmd::Redo));
+    EXPECT_EQ(Start(), 5000) << "the range of the state undone is back";
+    EXPECT_EQ(Stop(), 7000);
+    expectPanesShowTheRange("after Redo");
 }
 
 } // namespace

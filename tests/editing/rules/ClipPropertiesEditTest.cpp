@@ -108,7 +108,7 @@ TEST_F(ClipPropertiesEditTest, TheAudioDialogOpensWithTheClipAndItsNeighbours)
     EXPECT_FALSE(v.volumeEdited);
     EXPECT_FALSE(v.useTrackFadeIn);
     EXPECT_TRUE(v.useTrackFadeOut);
-    EXPECT_DOUBLE_EQ(v.bounds.minStart, 480) << "the previous clip's end, floored to a frame";
+    EXPECT_DOUBLE_EQ(v.bounds.minStart, 520) << "the first frame at or after the previous clip's end";
     EXPECT_DOUBLE_EQ(v.bounds.maxStop, 6000) << "the next clip's start, floored to a frame";
     EXPECT_DOUBLE_EQ(v.bounds.frame, 40);
     EXPECT_EQ(v.bounds.window.clientWidth, kWidth);
@@ -429,7 +429,9 @@ TEST_F(ClipPropertiesEditTest, OkPutsLinkedClipsWhereTheFieldsShowedThem)
         std::vector<Step> steps;
         double fieldStart, fieldSize, fieldIn; // what the fields show at OK
         bool partnersFollow;
+        double frame = 40.0;
     };
+    constexpr double kNtsc = 1'000'000.0 / 29970.0; // 33.3667 ms
     const Case cases[] = {
         {"a still at 6 s on the picture's track holds the sound's Start", true, 1000, 1000, 0, {{6000, 1000}}, {},
          false, {{Field::Start, 5500}}, 5000, 1000, 0, true},
@@ -449,10 +451,24 @@ TEST_F(ClipPropertiesEditTest, OkPutsLinkedClipsWhereTheFieldsShowedThem)
          false, {{Field::Link, 0}, {Field::Start, 5520}, {Field::Out, 6000}, {Field::Link, 1}}, 0, 5000, 0, true},
         {"two partners on one track cannot move: the position stays as it opened", false, 1000, 2000, 0, {}, {},
          true, {{Field::Start, 3000}, {Field::Out, 1000}, {Field::In, 400}}, 1000, 2000, 0, false},
+        // Neighbours that end off the frame grid: the lowest Start is the first frame after them.
+        {"a neighbour of the clip's own track ending at 1010 ms", true, 2000, 1000, 0, {}, {{0, 1010}}, false,
+         {{Field::Start, 1000}}, 1040, 1000, 0, true},
+        {"a neighbour of the partner's track ending at 1010 ms", true, 2000, 1000, 0, {{0, 1010}}, {}, false,
+         {{Field::Start, 1000}}, 1040, 1000, 0, true},
+        {"an In before a neighbour ending at 1010 ms", false, 2000, 1000, 1000, {}, {{0, 1010}}, false,
+         {{Field::In, 0}}, 1040, 1960, 40, true},
+        {"at 29.97 frames/s, a neighbour of the partner's track ending at 1000 ms", true, 60 * kNtsc, 30 * kNtsc,
+         0, {{0, 1000}}, {}, false, {{Field::Start, 1000}}, 1001, 1001, 0, true, kNtsc},
+        {"at 29.97 frames/s, a neighbour of the clip's own track ending at 1000 ms", false, 60 * kNtsc, 30 * kNtsc,
+         0, {{0, 1000}}, {}, false, {{Field::Start, 1000}}, 1001, 1001, 0, true, kNtsc},
+        {"at 29.97 frames/s, OK without a change leaves the clips on their frames", true, 60 * kNtsc, 30 * kNtsc,
+         90 * kNtsc, {}, {}, false, {}, 2002, 1001, 3003, true, kNtsc},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        g_dFrameDelta = c.frame;
         video = AddTrack(CTrack::kVideo);
         audio = AddTrack(CTrack::kAudio);
         source = AddSource(QStringLiteral("/media/movie.avi"), 0x10006, 10000.0);
@@ -501,9 +517,21 @@ TEST_F(ClipPropertiesEditTest, OkPutsLinkedClipsWhereTheFieldsShowedThem)
             atFields.insert(atFields.end(), others.begin(), others.end());
         for (const CFilm* moved : atFields) {
             SCOPED_TRACE(moved == picture ? "picture" : "sound");
-            EXPECT_DOUBLE_EQ(moved->m_dStart, FloorToFrame(ParseTimeText(v.times.start))) << "the clip starts at Start";
-            EXPECT_DOUBLE_EQ(moved->m_dDuration, FloorToFrame(ParseTimeText(v.times.size))) << "and runs for Size";
-            EXPECT_DOUBLE_EQ(moved->m_dInPoint, FloorToFrame(ParseTimeText(v.times.in))) << "from In";
+            // On the frame each field's text names, so that the dialog opened again shows what it
+            // showed at OK: nothing cut off the front, nothing moved by a frame.
+            EXPECT_DOUBLE_EQ(moved->m_dStart, FrameOfTimeText(ParseTimeText(v.times.start))) << "the clip starts at Start";
+            EXPECT_DOUBLE_EQ(moved->m_dDuration, FrameOfTimeText(ParseTimeText(v.times.size))) << "and runs for Size";
+            EXPECT_DOUBLE_EQ(moved->m_dInPoint, FrameOfTimeText(ParseTimeText(v.times.in))) << "from In";
+            // A field that shows a frame (not a time typed between two) shows the clip's own value.
+            const auto showsFrame = [](const QString& text) { return T(FrameOfTimeText(ParseTimeText(text))) == text; };
+            if (showsFrame(v.times.start) && showsFrame(v.times.size)) {
+                EXPECT_EQ(T(moved->m_dStart), v.times.start) << "Start shows the clip's start";
+                EXPECT_EQ(T(moved->m_dDuration), v.times.size) << "Size shows its duration";
+                EXPECT_EQ(T(moved->GetEnd()), v.times.stop) << "Stop shows its end";
+            }
+            if (showsFrame(v.times.in)) {
+                EXPECT_EQ(T(moved->m_dInPoint), v.times.in) << "In shows its in-point";
+            }
         }
         if (!c.partnersFollow) {
             for (std::size_t i = 0; i < others.size(); ++i) {
@@ -515,17 +543,53 @@ TEST_F(ClipPropertiesEditTest, OkPutsLinkedClipsWhereTheFieldsShowedThem)
     }
 }
 
-TEST_F(ClipPropertiesEditTest, AFlooredBoundNeverLetsAClipOntoItsNeighbour)
+// The lowest Start a dialog offers is the first frame at or after the previous clip's end, so that
+// a Start held there is what OK writes: no start floored onto the neighbour and then cut back to
+// its end, with the frames cut off the front (the in-point moved).
+TEST_F(ClipPropertiesEditTest, TheLowestStartIsTheFirstFrameAfterTheNeighbour)
 {
-    CTrack* track = AddTrack(CTrack::kAudio);
-    AddClip(track, 0, 1015, kMovieAudio);
-    CFilm* clip = AddClip(track, 2000, 1000, kMovieAudio, 0, 10000);
-    ClipPropertyValues v = Fill(*clip);
-    EXPECT_DOUBLE_EQ(v.bounds.minStart, 1000);
-    v.times.start = T(1000);
-    ASSERT_TRUE(Apply(*clip, v).applied);
-    EXPECT_DOUBLE_EQ(clip->m_dStart, 1015) << "the start stops at the previous clip's real end";
-    EXPECT_TRUE(TracksAreSound(doc->m_state));
+    constexpr double kNtsc = 1'000'000.0 / 29970.0;
+    struct Case
+    {
+        const char* name;
+        double frame;
+        double neighbourEnd;
+        bool onPartnersTrack; // else on the clip's own track
+        double start, size;   // the clip (and its partner)
+        double lowest;        // the lowest Start the dialog offers
+    };
+    const Case cases[] = {
+        {"PAL, a neighbour ending at 1015 ms", 40.0, 1015, false, 2000, 1000, 1040},
+        {"PAL, a neighbour ending at 1010 ms", 40.0, 1010, false, 2000, 1000, 1040},
+        {"PAL, a neighbour ending on a frame", 40.0, 1000, false, 2000, 1000, 1000},
+        {"PAL, the partner's neighbour ending at 1010 ms", 40.0, 1010, true, 2000, 1000, 1040},
+        {"29.97 frames/s, a project made at PAL", kNtsc, 1000, true, 2000, 1000, 30 * kNtsc},
+        {"29.97 frames/s, the clip's own neighbour", kNtsc, 1000, false, 2000, 1000, 30 * kNtsc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_dFrameDelta = c.frame;
+        MakePair();
+        picture->m_dStart = sound->m_dStart = c.start;
+        picture->m_dDuration = sound->m_dDuration = c.size;
+        AddClip(c.onPartnersTrack ? video : audio, 0, c.neighbourEnd, c.onPartnersTrack ? kStill : kMovieAudio);
+        ClipPropertyValues v = Fill(*sound);
+        const ClipFieldBounds b = v.bounds.ForLinkState(true);
+        EXPECT_DOUBLE_EQ(b.minStart, c.lowest) << "the first frame at or after the neighbour's end";
+        v.times.start = T(1000);
+        ClipFieldRules::StartChanged(v.times, b);
+        EXPECT_EQ(v.times.start, T(c.lowest)) << "a Start typed before it is held there";
+        ASSERT_TRUE(Apply(*sound, v).applied);
+        for (const CFilm* clip : {sound, picture}) {
+            SCOPED_TRACE(clip == picture ? "picture" : "sound");
+            EXPECT_DOUBLE_EQ(clip->m_dStart, c.lowest) << "the clip starts where Start showed";
+            EXPECT_GE(clip->m_dStart, c.neighbourEnd) << "clear of the neighbour";
+            EXPECT_DOUBLE_EQ(clip->m_dInPoint, 0) << "nothing cut off its front";
+            EXPECT_DOUBLE_EQ(clip->m_dDuration, FrameOfTimeText(c.size)) << "the Size, on frames";
+        }
+        EXPECT_TRUE(TracksAreSound(doc->m_state));
+    }
 }
 
 TEST_F(ClipPropertiesEditTest, ClipsThatAreNotThereOrHaveChangedKindAreLeftAlone)

@@ -29,7 +29,7 @@ protected:
     CTrack* track = nullptr;
 };
 
-TEST_F(ClipRoomTest, NeighboursAndTheirFlooredBounds)
+TEST_F(ClipRoomTest, NeighboursAndTheirBoundsOnFrames)
 {
     struct Case
     {
@@ -44,8 +44,8 @@ TEST_F(ClipRoomTest, NeighboursAndTheirFlooredBounds)
         {"the first clip starts from 0", {{2000, 1000}, {5000, 1000}}, 0, -1, 5000, 0, 5000},
         {"the last clip may reach 24 hours, floored to a frame", {{0, 1000}, {2000, 1000}}, 1, 0, -1, 1000,
          FloorToFrame(kMaxTimeMs)},
-        {"ends and starts off the frame grid are floored", {{0, 1015}, {2000, 1000}, {4030, 100}}, 1, 0, 4030, 1000,
-         4000},
+        {"an end off the frame grid gives the frame after it, a start the frame before",
+         {{0, 1015}, {2000, 1000}, {4030, 100}}, 1, 0, 4030, 1040, 4000},
         {"a touching clip bounds exactly", {{1000, 1000}, {2000, 1000}, {3000, 1000}}, 1, 1000, 3000, 2000, 3000},
         {"alone on its track", {{3000, 1000}}, 0, -1, -1, 0, FloorToFrame(kMaxTimeMs)},
     };

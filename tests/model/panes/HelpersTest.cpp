@@ -314,7 +314,8 @@ TEST_F(HelpersTest, ReadoutsAndScrollBarsGetTheirValues)
     ExtendProjectLengthToClips();
     EXPECT_EQ(doc.m_dProjectSize, 35000.5);
     EXPECT_EQ(navigation.maximum, 35000);
-    UpdateVisibleRangeDisplays(12000.7);
+    doc.m_state.SetVisibleRange(12000.7, 15000.9);
+    ShowVisibleRange(doc);
     EXPECT_EQ(navigation.page, 3000);
     EXPECT_EQ(navigation.position, 12000);
     SetNavigationScrollRange(1e30); // held within the scroll bar's range
