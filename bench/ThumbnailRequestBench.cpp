@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -314,6 +315,15 @@ std::unique_ptr<Project> MakeFreshProject(int tracks)
     return project;
 }
 
+// Pages this thread touched for the first time so far: what a request first touches is what it
+// costs (tens of microseconds a page on the machines we measure on).
+long ThreadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 double ThreadCpuUs()
 {
     timespec now{};
@@ -322,7 +332,8 @@ double ThreadCpuUs()
 }
 
 // From an empty cache to one eviction short of the budget, each frame handed back at once. Counters
-// in microseconds of the thread's CPU: the worst and mean request, the worst arrival, the fill's sum.
+// in microseconds of the thread's CPU: the worst and mean request, the worst arrival, the fill's sum;
+// and the most pages a request touched for the first time.
 void BM_ThumbnailCacheFillFresh(benchmark::State& state)
 {
     const std::unique_ptr<Project> project = MakeFreshProject(static_cast<int>(state.range(0)));
@@ -331,12 +342,15 @@ void BM_ThumbnailCacheFillFresh(benchmark::State& state)
     double requestTotal = 0.0, requestWorst = 0.0, readyWorst = 0.0, total = 0.0;
     long requests = 0;
     long worstAt = 0;
+    long faultsWorst = 0;
     for (auto _ : state) {
         FrameRequest request;
         while (!project->cache.IsNearlyFull()) {
+            const long faults = ThreadPageFaults();
             const double asked = ThreadCpuUs();
             const bool found = project->scheduler->FindNextThumbnailRequest(request);
             const double requestUs = ThreadCpuUs() - asked;
+            faultsWorst = std::max(faultsWorst, ThreadPageFaults() - faults);
             requestTotal += requestUs;
             if (requestUs > requestWorst) {
                 requestWorst = requestUs;
@@ -364,6 +378,7 @@ void BM_ThumbnailCacheFillFresh(benchmark::State& state)
     state.counters["request_worst_us"] = requestWorst;
     state.counters["request_worst_at"] = static_cast<double>(worstAt);
     state.counters["request_mean_us"] = requests ? requestTotal / static_cast<double>(requests) : 0.0;
+    state.counters["request_worst_faults"] = static_cast<double>(faultsWorst);
     state.counters["ready_worst_us"] = readyWorst;
     state.counters["fill_cpu_ms"] = total / 1000.0;
 }
