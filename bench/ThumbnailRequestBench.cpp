@@ -2,7 +2,9 @@
 // clips on two video tracks, the view showing 20 s in the middle of the programme (a thumbnail
 // every 400 ms). And one fill of the cache, as the worker drives it, in projects of 2,000 to
 // 100,000 clips on 20 tracks: what the user-interface thread spends on it in all, and per request;
-// and the one request of such a fill that passes the most clips, met at the start of a round.
+// and the one request of such a fill that passes the most clips, met at the start of a round. And
+// the fill as a user meets it: a fresh project of 100,000 clips in a fresh process, the worst
+// request measured in the thread's own CPU time.
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"
@@ -16,6 +18,9 @@
 #include <QImage>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -264,6 +269,120 @@ void BM_ThumbnailRequestPastCachedInPoints(benchmark::State& state)
     state.counters["frames"] = project->cache.GetFrameCount();
 }
 BENCHMARK(BM_ThumbnailRequestPastCachedInPoints)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- the fill as a user meets it: 100,000 clips on 2, 10 or 20 video tracks, cut from 1,000 files
+// at 20 in-points each, made afresh for the one fill the case runs. Run each layout in a process of
+// its own (--benchmark_filter=CacheFillFresh/20$): what a request allocates or first touches then
+// counts as it does in the editor. Requests and arrivals are timed in the thread's own CPU time.
+
+constexpr int kFreshClips = 100000;
+constexpr int kFreshSources = 1000;
+constexpr int kFreshInPoints = 20;
+
+std::unique_ptr<Project> MakeFreshProject(int tracks)
+{
+    SetDefaultVideoStandard();
+    auto project = std::make_unique<Project>();
+    for (int i = 0; i < kFreshSources; ++i) {
+        auto source = std::make_unique<CSrc>(QStringLiteral("/media/shot%1.avi").arg(i),
+                                             QStringLiteral("shot%1.avi").arg(i));
+        source->m_nKind = CSrc::kMovie | CSrc::kVideo;
+        source->m_nWidth = 720;
+        source->m_nHeight = 576;
+        source->m_dDuration = 60000.0;
+        project->cache.AddSource(source.get());
+        project->sources.push_back(std::move(source));
+    }
+    const int perTrack = kFreshClips / tracks;
+    for (int t = 0; t < tracks; ++t) {
+        CTrack* track = project->state.AppendTrack(std::make_unique<CTrack>(CTrack::kVideo, CTrack::kHeightMedium));
+        for (int i = 0; i < perTrack; ++i) {
+            CSrc* source = project->sources[static_cast<size_t>((i + 37 * t) % kFreshSources)].get();
+            auto clip = std::make_unique<CFilm>(source);
+            clip->m_nFlags = CSrc::kMovie | CSrc::kVideo;
+            clip->m_dStart = i * kClipMs;
+            clip->m_dDuration = kClipMs - 100.0;
+            clip->m_dInPoint = ((i / kFreshSources + t) % kFreshInPoints) * 2000.0;
+            clip->m_dSourceLength = source->m_dDuration;
+            track->InsertClipSorted(std::move(clip));
+        }
+    }
+    // 20 s in the middle, a thumbnail every 400 ms.
+    const double middle = perTrack * kClipMs / 2.0;
+    project->state.SetVisibleRange(middle, middle + 20000.0);
+    project->cache.UpdateInterval(project->state.GetTimeLineWindow(1601));
+    project->scheduler = std::make_unique<CThumbnailScheduler>(project->cache, &project->state, [](const CFilm&) {});
+    return project;
+}
+
+// Pages this thread touched for the first time so far: what a request first touches is what it
+// costs (tens of microseconds a page on the machines we measure on).
+long ThreadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+double ThreadCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// From an empty cache to one eviction short of the budget, each frame handed back at once. Counters
+// in microseconds of the thread's CPU: the worst and mean request, the worst arrival, the fill's sum;
+// and the most pages a request touched for the first time.
+void BM_ThumbnailCacheFillFresh(benchmark::State& state)
+{
+    const std::unique_ptr<Project> project = MakeFreshProject(static_cast<int>(state.range(0)));
+    const QImage placeholder(CFrameImageCache::kThumbnailWidth, CFrameImageCache::kThumbnailHeight,
+                             QImage::Format_RGB888);
+    double requestTotal = 0.0, requestWorst = 0.0, readyWorst = 0.0, total = 0.0;
+    long requests = 0;
+    long worstAt = 0;
+    long faultsWorst = 0;
+    for (auto _ : state) {
+        FrameRequest request;
+        while (!project->cache.IsNearlyFull()) {
+            const long faults = ThreadPageFaults();
+            const double asked = ThreadCpuUs();
+            const bool found = project->scheduler->FindNextThumbnailRequest(request);
+            const double requestUs = ThreadCpuUs() - asked;
+            faultsWorst = std::max(faultsWorst, ThreadPageFaults() - faults);
+            requestTotal += requestUs;
+            if (requestUs > requestWorst) {
+                requestWorst = requestUs;
+                worstAt = requests;
+            }
+            ++requests;
+            if (!found)
+                break;
+            FrameResult stored;
+            stored.sourceId = request.sourceId;
+            stored.time = request.time;
+            stored.image = placeholder;
+            const double arrived = ThreadCpuUs();
+            project->scheduler->OnThumbnailReady(stored);
+            const double readyUs = ThreadCpuUs() - arrived;
+            readyWorst = std::max(readyWorst, readyUs);
+            total += requestUs + readyUs;
+            request = FrameRequest();
+        }
+    }
+    if (!project->cache.IsNearlyFull())
+        state.SkipWithError("the requests ran out before the cache filled");
+    state.counters["frames"] = project->cache.GetFrameCount();
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["request_worst_us"] = requestWorst;
+    state.counters["request_worst_at"] = static_cast<double>(worstAt);
+    state.counters["request_mean_us"] = requests ? requestTotal / static_cast<double>(requests) : 0.0;
+    state.counters["request_worst_faults"] = static_cast<double>(faultsWorst);
+    state.counters["ready_worst_us"] = readyWorst;
+    state.counters["fill_cpu_ms"] = total / 1000.0;
+}
+BENCHMARK(BM_ThumbnailCacheFillFresh)->Arg(2)->Arg(10)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -717,14 +717,17 @@ void CTrackPainter::DrawMovieClip(QPainter& painter, const CTrack& track, const 
     const int left = ClampX(xs);
     const int right = ClampX(xe);
     if (width >= 1 && xe > xs) {
-        const double dt = PixelToTime(static_cast<int>(width), window) - window.visibleStart;
+        // The frames' times as the thumbnail requests reckon them, to the last bit: the first and
+        // last thumbnails are looked up exactly.
+        const double dt = ThumbnailSpan(ThumbnailIntervalOf(window), bottom - top);
         const auto visible = [&](qint64 x, qint64 limit) { return limit > 0 && x < clientWidth; };
         const qint64 firstLimit = std::min(xs + width, xe);
         if (visible(xs, firstLimit))
             DrawThumbnail(painter, FindFrame(context.thumbnails, clip, clip.m_dInPoint, true), xs, xe, top, bottom);
         const bool room = xe - xs > width;
         const qint64 lastX = xe - width;
-        const bool hasLast = room && clip.m_dDuration + clip.m_dInPoint - dt > 0.0;
+        const double lastTime = LastThumbnailTime(clip.m_dInPoint, clip.m_dDuration, dt);
+        const bool hasLast = room && lastTime > 0.0;
         if ((type & kMoviesEveryFrame) && room && dt > 0.0) {
             qint64 k = 1;
             if (xs + width < -width)
@@ -741,7 +744,7 @@ void CTrackPainter::DrawMovieClip(QPainter& painter, const CTrack& track, const 
             DrawRectangle(painter, ClampX(xs + width), top - 1, ClampX(lastX), bottom);
         }
         if (hasLast && visible(lastX, xe)) {
-            const QImage frame = FindFrame(context.thumbnails, clip, clip.m_dInPoint + clip.m_dDuration - dt, true);
+            const QImage frame = FindFrame(context.thumbnails, clip, lastTime, true);
             DrawThumbnail(painter, frame, lastX, xe, top, bottom);
         }
     }

@@ -7,6 +7,7 @@
 // marks an empty slot, which is never stored.
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -71,6 +72,13 @@ public:
         m_slots.clear();
         m_nCount = 0;
         m_nBits = 0;
+    }
+    // Empties the table and keeps its slots: a table emptied often does not grow again each time,
+    // nor touch fresh memory.
+    void ClearKeepingRoom()
+    {
+        std::fill(m_slots.begin(), m_slots.end(), Slot());
+        m_nCount = 0;
     }
     std::size_t Size() const { return m_nCount; }
 

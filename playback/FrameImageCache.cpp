@@ -74,7 +74,7 @@ void CFrameImageCache::UpdateInterval()
 
 void CFrameImageCache::UpdateInterval(const TimeLineWindow& window)
 {
-    const double interval = PixelToTime(kThumbnailIntervalPixels, window) - window.visibleStart;
+    const double interval = ThumbnailIntervalOf(window); // as the lane drawing reckons it
     // A scale that gives no usable spacing switches thumbnails off rather than asking for a frame
     // at every millisecond or at no number.
     m_dInterval = (std::isfinite(interval) && interval > 0.0) ? interval : 0.0;

@@ -16,7 +16,7 @@
 namespace {
 
 // Clips read ahead of the walk after each answer of the pass over the other clips.
-constexpr int kReadAheadClips = 512;
+constexpr int kReadAheadClips = 128;
 // Clips entered in the per-source lists at each arrival of a frame.
 constexpr int kPlacesSlice = 4096;
 
@@ -29,11 +29,19 @@ struct CThumbnailScheduler::Pass
     double visibleStart = 0.0;
     double visibleStop = 0.0;
     double step = 0.0;
-    bool full = false; // the cache is nearly full: only frames in the visible range are wanted
+    bool full = false; // the cache is nearly full: only frames whose thumbnails are on the screen are wanted
 
     bool IsVisible(double start, double duration) const
     {
         return start < visibleStop && start + duration > visibleStart; // CFilm::GetEnd
+    }
+    // Whether a thumbnail over [from, to] of the time line may have a pixel on the screen. The lane
+    // drawing rounds times to pixels and draws a thumbnail when any of its pixels is in the pane; a
+    // pixel's time either side covers that rounding, so every such thumbnail is counted.
+    bool Shows(double from, double to) const
+    {
+        const double pixel = step / kThumbnailIntervalPixels;
+        return from <= visibleStop + pixel && to >= visibleStart - pixel;
     }
 };
 
@@ -41,6 +49,10 @@ CThumbnailScheduler::CThumbnailScheduler(CFrameImageCache& cache, const CProject
                                          InvalidateClip invalidate)
     : m_cache(cache), m_pState(state), m_invalidate(std::move(invalidate))
 {
+    // The round's numbered frames, made and touched here once: a first touch of memory costs far
+    // more than what a request does with it, and a request never grows them.
+    m_roundFrames.resize(kNumberedFrames);
+    m_roundFrameNumbers.Reserve(kNumberedFrames);
 }
 
 void CThumbnailScheduler::SetProjectState(const CProjectState* state)
@@ -87,23 +99,20 @@ bool CThumbnailScheduler::FindNextThumbnailRequest(FrameRequest& request)
     return FindNextThumbnailRequest(request, true) || FindNextThumbnailRequest(request, false);
 }
 
-bool CThumbnailScheduler::IsWanted(const Pass& pass, const ClipFields& clip, const CFrameImageList& list,
-                                   double sourceTimeMs) const
+bool CThumbnailScheduler::IsWanted(const Pass& pass, const CFrameImageList& list, double sourceTimeMs,
+                                   const ShownAt& shown) const
 {
     if (list.HasFrameNear(sourceTimeMs, g_dFrameDelta) || list.IsSetAside(sourceTimeMs, g_dFrameDelta))
         return false;
-    if (pass.full) {
-        const double position = clip.start + (sourceTimeMs - clip.inPoint);
-        return position >= pass.visibleStart && position <= pass.visibleStop;
-    }
-    return true;
+    return !pass.full || pass.Shows(shown.from, shown.to);
 }
 
 // The first inner frame (in-point + k x step, k = 1 ... CountInnerThumbnails) that is wanted. A
 // cached frame covers every position within one frame duration of it, so the scan jumps past
 // those: its cost follows the frames cached, not the number of positions, however fine the step.
-bool CThumbnailScheduler::FindInnerFrame(const Pass& pass, const CFilm& clip, const CFrameImageList& list,
-                                         double fromStep, double& timeMs, double& atStep) const
+bool CThumbnailScheduler::FindInnerFrame(const Pass& pass, const CFilm& clip, int laneHeight,
+                                         const CFrameImageList& list, double fromStep, double& timeMs,
+                                         double& atStep) const
 {
     const int count = CountInnerThumbnails(pass.step, clip);
     if (count < 1)
@@ -112,9 +121,12 @@ bool CThumbnailScheduler::FindInnerFrame(const Pass& pass, const CFilm& clip, co
     double first = std::max(1.0, fromStep);
     double last = count;
     if (pass.full) {
-        // Only the positions that lie in the visible range.
-        first = std::max(first, std::ceil((pass.visibleStart - clip.m_dStart) / pass.step));
-        last = std::min(last, std::floor((pass.visibleStop - clip.m_dStart) / pass.step));
+        // Only the positions whose thumbnails reach the screen: a thumbnail starting at the position
+        // and one lane's thumbnail wide, as the drawing shows the frame nearest its own.
+        const double pixel = pass.step / kThumbnailIntervalPixels;
+        const double reach = ThumbnailSpan(pass.step, laneHeight);
+        first = std::max(first, std::ceil((pass.visibleStart - pixel - reach - clip.m_dStart) / pass.step));
+        last = std::min(last, std::floor((pass.visibleStop + pixel - clip.m_dStart) / pass.step));
     }
     for (double k = first; k <= last;) {
         const double t = in + k * pass.step;
@@ -151,28 +163,37 @@ void CThumbnailScheduler::Fill(FrameRequest& request, const CSrc& source, const 
 // The clips of a track that a pass looks at, an index range in the track's order: the visible pass
 // only the clips over the visible range, found by binary search as the lane drawing finds them; the
 // other pass every clip (it skips the visible ones), or, once the cache is nearly full and only
-// frames inside the visible range are wanted, just the clips that reach the range's edges.
-CThumbnailScheduler::ClipRange CThumbnailScheduler::ClipsOfPass(const Pass& pass, const CTrack& track)
+// frames whose thumbnails reach the screen are wanted, just the clips that reach the range's edges.
+CThumbnailScheduler::ClipRange CThumbnailScheduler::VisibleClips(const Pass& pass, const CTrack& track)
 {
-    const int count = track.GetClipCount();
     // Clips before the first that ends after the visible start end at or before it; from the
     // first that starts at or after the visible stop on, none is visible.
     const auto& clips = track.GetClips();
     const int first = track.FindFirstClipEndingAfter(pass.visibleStart);
-    const auto startsBefore = [](double ms) {
-        return [ms](const std::unique_ptr<CFilm>& clip) { return clip->m_dStart < ms; };
-    };
     const int stop = static_cast<int>(
-        std::partition_point(clips.begin() + first, clips.end(), startsBefore(pass.visibleStop)) - clips.begin());
+        std::partition_point(clips.begin() + first, clips.end(),
+                             [&pass](const std::unique_ptr<CFilm>& clip) { return clip->m_dStart < pass.visibleStop; })
+        - clips.begin());
+    return {first, stop};
+}
+
+CThumbnailScheduler::ClipRange CThumbnailScheduler::ClipsOfPass(const Pass& pass, const CTrack& track)
+{
+    const int count = track.GetClipCount();
+    const auto& clips = track.GetClips();
+    const auto [first, stop] = VisibleClips(pass, track);
     if (pass.visible)
         return {first, stop};
     if (!pass.full)
         return {0, count};
-    // A margin wider than the farthest a wanted frame lies from its clip: a last frame lies one
-    // thumbnail width before the clip's end, so before its start in a short clip just past the view.
-    // Above any rounding of the frames' positions too; the clips in it are still judged frame by frame.
+    // A margin wider than the farthest a wanted frame's thumbnail reaches from its clip: a last
+    // frame's lies one thumbnail width before the clip's end, so before its start in a short clip
+    // just past the view; a moving title's pictures reach its lead time further; and a pixel either
+    // side of the screen counts. Above any rounding of the positions too; the clips in it are still
+    // judged frame by frame.
     const double lastThumbnail = LastThumbnailWidth(track, pass.step);
-    const double margin = std::max(pass.step, lastThumbnail) + g_dFrameDelta;
+    const double margin = std::max(pass.step, lastThumbnail) + pass.step / kThumbnailIntervalPixels
+        + std::fabs(track.GetLeadTimeOrZero()) + g_dFrameDelta;
     const int before = track.FindFirstClipEndingAfter(pass.visibleStart - margin);
     const double edge = pass.visibleStop + margin;
     const int after = static_cast<int>(
@@ -194,7 +215,7 @@ bool CThumbnailScheduler::KeepsFramesOf(const CSrc* source)
 
 double CThumbnailScheduler::LastThumbnailWidth(const CTrack& track, double step)
 {
-    return step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+    return ThumbnailSpan(step, track.GetHeight());
 }
 
 double CThumbnailScheduler::InPointFrameTime(const ClipFields& clip)
@@ -204,19 +225,39 @@ double CThumbnailScheduler::InPointFrameTime(const ClipFields& clip)
 
 double CThumbnailScheduler::LastFrameTime(const ClipFields& clip, double width)
 {
-    return clip.inPoint + clip.duration - width;
+    return LastThumbnailTime(clip.inPoint, clip.duration, width);
 }
 
 void CThumbnailScheduler::StartRound(const ReadKey& key)
 {
     m_readKey = key;
-    m_read.resize(m_pState->GetTracks().size());
-    for (auto& clips : m_read)
-        clips.clear();
-    m_roundFrames.clear();
-    m_roundFrameNumbers.Clear();
+    const auto& tracks = m_pState->GetTracks();
+    // Each track's clips in one run after those of the tracks before it (audio tracks none), as
+    // the read goes. Room for all of them in one block, kept from round to round: reading ahead
+    // then only fills it (one allocation, its pages touched a slice at a time), and no request
+    // regrows it.
+    m_readBegin.resize(tracks.size() + 1);
+    size_t total = 0;
+    for (size_t t = 0; t < tracks.size(); ++t) {
+        m_readBegin[t] = total;
+        if (!tracks[t]->IsAudio())
+            total += static_cast<size_t>(tracks[t]->GetClipCount());
+    }
+    m_readBegin[tracks.size()] = total;
+    m_readClips.clear();
+    m_readClips.reserve(total);
+    m_nRoundFrames = 0;
+    m_roundFrameNumbers.ClearKeepingRoom();
     m_nReadTrack = 0;
     SkipReadTracks();
+}
+
+int CThumbnailScheduler::ReadCount(int track) const
+{
+    // The runs fill in track order: those before the track being read are whole.
+    const size_t begin = m_readBegin[static_cast<size_t>(track)];
+    const size_t end = m_readBegin[static_cast<size_t>(track) + 1];
+    return static_cast<int>(std::clamp(m_readClips.size(), begin, end) - begin);
 }
 
 void CThumbnailScheduler::SkipReadTracks()
@@ -224,8 +265,7 @@ void CThumbnailScheduler::SkipReadTracks()
     const auto& tracks = m_pState->GetTracks();
     while (m_nReadTrack < static_cast<int>(tracks.size())) {
         const CTrack& track = *tracks[static_cast<size_t>(m_nReadTrack)];
-        const int read = static_cast<int>(m_read[static_cast<size_t>(m_nReadTrack)].size());
-        if (!track.IsAudio() && read < track.GetClipCount())
+        if (!track.IsAudio() && ReadCount(m_nReadTrack) < track.GetClipCount())
             return;
         ++m_nReadTrack;
     }
@@ -233,12 +273,16 @@ void CThumbnailScheduler::SkipReadTracks()
 
 quint32 CThumbnailScheduler::RoundFrameNumber(const CSrc* source, double timeMs)
 {
-    quint32& number = m_roundFrameNumbers[FrameKey{source, timeMs}];
-    if (number == 0) {
-        m_roundFrames.push_back({source, timeMs, false});
-        number = static_cast<quint32>(m_roundFrames.size()); // one past its index: 0 is "new"
-    }
-    return number - 1;
+    const FrameKey key{source, timeMs};
+    if (const quint32* number = m_roundFrameNumbers.Find(key))
+        return *number;
+    // Beyond that many frames the clips are judged by themselves; a round seldom meets so many
+    // frames before it meets one that is wanted, as the cache holds fewer than that.
+    if (m_nRoundFrames == kNumberedFrames)
+        return kNotNumbered;
+    m_roundFrames[m_nRoundFrames] = {source, timeMs, false};
+    m_roundFrameNumbers[key] = m_nRoundFrames;
+    return m_nRoundFrames++;
 }
 
 void CThumbnailScheduler::ReadAhead(double step, int clips)
@@ -247,15 +291,15 @@ void CThumbnailScheduler::ReadAhead(double step, int clips)
     while (clips > 0 && m_nReadTrack < static_cast<int>(tracks.size())) {
         const CTrack& track = *tracks[static_cast<size_t>(m_nReadTrack)];
         const auto& own = track.GetClips();
-        auto& read = m_read[static_cast<size_t>(m_nReadTrack)];
+        const size_t read = static_cast<size_t>(ReadCount(m_nReadTrack));
         const bool video = track.IsVideoGroup();
         const double width = LastThumbnailWidth(track, step);
-        const size_t stop = std::min(own.size(), read.size() + static_cast<size_t>(clips));
-        clips -= static_cast<int>(stop - read.size());
-        for (size_t i = read.size(); i < stop; ++i) {
+        const size_t stop = std::min(own.size(), read + static_cast<size_t>(clips));
+        clips -= static_cast<int>(stop - read);
+        for (size_t i = read; i < stop; ++i) {
             CFilm::PrefetchAhead(own, i);
             const ClipFields clip = FieldsOf(*own[i]);
-            ReadClip entry{clip.start, clip.duration, {kNoFrame, kNoFrame}};
+            ReadClip entry;
             // The frames the two scans would ask about, the same as a walk that reads the clip finds.
             if (KeepsFramesOf(clip.source) && m_cache.GetList(clip.source)) {
                 entry.frame[0] = RoundFrameNumber(clip.source, InPointFrameTime(clip));
@@ -263,7 +307,7 @@ void CThumbnailScheduler::ReadAhead(double step, int clips)
                 if (video && clip.source->IsMovie() && last >= 0.0)
                     entry.frame[1] = RoundFrameNumber(clip.source, last);
             }
-            read.push_back(entry);
+            m_readClips.push_back(entry);
         }
         SkipReadTracks();
     }
@@ -278,14 +322,23 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
     const auto takesPart = [&](const ClipFields& clip) {
         return KeepsFramesOf(clip.source) && pass.IsVisible(clip.start, clip.duration) == pass.visible;
     };
-    // A still picture's one image, until it is there or its source failed.
-    const auto pictureWanted = [&](const CFrameImageList& list) {
-        return list.IsEmpty() && !list.IsSetAside(0.0, g_dFrameDelta) && (!pass.full || pass.visible);
+    // A still picture's one image, until it is there or its source failed; with the cache nearly
+    // full, only while the clip's pictures (a moving title's reach its lead time beyond the clip)
+    // are on the screen.
+    const auto pictureWanted = [&](const CFrameImageList& list, const ShownAt& shown) {
+        return list.IsEmpty() && !list.IsSetAside(0.0, g_dFrameDelta)
+            && (!pass.full || pass.visible || pass.Shows(shown.from, shown.to));
     };
-    // 1. In-point frames, and a still picture's image, on every track but audio ones.
-    const auto inPoint = [&](const ClipFields& clip, const CFrameImageList& list, double& timeMs) {
+    // 1. In-point frames, and a still picture's image, on every track but audio ones. The first
+    // thumbnail starts at the clip's start and is cut at its end.
+    const auto inPoint = [&](const ClipFields& clip, double width, double lead, const CFrameImageList& list,
+                             double& timeMs) {
         timeMs = InPointFrameTime(clip);
-        return clip.source->IsMovie() ? IsWanted(pass, clip, list, timeMs) : pictureWanted(list);
+        if (!clip.source->IsMovie()) {
+            const double end = clip.start + clip.duration;
+            return pictureWanted(list, {std::min(clip.start, clip.start - lead), std::max(end, end - lead)});
+        }
+        return IsWanted(pass, list, timeMs, {clip.start, clip.start + std::min(width, clip.duration)});
     };
     // 2. The last frame of each movie clip on video tracks: the one its last thumbnail shows, which
     // ends at the clip's end and is as wide as the lane makes it.
@@ -293,7 +346,8 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
         if (!clip.source->IsMovie())
             return false;
         timeMs = LastFrameTime(clip, width);
-        return timeMs >= 0.0 && IsWanted(pass, clip, list, timeMs);
+        const double end = clip.start + clip.duration;
+        return timeMs >= 0.0 && IsWanted(pass, list, timeMs, {end - width, end});
     };
     // Most clips a long walk passes have their frame already, stored at the very time asked about:
     // one look in the cache's table of held frames tells so, without the source's list.
@@ -322,17 +376,57 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
             const int stop = until && until->scan == scan && until->track == t ? std::min(range.stop, until->clip + 1)
                                                                                : range.stop;
             const double width = LastThumbnailWidth(track, pass.step);
+            const double lead = track.GetLeadTimeOrZero();
             const auto& clips = track.GetClips();
-            const std::vector<ReadClip>* read = byRound && scan < 2 ? &m_read[static_cast<size_t>(t)] : nullptr;
-            const int readStop = read ? std::min(stop, static_cast<int>(read->size())) : 0;
+            const bool read = byRound && scan < 2;
+            const int readStop = read ? std::min(stop, ReadCount(t)) : 0;
+            const ReadClip* readClips = read ? m_readClips.data() + m_readBegin[static_cast<size_t>(t)] : nullptr;
             const int first = firstTrack ? std::max(range.first, from.clip) : range.first;
+            // The clip itself, as the scans judge it.
+            const auto judge = [&](int i) {
+                CFilm::PrefetchAhead(clips, static_cast<size_t>(i));
+                const ClipFields fields = FieldsOf(*clips[static_cast<size_t>(i)]);
+                if (!takesPart(fields) || held(scan, fields, width))
+                    return false;
+                const CFrameImageList* list = m_cache.GetList(fields.source);
+                if (!list)
+                    return false;
+                double timeMs = 0.0;
+                double step = 1.0;
+                bool wanted = false;
+                if (scan == 0)
+                    wanted = inPoint(fields, width, lead, *list, timeMs);
+                else if (scan == 1)
+                    wanted = lastFrame(fields, width, *list, timeMs);
+                else
+                    wanted = fields.source->IsMovie()
+                        && FindInnerFrame(pass, *clips[static_cast<size_t>(i)], track.GetHeight(), *list,
+                                          firstTrack && i == from.clip ? from.step : 1.0, timeMs, step);
+                if (wanted) {
+                    Fill(request, *fields.source, *list, timeMs);
+                    found = {scan, t, i, step};
+                }
+                return wanted;
+            };
+            // The visible clips are the other pass's: those of the track as it is, among the few that
+            // its binary search finds (a clip of no length there may end before the visible start).
+            const ClipRange shown = read ? VisibleClips(pass, track) : ClipRange{};
             for (int i = first; i < readStop; ++i) {
+                if (i >= shown.first && i < shown.stop) {
+                    const CFilm& clip = *clips[static_cast<size_t>(i)];
+                    if (pass.IsVisible(clip.m_dStart, clip.m_dDuration))
+                        continue;
+                }
                 // A clip read before: judged by the frame it asks about, which once no longer wanted
                 // stays so while what was read serves (frames and failures only come).
-                const ReadClip& entry = (*read)[static_cast<size_t>(i)];
-                const quint32 number = entry.frame[scan];
-                if (number == kNoFrame || pass.IsVisible(entry.start, entry.duration) != pass.visible)
+                const quint32 number = readClips[i].frame[scan];
+                if (number == kNoFrame)
                     continue;
+                if (number == kNotNumbered) {
+                    if (judge(i))
+                        return true;
+                    continue;
+                }
                 RoundFrame& frame = m_roundFrames[number];
                 if (frame.done)
                     continue;
@@ -341,7 +435,8 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
                 if (!list)
                     continue;
                 // As the two scans judge a clip they read, the cache not being nearly full.
-                const bool wanted = frame.source->IsMovie() ? IsWanted(pass, {}, *list, frame.time) : pictureWanted(*list);
+                const bool wanted = frame.source->IsMovie() ? IsWanted(pass, *list, frame.time, {})
+                                                            : pictureWanted(*list, {});
                 if (!wanted) {
                     frame.done = true;
                     continue;
@@ -351,29 +446,8 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
                 return true;
             }
             for (int i = std::max(readStop, first); i < stop; ++i) {
-                CFilm::PrefetchAhead(clips, static_cast<size_t>(i));
-                const ClipFields fields = FieldsOf(*clips[static_cast<size_t>(i)]);
-                if (!takesPart(fields) || held(scan, fields, width))
-                    continue;
-                const CFrameImageList* list = m_cache.GetList(fields.source);
-                if (!list)
-                    continue;
-                double timeMs = 0.0;
-                double step = 1.0;
-                bool wanted = false;
-                if (scan == 0)
-                    wanted = inPoint(fields, *list, timeMs);
-                else if (scan == 1)
-                    wanted = lastFrame(fields, width, *list, timeMs);
-                else
-                    wanted = fields.source->IsMovie()
-                        && FindInnerFrame(pass, *clips[static_cast<size_t>(i)], *list,
-                                          firstTrack && i == from.clip ? from.step : 1.0, timeMs, step);
-                if (wanted) {
-                    Fill(request, *fields.source, *list, timeMs);
-                    found = {scan, t, i, step};
+                if (judge(i))
                     return true;
-                }
             }
             if (stop < range.stop)
                 return false;

@@ -66,8 +66,9 @@ public:
     bool FindNextThumbnailRequest(FrameRequest& request) override;
     // One pass: only clips whose visibility (start < visible stop and end > visible start) equals
     // visiblePass. A frame is wanted when the cache neither holds it nor remembers it as failed;
-    // once the cache is nearly full only frames that lie in the visible range are, so that more
-    // frames than the budget holds never push out one another (and the visible ones) without end.
+    // once the cache is nearly full only frames whose thumbnails have a pixel on the screen are (or
+    // lie within a pixel of it), so that more frames than the budget holds never push out one
+    // another (and the visible ones) without end, and no thumbnail drawn stays empty.
     bool FindNextThumbnailRequest(FrameRequest& request, bool visiblePass);
 
     // Stores a decoded frame and repaints every clip on a track that is not an audio track whose
@@ -136,6 +137,8 @@ private:
         double inPoint = 0.0;
     };
 
+    // The visible clips of a track, an index range.
+    static ClipRange VisibleClips(const Pass& pass, const CTrack& track);
     static ClipRange ClipsOfPass(const Pass& pass, const CTrack& track);
     static ClipFields FieldsOf(const CFilm& clip);
     // A source whose frames the cache keeps.
@@ -146,14 +149,20 @@ private:
     // 0), and the one a movie clip's last thumbnail shows.
     static double InPointFrameTime(const ClipFields& clip);
     static double LastFrameTime(const ClipFields& clip, double width);
-    bool IsWanted(const Pass& pass, const ClipFields& clip, const CFrameImageList& list, double sourceTimeMs) const;
+    // Where on the time line a thumbnail shows a frame, from its left edge to its right.
+    struct ShownAt
+    {
+        double from = 0.0;
+        double to = 0.0;
+    };
+    bool IsWanted(const Pass& pass, const CFrameImageList& list, double sourceTimeMs, const ShownAt& shown) const;
     // The first wanted inner frame from step fromStep on: its time and step.
-    bool FindInnerFrame(const Pass& pass, const CFilm& clip, const CFrameImageList& list, double fromStep,
-                        double& timeMs, double& atStep) const;
+    bool FindInnerFrame(const Pass& pass, const CFilm& clip, int laneHeight, const CFrameImageList& list,
+                        double fromStep, double& timeMs, double& atStep) const;
     void Fill(FrameRequest& request, const CSrc& source, const CFrameImageList& list, double timeMs) const;
     // The first wanted frame from `from` on, and before the clip `until` when one is given (its
     // whole clip included). The pass over the other clips judges the clips ReadAhead has read by
-    // what it read (m_read), and reads the others as it meets them.
+    // what it read (m_readClips), and reads the others as it meets them.
     bool Walk(const Pass& pass, const Position& from, const Position* until, FrameRequest& request,
               Position& found);
     // What the clips read of a round depend on: the tracks' shape, the cache's lists (its reopen
@@ -172,6 +181,8 @@ private:
     void ReadAhead(double step, int clips);
     // The number of the round's frame of the source at the time, made when new.
     quint32 RoundFrameNumber(const CSrc* source, double timeMs);
+    // How many clips of the track this round has read.
+    int ReadCount(int track) const;
     // Moves m_nReadTrack past the tracks read whole and the audio tracks.
     void SkipReadTracks();
     // Renews the shape stamp when the tracks' shape changed since the last look.
@@ -194,13 +205,17 @@ private:
     // What the pass over the other clips has read of the clips this round, per track in track
     // order (audio tracks none), clips in order from the first; every track before m_nReadTrack is
     // read whole. A clip read is judged by the frames it asks about, numbered for the round: the
-    // many clips that ask about one frame are judged once for it.
-    static constexpr quint32 kNoFrame = 0xFFFFFFFFu;
+    // many clips that ask about one frame are judged once for it. Whether it is visible is the
+    // track's as it is (its index against the visible clips'). Eight bytes a clip: what a request
+    // reads ahead is what it first touches.
+    static constexpr quint32 kNoFrame = 0xFFFFFFFFu;     // not asked about
+    static constexpr quint32 kNotNumbered = 0xFFFFFFFEu; // asked about, judged by the clip itself
+    // Frames numbered in a round at most: more than twice what the cache holds, so a round that
+    // numbers them all has passed many that are wanted.
+    static constexpr quint32 kNumberedFrames = 4096;
     struct ReadClip
     {
-        double start = 0.0;
-        double duration = 0.0;
-        quint32 frame[2] = {kNoFrame, kNoFrame}; // the in-point scan's, the last-frame scan's; none: not asked
+        quint32 frame[2] = {kNoFrame, kNoFrame}; // the in-point scan's, the last-frame scan's
     };
     struct RoundFrame
     {
@@ -208,11 +223,13 @@ private:
         double time = 0.0;
         bool done = false; // no longer wanted: held, or set aside
     };
-    std::vector<std::vector<ReadClip>> m_read;
+    std::vector<ReadClip> m_readClips;
+    std::vector<size_t> m_readBegin; // where each track's run begins, and one past the last
     int m_nReadTrack = 0;
-    ReadKey m_readKey; // of what m_read holds
-    std::vector<RoundFrame> m_roundFrames;
-    CFrameKeyTable<quint32> m_roundFrameNumbers; // one past the index
+    ReadKey m_readKey; // of what m_readClips holds
+    std::vector<RoundFrame> m_roundFrames; // kNumberedFrames of them, the first m_nRoundFrames in use
+    quint32 m_nRoundFrames = 0;
+    CFrameKeyTable<quint32> m_roundFrameNumbers; // the index in m_roundFrames
     // Where the clips of each source lie (tracks that are not audio tracks), for m_nPlacesStamp:
     // every clip before clip m_nPlacesClip of track m_nPlacesTrack is listed.
     CAddressTable<std::vector<ClipPlace>> m_placesOfSource;

@@ -1,6 +1,7 @@
 #include "model/project/ThumbnailSteps.h"
 
 #include "model/project/Film.h"
+#include "model/project/TimeBase.h"
 
 #include <cmath>
 #include <limits>
@@ -8,6 +9,21 @@
 int ThumbnailWidthInLane(int laneHeight)
 {
     return laneHeight * 4 / 3;
+}
+
+double ThumbnailIntervalOf(const TimeLineWindow& window)
+{
+    return PixelToTime(kThumbnailIntervalPixels, window) - window.visibleStart;
+}
+
+double ThumbnailSpan(double interval, int laneHeight)
+{
+    return interval * ThumbnailWidthInLane(laneHeight) / kThumbnailIntervalPixels;
+}
+
+double LastThumbnailTime(double inPoint, double duration, double span)
+{
+    return inPoint + duration - span;
 }
 
 int CountInnerSteps(double a, double b, double step)

@@ -31,7 +31,11 @@ TEST(FlatTableTest, AgreesWithAStandardMapThroughInsertionsAndRemovals)
         } else if (action < 9) {
             EXPECT_EQ(table.Erase(key), expected.erase(key) == 1) << "step " << step;
         } else if (step % 1000 == 9) {
-            table.Clear();
+            // Every other time the table keeps its slots (emptied in place, then refilled).
+            if (step % 2000 == 9)
+                table.Clear();
+            else
+                table.ClearKeepingRoom();
             expected.clear();
         }
         ASSERT_EQ(table.Size(), expected.size()) << "step " << step;

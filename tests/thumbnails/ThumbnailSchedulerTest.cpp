@@ -42,31 +42,44 @@ private:
             return source && !source->IsLive() && CFrameImageCache::AcceptsKind(source->m_nKind)
                 && m_cache.FindSource(source) >= 0 && (clip.m_dStart < stop && clip.GetEnd() > start) == visible;
         };
-        const auto isWanted = [&](const CFilm& clip, double t) {
+        // Near the budget, only frames whose thumbnail, over [from, to] of the time line, comes
+        // within a pixel of the screen.
+        const double pixel = step / kThumbnailIntervalPixels;
+        const auto shows = [&](double from, double to) { return !full || (from <= stop + pixel && to >= start - pixel); };
+        const auto isWanted = [&](const CFilm& clip, double t, double from, double to) {
             if (m_cache.HasFrame(clip.m_pSrc, t) || m_cache.HasFailed(clip.m_pSrc, t))
                 return false;
-            const double position = clip.m_dStart + (t - clip.m_dInPoint);
-            return !full || (position >= start && position <= stop);
+            return shows(from, to);
         };
         const auto found = [&](const CFilm& clip, double t) {
             wanted = {clip.m_pSrc->m_strPath, t};
             return true;
         };
+        // A thumbnail is as wide as its lane makes it; the first starts at the clip's start, cut at
+        // its end, the last ends at the clip's end; a still picture's fill the clip, a moving title's
+        // its lead time further.
+        const auto width = [&](const CTrack& track) {
+            return step * ThumbnailWidthInLane(track.GetHeight()) / kThumbnailIntervalPixels;
+        };
         for (const auto& track : m_state.GetTracks()) {
+            const double lead = track->GetLeadTimeOrZero();
             for (const auto& clip : track->GetClips()) {
                 if (track->IsAudio() || !takesPart(*clip))
                     continue;
-                if (clip->m_pSrc->IsMovie() ? isWanted(*clip, clip->m_dInPoint)
-                                            : !m_cache.HasAnyFrame(clip->m_pSrc) && !m_cache.HasFailed(clip->m_pSrc, 0.0)
-                                                  && (!full || visible))
+                const double from = clip->m_dStart;
+                const double end = clip->GetEnd();
+                if (clip->m_pSrc->IsMovie()
+                        ? isWanted(*clip, clip->m_dInPoint, from, from + std::min(width(*track), clip->m_dDuration))
+                        : !m_cache.HasAnyFrame(clip->m_pSrc) && !m_cache.HasFailed(clip->m_pSrc, 0.0)
+                              && (visible || shows(std::min(from, from - lead), std::max(end, end - lead))))
                     return found(*clip, clip->m_pSrc->IsMovie() ? clip->m_dInPoint : 0.0);
             }
         }
         for (const auto& track : m_state.GetTracks()) {
-            const double width = step * ThumbnailWidthInLane(track->GetHeight()) / kThumbnailIntervalPixels;
             for (const auto& clip : track->GetClips()) {
-                const double t = clip->m_dInPoint + clip->m_dDuration - width;
-                if (track->IsVideoGroup() && takesPart(*clip) && clip->m_pSrc->IsMovie() && t >= 0.0 && isWanted(*clip, t))
+                const double t = clip->m_dInPoint + clip->m_dDuration - width(*track);
+                if (track->IsVideoGroup() && takesPart(*clip) && clip->m_pSrc->IsMovie() && t >= 0.0
+                    && isWanted(*clip, t, clip->GetEnd() - width(*track), clip->GetEnd()))
                     return found(*clip, t);
             }
         }
@@ -75,7 +88,9 @@ private:
                 if (!track->IsVideoGroup() || !takesPart(*clip) || !clip->m_pSrc->IsMovie())
                     continue;
                 for (int k = 1; k <= CountInnerThumbnails(step, *clip); ++k) {
-                    if (isWanted(*clip, clip->m_dInPoint + k * step))
+                    // As if a thumbnail started at each position: the drawing shows the nearest frame.
+                    const double at = clip->m_dStart + k * step;
+                    if (isWanted(*clip, clip->m_dInPoint + k * step, at, at + width(*track)))
                         return found(*clip, clip->m_dInPoint + k * step);
                 }
             }
