@@ -551,6 +551,8 @@ TEST_F(StartupTest, AnExitWritesTheSettingsFileOnce)
     ASSERT_TRUE(third.Started());
     EXPECT_EQ(third.Frame().geometry(), moved) << "what the exit wrote is what the next start reads";
     EXPECT_EQ(GetBarDockState(*third.Frame().ClipCollectionBar()), kBarHidden);
+}
+
 // However many notices an earlier run kept, and however long each, the start tells them in one box
 // of a few paragraphs.
 TEST_F(StartupTest, TheKeptNoticesOfAStartComeInOneBox)
