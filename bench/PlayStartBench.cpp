@@ -16,6 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -146,6 +151,61 @@ void BM_PlayStartPartlyFilledGaps(benchmark::State& state)
     PlayStart(state, Gaps::PartlyCovered);
 }
 BENCHMARK(BM_PlayStartPartlyFilledGaps)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Resident bytes of the process: the pages it has touched and still holds.
+double ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// The first Play of the process, as a user meets it: the project made, then Play once, from the
+// command until the board plays, the lists alive as they are while it plays. Measured: the UI
+// thread's own CPU, the new resident memory and the heap that stays in use, per clip. Run it alone
+// (--benchmark_filter) so that nothing before it has warmed the heap.
+void BM_FirstPlayStart(benchmark::State& state)
+{
+    SetDefaultVideoStandard();
+    const int clips = static_cast<int>(state.range(0));
+    const std::unique_ptr<Project> project = MakeProject(clips, Gaps::Covered);
+    g_bBoardPresent = true;
+    for (auto _ : state) {
+        CPlaybackController controller;
+        std::vector<CTrack*> audioTracks;
+        std::vector<CTrack*> titleTracks;
+        const double residentBefore = ResidentBytes();
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        const double cpuBefore = ThreadCpuMs();
+        CPlayTaskList list(0.0, project->endMs, g_dFrameDelta, &project->map);
+        const bool started = list.Build(false, project->state.GetTracks(), project->state.IsAnyTrackSolo(),
+                                        audioTracks, titleTracks)
+            && controller.Prepare(0.0, project->endMs, list, g_dFrameDelta, audioTracks) && controller.Play();
+        const double cpu = ThreadCpuMs() - cpuBefore;
+        const double heap = double(mallinfo2().uordblks) - double(heapBefore);
+        const double resident = ResidentBytes() - residentBefore;
+        if (!started)
+            state.SkipWithError("Play did not start");
+        state.counters["cpu_ms"] = cpu;
+        state.counters["new_resident_B_per_clip"] = resident / clips;
+        state.counters["heap_B_per_clip"] = heap / clips;
+        controller.Stop();
+    }
+    state.counters["clips"] = static_cast<double>(clips);
+}
+BENCHMARK(BM_FirstPlayStart)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

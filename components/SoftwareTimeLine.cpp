@@ -96,9 +96,11 @@ HRESULT CSoftwareTimeLine::AddGap(double seconds)
     return Call("AddGap", {seconds}, [&]() -> HRESULT {
         if (!std::isfinite(seconds) || seconds < 0.0)
             return E_INVALIDARG;
-        Item gap;
-        gap.length = seconds;
-        m_items.push_back(std::move(gap));
+        if (m_board->Log().IsRecording()) {
+            Item gap;
+            gap.length = seconds;
+            m_items.push_back(std::move(gap));
+        }
         m_length += seconds;
         return S_OK;
     });
@@ -117,11 +119,13 @@ HRESULT CSoftwareTimeLine::AddSuperClip(const std::shared_ptr<ISuperClip>& clip)
         if ((own->StreamMask() & needed) == 0)
             return E_INVALIDARG;
         // The line keeps the clip's content as it is now; the caller releases the clip afterwards.
-        Item item;
-        item.length = own->Length();
-        item.clipName = own->Name();
-        item.fragments = own->Fragments();
-        m_items.push_back(std::move(item));
+        if (m_board->Log().IsRecording()) {
+            Item item;
+            item.length = own->Length();
+            item.clipName = own->Name();
+            item.fragments = own->Fragments();
+            m_items.push_back(std::move(item));
+        }
         m_length += own->Length();
         return S_OK;
     });

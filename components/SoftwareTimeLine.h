@@ -6,6 +6,10 @@
 // 0 when the line is stopped, prepared or reset. It is not held at the end of what the line holds:
 // a playing line that has run out goes on, so that its rest time (length minus play position) turns
 // negative, and a caller that wants a new picture to show at once first appends a gap of that much.
+//
+// The line always keeps its length. The stretches themselves (Items) are a record for tests, kept
+// only while the board records its calls: the running editor's board, whose record nobody reads,
+// would otherwise hold one item and one fragment list a clip for every Play of a long programme.
 #include "components/BoardCallLog.h"
 #include "components/BoardControl.h"
 #include "components/PlayTimeLine.h"
@@ -28,7 +32,7 @@ public:
     };
 
     // One appended stretch: a gap (no clip name, no fragments) or a Super Clip's content as it was
-    // when it was appended.
+    // when it was appended; none are kept while the board does not record.
     struct Item
     {
         double length = 0.0; // s

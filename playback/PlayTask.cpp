@@ -1,5 +1,7 @@
 #include "playback/PlayTask.h"
 
+#include "playback/PlayMapEntry.h"
+
 #include <cmath>
 
 namespace {
@@ -22,8 +24,8 @@ int CPlayTask::TruncateFrames(double value)
 }
 
 CPlayTask::CPlayTask(double startMs, double inPointMs, double durationMs, double frameDurationMs, CTrack* track,
-                     const QString& path, double sourceLengthMs, double level, double fadeInMs, double fadeOutMs)
-    : m_pTrack(track), m_strPath(path), m_dLevel(level), m_dFadeIn(fadeInMs), m_dFadeOut(fadeOutMs)
+                     CPlayMapEntry* entry, double sourceLengthMs, double level, double fadeInMs, double fadeOutMs)
+    : m_pEntry(entry), m_pTrack(track), m_dLevel(level), m_dFadeIn(fadeInMs), m_dFadeOut(fadeOutMs)
 {
     const double fd = frameDurationMs;
     m_nSourceLength = TruncateFrames(sourceLengthMs / fd);
@@ -37,10 +39,15 @@ CPlayTask::CPlayTask(double startMs, double inPointMs, double durationMs, double
 
 CPlayTask::CPlayTask(const CPlayTask& other)
     : m_pEntry(other.m_pEntry), m_nStart(other.m_nStart), m_nInPoint(other.m_nInPoint), m_nLength(other.m_nLength),
-      m_nSourceLength(other.m_nSourceLength), m_pTrack(other.m_pTrack), m_strPath(other.m_strPath),
+      m_nSourceLength(other.m_nSourceLength), m_pTrack(other.m_pTrack),
       m_dLevel(other.m_dLevel), m_dFadeIn(other.m_dFadeIn), m_dFadeOut(other.m_dFadeOut)
 {
     LimitToSourceLength();
+}
+
+QString CPlayTask::GetPath() const
+{
+    return m_pEntry ? m_pEntry->GetPath() : QString();
 }
 
 void CPlayTask::LimitToSourceLength()

@@ -64,10 +64,8 @@ std::unique_ptr<CPlayTask> CPlayTaskList::MakeTask(const CFilm& clip, CTrack* tr
     CPlayMapEntry* entry = m_pPlayMap->Find(clip.m_pSrc->m_strPath);
     if (!entry)
         return nullptr;
-    auto task = std::make_unique<CPlayTask>(clip.m_dStart, inPointMs, clip.m_dDuration, m_dFrameDuration, track,
-                                            clip.m_pSrc->m_strPath, sourceLengthMs, level, fadeIn, fadeOut);
-    task->m_pEntry = entry;
-    return task;
+    return std::make_unique<CPlayTask>(clip.m_dStart, inPointMs, clip.m_dDuration, m_dFrameDuration, track, entry,
+                                       sourceLengthMs, level, fadeIn, fadeOut);
 }
 
 int CPlayTaskList::CollectTasks(const std::vector<std::unique_ptr<CTrack>>& tracks, bool anyTrackSolo)

@@ -215,7 +215,7 @@ bool CPlaybackController::BuildVideoTimeLine(double startMs, const CPlayTaskList
                                              FramesToSeconds(task.m_nLength)),
                            QStringLiteral("Add Movie Fragment")))
             return false;
-        if (!ReportAddMovie(m_pVideoTimeLine->AddSuperClip(clip), task.m_strPath))
+        if (!ReportAddMovie(m_pVideoTimeLine->AddSuperClip(clip), task.GetPath()))
             return false;
         cursor += task.m_nLength;
     }
@@ -265,7 +265,7 @@ bool CPlaybackController::BuildAudioTimeLines(double startMs, const CPlayTaskLis
                                                           kAudioMixMode),
                                QStringLiteral("Add Movie Fragment With Audio")))
                 return false;
-            if (!ReportAddMovie(timeLine->AddSuperClip(clip), task.m_strPath))
+            if (!ReportAddMovie(timeLine->AddSuperClip(clip), task.GetPath()))
                 return false;
             anyClip = true;
             double seconds = 0.0;

@@ -368,6 +368,13 @@ TEST_F(SoftwareBoardTest, LengthIsTheSumOfGapsAndSuperClips)
     ASSERT_EQ(line->Reset(0), S_OK);
     EXPECT_DOUBLE_EQ(Length(*line), 0.0);
     EXPECT_EQ(board->VideoTimeLines().front()->State(), kTimeLinePlaying);
+
+    // A board that keeps no record (the running editor's) keeps the length, not the stretches.
+    board->Log().SetRecording(false);
+    ASSERT_EQ(line->AddGap(2.0), S_OK);
+    ASSERT_EQ(AddMovie(*line, 10.0, 2.4), S_OK);
+    EXPECT_NEAR(Length(*line), 4.4, 1e-12);
+    EXPECT_TRUE(items.empty()) << "a Play of a long programme must not hold an item a clip";
 }
 
 TEST_F(SoftwareBoardTest, RestTimeFollowsThePlayPosition)

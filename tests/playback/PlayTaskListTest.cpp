@@ -165,14 +165,14 @@ TEST_F(PlayTaskListTest, WindowAndTaskRoundToWholeFrames)
     EXPECT_EQ(noDuration.GetEndFrame(), 51);
 
     // The in-point rounds up to frame 1 (10 ms late); start and length follow that error.
-    const CPlayTask task(1000.0, 30.0, 500.0, 40.0, nullptr, QStringLiteral("a"), 10000.0, 1.0, 0.0, 0.0);
+    const CPlayTask task(1000.0, 30.0, 500.0, 40.0, nullptr, nullptr, 10000.0, 1.0, 0.0, 0.0);
     EXPECT_EQ(task.m_nInPoint, 1);
     EXPECT_EQ(task.m_nStart, 25);
     EXPECT_EQ(task.m_nLength, 12);
     EXPECT_EQ(task.m_nSourceLength, 250);
 
     // The source ends before the stretch does: in-point + length stays within it.
-    const CPlayTask cut(0.0, 3000.0, 2000.0, 40.0, nullptr, QStringLiteral("a"), 4010.0, 1.0, 0.0, 0.0);
+    const CPlayTask cut(0.0, 3000.0, 2000.0, 40.0, nullptr, nullptr, 4010.0, 1.0, 0.0, 0.0);
     EXPECT_EQ(cut.m_nSourceLength, 100);
     EXPECT_EQ(cut.m_nInPoint + cut.m_nLength, 100);
 
@@ -181,6 +181,23 @@ TEST_F(PlayTaskListTest, WindowAndTaskRoundToWholeFrames)
     EXPECT_EQ(CPlayTask::TruncateFrames(-1e300), -(1 << 29));
     EXPECT_EQ(CPlayTask::TruncateFrames(std::nan("")), 0);
     EXPECT_EQ(CPlayTask::TruncateFrames(-2.7), -2);
+}
+
+// A Play holds a task for every clip of its window, each in a block of its own: the task keeps
+// numbers and pointers only (seven words), and its path is the one of its play-map entry.
+TEST_F(PlayTaskListTest, TaskIsSmallAndTakesItsPathFromItsEntry)
+{
+    EXPECT_LE(sizeof(CPlayTask), 7 * sizeof(void*)) << "a task holds no string of its own";
+    const CPlayTask alone(0.0, 0.0, 400.0, 40.0, nullptr, nullptr, 1000.0, 1.0, 0.0, 0.0);
+    EXPECT_TRUE(alone.GetPath().isEmpty()) << "a task without an entry has no path";
+
+    AddLongClip(kVideo1, 0.0, 1000.0);
+    CPlayTaskList list;
+    ASSERT_TRUE(Build(list, 0.0, 1000.0));
+    ASSERT_EQ(list.GetVideoTasks().size(), 1u);
+    const CPlayTask& task = *list.GetVideoTasks().front();
+    ASSERT_NE(task.m_pEntry, nullptr);
+    EXPECT_EQ(task.GetPath(), movie->m_strPath) << "the path the board's messages name";
 }
 
 // Video tracks 1 (frames 0-50 and 100-150) and 2 (frames 40-120): the first track plays, the second
@@ -266,7 +283,7 @@ TEST_F(PlayTaskListTest, GapFillingInOneSweepGivesTheListOfFillingGapByGap)
                       TaskShape({doc->m_state.IndexOfTrack(b.m_pTrack), b.m_nStart, b.m_nLength, b.m_nInPoint}));
             EXPECT_EQ(a.m_nSourceLength, b.m_nSourceLength);
             EXPECT_EQ(a.m_pEntry, b.m_pEntry);
-            EXPECT_EQ(a.m_strPath, b.m_strPath);
+            EXPECT_EQ(a.GetPath(), b.GetPath());
             if (i > 0 && a.m_pTrack != built.front()->m_pTrack)
                 ++filledPieces;
         }
