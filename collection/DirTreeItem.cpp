@@ -6,7 +6,10 @@
 
 #include <QIcon>
 
-CDirTreeItem::CDirTreeItem(const QString& path, bool root) : QTreeWidgetItem(kType), m_strPath(path), m_bRoot(root) {}
+#include <algorithm>
+#include <limits>
+
+CDirTreeItem::CDirTreeItem(const QString& path, bool root) : QTreeWidgetItem(kType), m_bRoot(root), m_strPath(path) {}
 
 QStringView CDirTreeItem::Name() const
 {
@@ -23,13 +26,15 @@ QStringView CDirTreeItem::Name() const
 
 void CDirTreeItem::SetIconIndex(int index)
 {
+    // The shell's icons are a few kinds, never near the field's limit.
+    index = std::clamp(index, -1, int(std::numeric_limits<qint16>::max()));
     if (index == m_nIcon && !m_bIconStored)
         return;
     if (m_bIconStored) {
         m_bIconStored = false;
         QTreeWidgetItem::setData(0, Qt::DecorationRole, QVariant());
     }
-    m_nIcon = index;
+    m_nIcon = qint16(index);
     emitDataChanged();
 }
 

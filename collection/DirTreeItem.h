@@ -31,10 +31,12 @@ public:
     void setData(int column, int role, const QVariant& value) override;
 
 private:
-    QString m_strPath;
-    int m_nIcon = -1;
+    // The small fields first: they fit in the room the base class leaves at its end, so that a
+    // folder's item takes one allocation size less.
+    qint16 m_nIcon = -1;
     qint8 m_nStateImage = 0;
-    bool m_bRoot = false;
-    bool m_bButtonUndecided = false;
-    bool m_bIconStored = false; // an icon was set as a plain item sets one
+    quint8 m_bRoot : 1 = 0;
+    quint8 m_bButtonUndecided : 1 = 0;
+    quint8 m_bIconStored : 1 = 0; // an icon was set as a plain item sets one
+    QString m_strPath;
 };
