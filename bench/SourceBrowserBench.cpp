@@ -7,6 +7,11 @@
 // - a start of the editor with that folder left expanded, against a start with an empty tree.
 // Every folder is made once per process under a temporary directory; the cost must follow the
 // folder, not its square.
+//
+// The First* cases measure an action as a user meets it, once in a process: run each alone
+// (--benchmark_filter=BM_FirstFileViewerListing and so on) so that nothing before it has warmed
+// the heap. They report the UI thread's own CPU and the memory the action touched (the growth of
+// the resident set, with the freed heap handed back first, and of the heap in use).
 #include "bench/RunBenchmarks.h"
 #include "collection/ClipCollectionBar.h"
 #include "collection/DirTree.h"
@@ -21,6 +26,7 @@
 #include "shell/ShellIcons.h"
 #include "shell/StrovanderApp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +38,13 @@
 
 #include <map>
 #include <memory>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,9 +94,117 @@ QString FolderOfFiles(int count)
     return path;
 }
 
+// The same folders made by a child process, so that making them leaves nothing in this one's heap.
+QString FolderOfFoldersApart(int count)
+{
+    const QString path = Scratch().filePath(QStringLiteral("apart%1/big").arg(count));
+    const QByteArray native = QFile::encodeName(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (const pid_t child = ::fork(); child == 0) {
+        char sub[4096];
+        std::snprintf(sub, sizeof sub, "%s", native.constData());
+        ::mkdir(sub, 0755); // the parent was made below
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(sub, sizeof sub, "%s/Folder %05d", native.constData(), i);
+            ::mkdir(sub, 0755);
+            if (i % 2 == 0) {
+                std::snprintf(sub, sizeof sub, "%s/Folder %05d/clip.avi", native.constData(), i);
+                const int file = ::open(sub, O_CREAT | O_WRONLY, 0644);
+                if (file >= 0)
+                    ::close(file);
+            }
+        }
+        ::_exit(0);
+    } else if (child > 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    return path;
+}
+
+QString FolderOfFilesApart(int count)
+{
+    const QString path = Scratch().filePath(QStringLiteral("filesapart%1").arg(count));
+    QDir().mkpath(path);
+    const QByteArray native = QFile::encodeName(path);
+    if (const pid_t child = ::fork(); child == 0) {
+        const char* const kinds[] = {"avi", "wav", "png", "jpg", "txt"};
+        char name[4096];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(name, sizeof name, "%s/take %d.%s", native.constData(), count - i, kinds[i % 5]);
+            const int file = ::open(name, O_CREAT | O_WRONLY, 0644);
+            if (file >= 0) {
+                [[maybe_unused]] const auto written = ::write(file, "x", 1);
+                ::close(file);
+            }
+        }
+        ::_exit(0);
+    } else if (child > 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    return path;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+std::size_t ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? std::size_t(fields[1].toULongLong()) * std::size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// From construction to Report: the UI thread's CPU, and the memory touched for the first time.
+class FirstTouch
+{
+public:
+    FirstTouch()
+    {
+        ::malloc_trim(0); // freed pages go back, so reusing them counts as touching them
+        m_rss = ResidentBytes();
+        m_heap = mallinfo2().uordblks;
+        m_cpu = ThreadCpuSeconds();
+        m_timer.start();
+    }
+    void Report(benchmark::State& run, const char* perWhat, int count)
+    {
+        const double cpu = ThreadCpuSeconds() - m_cpu;
+        run.SetIterationTime(Seconds(m_timer));
+        const double rss = double(ResidentBytes()) - double(m_rss);
+        const double heap = double(mallinfo2().uordblks) - double(m_heap);
+        run.counters["cpu_ms"] = cpu * 1e3;
+        run.counters["rss_MB"] = rss / 1e6;
+        run.counters[std::string("rss_per_") + perWhat] = count > 0 ? rss / count : 0;
+        run.counters[std::string("heap_per_") + perWhat] = count > 0 ? heap / count : 0;
+    }
+
+private:
+    static double Seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+    std::size_t m_rss = 0;
+    std::size_t m_heap = 0;
+    double m_cpu = 0;
+    QElapsedTimer m_timer;
+};
+
 double Seconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Until nothing is left to do now: every posted event and every due timer handled.
+void ToIdle()
+{
+    QCoreApplication::sendPostedEvents();
+    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+        QCoreApplication::sendPostedEvents();
 }
 
 // The source browser as the bar shows it, over the parent of the big folder, with the desktop's
@@ -199,6 +320,45 @@ void BM_FileViewerListing(benchmark::State& run)
 }
 BENCHMARK(BM_FileViewerListing)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The first expand of a folder of range(0) sub-folders in a process, until the editor is idle.
+void BM_FirstDirTreeExpand(benchmark::State& run)
+{
+    const int count = int(run.range(0));
+    Browser b(FolderOfFoldersApart(count));
+    if (!b.big) {
+        run.SkipWithError("the folder is not listed");
+        return;
+    }
+    for (auto _ : run) {
+        FirstTouch touch;
+        b.big->setExpanded(true);
+        QApplication::processEvents();
+        touch.Report(run, "folder", b.big->childCount());
+    }
+}
+BENCHMARK(BM_FirstDirTreeExpand)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first listing of range(0) files in a process, in a viewer made after the application.
+void BM_FirstFileViewerListing(benchmark::State& run)
+{
+    const QString folder = FolderOfFilesApart(int(run.range(0)));
+    CRecordingUiServices ui;
+    CShellIcons icons;
+    CScopedRegistration<IShellIcons> registration(CViewRegistry::Instance().shellIcons, &icons);
+    CStrovanderDoc doc;
+    CFileViewer viewer(&doc);
+    viewer.resize(400, 600);
+    viewer.show();
+    QApplication::processEvents();
+    for (auto _ : run) {
+        FirstTouch touch;
+        viewer.ShowDirectory(folder, {QStringLiteral("*")});
+        QApplication::processEvents();
+        touch.Report(run, "file", viewer.RowCount());
+    }
+}
+BENCHMARK(BM_FirstFileViewerListing)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A start of the editor until its window is drawn: range(0) 0 with no directory-tree records, 1
 // with the big folder of 20,000 sub-folders left expanded by the run before. Each start reads the
 // settings its previous run wrote.
@@ -238,6 +398,55 @@ void BM_EditorStart(benchmark::State& run)
     CSettingsStore::SetInstanceFile(QString());
 }
 BENCHMARK(BM_EditorStart)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A start of the editor in a fresh process with a folder of range(0) sub-folders left expanded,
+// until it is idle (the expanded folder filled). Run alone; the settings are left by a child
+// process, so that nothing of the folder has been listed in this one.
+void BM_FirstEditorStartExpanded(benchmark::State& run)
+{
+    const int count = int(run.range(0));
+    const QString folder = FolderOfFoldersApart(count);
+    const QString settings = Scratch().filePath(QStringLiteral("settings-first%1").arg(count));
+    QFile::remove(settings);
+    CRecordingUiServices ui;
+    CStrovanderApp::Options options;
+    options.installQtServices = false;
+    options.handleTerminationSignals = false;
+    if (const pid_t child = ::fork(); child == 0) {
+        CSettingsStore::SetInstanceFile(settings);
+        auto app = std::make_unique<CStrovanderApp>(options);
+        if (app->InitInstance({QStringLiteral("strovander")})) {
+            ToIdle();
+            static_cast<IClipCollectionPane*>(app->MainFrame()->ClipCollectionBar())->SelectTreePath(folder);
+            ToIdle();
+            app->MainFrame()->close();
+        }
+        app.reset();
+        CSettingsStore::Instance()->Flush();
+        ::_exit(0);
+    } else if (child > 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    CSettingsStore::SetInstanceFile(settings);
+    for (auto _ : run) {
+        FirstTouch touch;
+        auto app = std::make_unique<CStrovanderApp>(options);
+        if (!app->InitInstance({QStringLiteral("strovander")})) {
+            run.SkipWithError("the editor did not start");
+            break;
+        }
+        ToIdle();
+        touch.Report(run, "folder", count);
+        auto* tree = app->MainFrame()->findChild<CDirTree*>();
+        QTreeWidgetItem* big = tree ? tree->FindItem(folder) : nullptr;
+        run.counters["reopened"] = big && big->isExpanded() && big->childCount() == count ? 1 : 0;
+        app->MainFrame()->close();
+        app.reset();
+    }
+    CSettingsStore::SetInstanceFile(QString());
+}
+BENCHMARK(BM_FirstEditorStartExpanded)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -170,6 +171,16 @@ void CClipCollectionBar::ReopenTreeDirs()
     if (m_bTreeDirsReopened || !m_bBarCreated || !m_pDirTree)
         return;
     m_bTreeDirsReopened = true;
+    // The window is usable first: the stored folders are listed once the events of the start are
+    // done (a big one with its progress), unless the tree is wanted before then.
+    m_bReopenPending = true;
+    QTimer::singleShot(0, this, &CClipCollectionBar::RunPendingReopen);
+}
+
+void CClipCollectionBar::RunPendingReopen()
+{
+    if (!std::exchange(m_bReopenPending, false) || !m_pDirTree)
+        return;
     const QStringList paths = std::exchange(m_treeDirsToReopen, QStringList());
     for (const QString& path : paths)
         m_pDirTree->SelectPath(path);
@@ -245,6 +256,7 @@ void CClipCollectionBar::AddFileToCollection(const QString& path)
 
 bool CClipCollectionBar::ResetSourceTree()
 {
+    RunPendingReopen();
     if (!m_pDirTree)
         return false;
     m_pDirTree->FillTree(m_pDirTree->RootPath());
@@ -256,6 +268,8 @@ bool CClipCollectionBar::ResetSourceTree()
 
 bool CClipCollectionBar::SelectTreePath(const QString& path)
 {
+    // What the start had to reopen comes first, as it would have without waiting.
+    RunPendingReopen();
     return m_pDirTree && m_pDirTree->SelectPath(path);
 }
 

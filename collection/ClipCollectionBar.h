@@ -121,6 +121,8 @@ protected:
 private:
     void CreateControls();
     void ReopenTreeDirs();
+    // The reopening ReopenTreeDirs queued, now, when it has not run yet.
+    void RunPendingReopen();
     void AddFileToCollection(const QString& path);
     void ShowPane(int kind, bool shown);
     void SyncChecks();
@@ -144,6 +146,7 @@ private:
     bool m_bPanesCreated = false;
     bool m_bBarCreated = false;
     bool m_bTreeDirsReopened = false;
+    bool m_bReopenPending = false;
     // The stored widths wait for the splitter's first real width.
     bool m_bWidthsPending = false;
     CScopedRegistration<IClipCollectionPane> m_registration;

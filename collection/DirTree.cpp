@@ -1,6 +1,7 @@
 #include "collection/DirTree.h"
 
 #include "collection/BusyProgress.h"
+#include "collection/DirTreeItem.h"
 #include "collection/DirTreeItemDelegate.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/DirectoryListing.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-constexpr int kPathRole = Qt::UserRole + 1;
+constexpr int kPathRole = CDirTreeItem::kPathRole;
 // Set while an item's expand button is still to be decided (see CDirTree::kButtonsDecidedAtOnce).
-constexpr int kButtonUndecidedRole = Qt::UserRole + 3;
+constexpr int kButtonUndecidedRole = CDirTreeItem::kButtonUndecidedRole;
 
 } // namespace
 
@@ -113,10 +114,8 @@ QTreeWidgetItem* CDirTree::InsertDirItem(QTreeWidgetItem* parent, const QString&
 
 QTreeWidgetItem* CDirTree::MakeDirItem(const QString& path, bool child, bool decideButton)
 {
-    auto* item = new QTreeWidgetItem();
-    item->setText(0, child ? CDirectoryListing::GetLastPathComponent(path) : path);
-    item->setData(0, kPathRole, path);
-    item->setToolTip(0, path);
+    // The item keeps the path itself; its name, tooltip and icon are made as they are drawn.
+    auto* item = new CDirTreeItem(path, !child);
     if (decideButton)
         DecideButton(item);
     else {
@@ -149,8 +148,12 @@ void CDirTree::DecideButtonsInView()
 void CDirTree::SetItemIcon(QTreeWidgetItem* item, bool open)
 {
     const int index = GetShellIconIndex(GetItemPath(item), kShellIconSmall | (open ? kShellIconOpen : 0));
-    IShellIcons* icons = CViewRegistry::Instance().shellIcons;
-    item->setIcon(0, icons ? icons->Icon(index) : QIcon());
+    if (item->type() == CDirTreeItem::kType)
+        static_cast<CDirTreeItem*>(item)->SetIconIndex(index);
+    else {
+        IShellIcons* icons = CViewRegistry::Instance().shellIcons;
+        item->setIcon(0, icons ? icons->Icon(index) : QIcon());
+    }
 }
 
 void CDirTree::InitItemState(QTreeWidgetItem* item, const QString& path)
@@ -175,10 +178,7 @@ void CDirTree::InsertSubdirectories(QTreeWidgetItem* parent, const QString& path
     const QStringList directories = CDirectoryListing::ListSubdirectories(path);
     const QSet<QString> favourites = FavouritePaths();
     // Icons follow the kind of a path, and every one listed here is a folder below another.
-    IShellIcons* icons = CViewRegistry::Instance().shellIcons;
-    const QIcon icon = icons && !directories.isEmpty()
-                           ? icons->Icon(GetShellIconIndex(directories.front(), kShellIconSmall))
-                           : QIcon();
+    const int icon = directories.isEmpty() ? -1 : GetShellIconIndex(directories.front(), kShellIconSmall);
     QList<QTreeWidgetItem*> items;
     items.reserve(directories.size());
     std::vector<int> images;
@@ -190,7 +190,7 @@ void CDirTree::InsertSubdirectories(QTreeWidgetItem* parent, const QString& path
         // A huge folder opens at once: only the first screens of its folders are looked into now.
         QTreeWidgetItem* item = MakeDirItem(directory, true, items.size() < kButtonsDecidedAtOnce);
         item->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
-        item->setIcon(0, icon);
+        static_cast<CDirTreeItem*>(item)->SetIconIndex(icon);
         items.append(item);
         images.push_back(image);
     }
@@ -265,6 +265,8 @@ void CDirTree::OnCurrentItemChanged(QTreeWidgetItem* current)
 
 QString CDirTree::GetItemPath(const QTreeWidgetItem* item) const
 {
+    if (item && item->type() == CDirTreeItem::kType)
+        return static_cast<const CDirTreeItem*>(item)->Path();
     return item ? item->data(0, kPathRole).toString() : QString();
 }
 
@@ -286,8 +288,11 @@ bool CDirTree::PathExists(const QString& path) const
 QTreeWidgetItem* CDirTree::FindChild(QTreeWidgetItem* parent, const QString& name) const
 {
     for (int i = 0; i < parent->childCount(); ++i) {
-        if (parent->child(i)->text(0) == name)
-            return parent->child(i);
+        QTreeWidgetItem* child = parent->child(i);
+        const bool same = child->type() == CDirTreeItem::kType ? static_cast<CDirTreeItem*>(child)->Name() == name
+                                                                 : child->text(0) == name;
+        if (same)
+            return child;
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "collection/BusyProgress.h"
 #include "collection/ClipList.h"
+#include "collection/FileViewerModel.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/panes/ShellIcons.h"
 #include "model/panes/ViewRegistry.h"
@@ -34,8 +35,9 @@ CFileViewer::CFileViewer(CStrovanderDoc* doc, QWidget* parent)
 {
     setObjectName(QStringLiteral("fileViewer"));
     SetBackgroundColour(CClipList::ListBackgroundColour());
-    Model()->setColumnCount(3);
-    Model()->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Modified")});
+    // The rows are read from the list of files as they are drawn: a listing holds no item per file.
+    m_pRows = new CFileViewerModel(m_files, this);
+    SetItemModel(m_pRows);
     SetColumnWidth(ColumnName, TextWidth(QStringLiteral("Name")) + 150);
     SetColumnWidth(ColumnSize, TextWidth(QStringLiteral("Size")) + 50);
     SetColumnWidth(ColumnModified, TextWidth(QStringLiteral("00/00/0000 00:00:00")) + 20);
@@ -67,6 +69,7 @@ void CFileViewer::ShowDirectory(const QString& directory, const QStringList& ext
     m_strDirectory = directory;
     m_extensions = extensions;
     std::unique_ptr<CBusyProgress> progress;
+    m_pRows->BeginChange();
     m_files.ReadDirectory(directory, extensions, [&](int done, int total) {
         if (!progress)
             progress = std::make_unique<CBusyProgress>(this, QStringLiteral("Reading %1...").arg(directory), total);
@@ -85,36 +88,23 @@ void CFileViewer::Clear()
 {
     m_strDirectory.clear();
     m_extensions.clear();
+    m_pRows->BeginChange();
     m_files.Clear();
     FillRows();
 }
 
 void CFileViewer::AddFile(int icon, const QString& name, const QString& path)
 {
+    m_pRows->BeginChange();
     m_files.InsertSorted(std::make_unique<CFileInfo>(icon, name, path));
     FillRows();
 }
 
 void CFileViewer::FillRows()
 {
-    Model()->removeRows(0, Model()->rowCount());
-    // With the rows gone there is no highlight left to clear row by row.
+    // The views take the changed list in one reset (every view laid out once, the highlight gone).
+    m_pRows->EndChange();
     ClearDropHighlight();
-    // The rows arrive in one insertion (the views lay them out once), then get their items.
-    Model()->setRowCount(m_files.Count());
-    IShellIcons* icons = CViewRegistry::Instance().shellIcons;
-    for (int i = 0; i < m_files.Count(); ++i) {
-        const CFileInfo& file = *m_files.At(i);
-        auto* name = new QStandardItem(file.m_strName);
-        if (icons)
-            name->setIcon(icons->Icon(file.m_nIcon));
-        name->setToolTip(file.m_strPath);
-        QStandardItem* row[] = {name, new QStandardItem(file.GetSizeText()), new QStandardItem(file.m_strModified)};
-        for (int column = 0; column < 3; ++column) {
-            row[column]->setEditable(false);
-            Model()->setItem(i, column, row[column]);
-        }
-    }
 }
 
 QString CFileViewer::GetFilePath(int row) const

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class CFileViewerModel;
 class CStrovanderDoc;
 class QMenu;
 class QMimeData;
@@ -68,6 +69,7 @@ private:
 
     QPointer<CStrovanderDoc> m_pDoc;
     CFileInfoList m_files;
+    CFileViewerModel* m_pRows = nullptr; // over m_files
     QString m_strDirectory;
     QStringList m_extensions;
 };

@@ -33,6 +33,7 @@ void SetUpView(QAbstractItemView& view)
 CMultiModeListView::CMultiModeListView(QWidget* parent) : QWidget(parent)
 {
     m_pModel = new QStandardItemModel(this);
+    m_pItems = m_pModel;
     m_pList = new QListView(this);
     m_pTree = new QTreeView(this);
     m_pList->setModel(m_pModel);
@@ -138,9 +139,26 @@ void CMultiModeListView::SetBackgroundColour(const QColor& colour)
     setAutoFillBackground(true);
 }
 
+void CMultiModeListView::SetItemModel(QAbstractItemModel* model)
+{
+    if (!model || model == m_pItems)
+        return;
+    m_nDropRow = -1;
+    QItemSelectionModel* oldTree = m_pTree->selectionModel();
+    m_pItems = model;
+    m_pList->setModel(model);
+    QItemSelectionModel* oldList = m_pList->selectionModel();
+    m_pTree->setModel(model);
+    // One selection for every view.
+    m_pList->setSelectionModel(m_pTree->selectionModel());
+    // The views leave the selections they made for themselves to their owner.
+    delete oldTree;
+    delete oldList;
+}
+
 int CMultiModeListView::RowCount() const
 {
-    return m_pModel->rowCount();
+    return m_pItems->rowCount();
 }
 
 int CMultiModeListView::CurrentRow() const
@@ -156,7 +174,7 @@ void CMultiModeListView::SetCurrentRow(int row)
         selection->clear();
         return;
     }
-    selection->setCurrentIndex(m_pModel->index(row, 0),
+    selection->setCurrentIndex(m_pItems->index(row, 0),
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
@@ -180,8 +198,8 @@ QRect CMultiModeListView::RowRect(int row) const
     if (row < 0 || row >= RowCount())
         return QRect();
     if (m_mode != ViewMode::Details)
-        return m_pList->visualRect(m_pModel->index(row, 0));
-    QRect rect = m_pTree->visualRect(m_pModel->index(row, 0));
+        return m_pList->visualRect(m_pItems->index(row, 0));
+    QRect rect = m_pTree->visualRect(m_pItems->index(row, 0));
     rect.setLeft(0);
     rect.setRight(m_pTree->viewport()->width() - 1);
     return rect;
@@ -206,9 +224,12 @@ void CMultiModeListView::SetDropHighlight(int row)
     auto paint = [this](int r, bool on) {
         if (r < 0 || r >= RowCount())
             return;
-        for (int column = 0; column < m_pModel->columnCount(); ++column) {
-            if (QStandardItem* item = m_pModel->item(r, column))
-                item->setData(on ? QVariant(palette().brush(QPalette::Highlight)) : QVariant(), Qt::BackgroundRole);
+        for (int column = 0; column < m_pItems->columnCount(); ++column) {
+            const QVariant background = on ? QVariant(palette().brush(QPalette::Highlight)) : QVariant();
+            if (m_pItems != m_pModel)
+                m_pItems->setData(m_pItems->index(r, column), background, Qt::BackgroundRole);
+            else if (QStandardItem* item = m_pModel->item(r, column))
+                item->setData(background, Qt::BackgroundRole);
         }
     };
     if (row < 0) {
@@ -225,7 +246,7 @@ void CMultiModeListView::SetDropHighlight(int row)
 
 void CMultiModeListView::SetColumnWidth(int column, int width)
 {
-    if (column < 0 || column >= m_pModel->columnCount())
+    if (column < 0 || column >= m_pItems->columnCount())
         return;
     if (width <= 0) {
         m_pTree->setColumnHidden(column, true);
@@ -237,7 +258,7 @@ void CMultiModeListView::SetColumnWidth(int column, int width)
 
 int CMultiModeListView::GetColumnWidth(int column) const
 {
-    if (column < 0 || column >= m_pModel->columnCount() || m_pTree->isColumnHidden(column))
+    if (column < 0 || column >= m_pItems->columnCount() || m_pTree->isColumnHidden(column))
         return 0;
     return m_pTree->columnWidth(column);
 }

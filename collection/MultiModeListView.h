@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QAction;
 class QDragEnterEvent;
@@ -40,7 +41,13 @@ public:
     explicit CMultiModeListView(QWidget* parent = nullptr);
     ~CMultiModeListView() override;
 
+    // The rows' own model, until SetItemModel gives the views another one.
     QStandardItemModel* Model() const { return m_pModel; }
+    // The model every view shows.
+    QAbstractItemModel* ItemModel() const { return m_pItems; }
+    // The views show another model (owned by the caller, outliving the views' use of it) with one
+    // selection again. A row's background is then set through its data (Qt::BackgroundRole).
+    void SetItemModel(QAbstractItemModel* model);
     QListView* IconView() const { return m_pList; }
     QTreeView* DetailsView() const { return m_pTree; }
     QHeaderView* Header() const;
@@ -115,6 +122,7 @@ private:
     void ApplyPalette(QAbstractItemView* view);
 
     QStandardItemModel* m_pModel = nullptr;
+    QAbstractItemModel* m_pItems = nullptr;
     QListView* m_pList = nullptr;
     QTreeView* m_pTree = nullptr;
     QStackedLayout* m_pStack = nullptr;

@@ -65,15 +65,15 @@ QStringList CDirectoryListing::ListSubdirectories(const QString& path)
             names.append(std::move(decoded));
     }
     ::closedir(directory);
+    // Each name becomes its path in its place (the paths share their start, so they sort as the
+    // names do): a big folder never holds both lists at once.
+    for (QString& name : names)
+        name = JoinPath(path, name);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = QString::compare(a, b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
-    QStringList paths;
-    paths.reserve(names.size());
-    for (const QString& name : names)
-        paths.append(JoinPath(path, name));
-    return paths;
+    return names;
 }
 
 QString CDirectoryListing::JoinPath(const QString& directory, const QString& name)

@@ -4,15 +4,36 @@
 #include "model/panes/ShellIcons.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <dirent.h>
 
 namespace {
 
 bool NameBefore(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+// How many entries the directory holds besides "." and "..": an upper bound of its files, read
+// from the entries alone.
+int CountEntries(const QString& directory)
+{
+    DIR* entries = ::opendir(QFile::encodeName(directory).constData());
+    if (!entries)
+        return 0;
+    int count = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const char* name = entry->d_name;
+        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))))
+            ++count;
+    }
+    ::closedir(entries);
+    return count;
 }
 
 } // namespace
@@ -47,17 +68,21 @@ void CFileInfoList::ReadDirectory(const QString& directory, const QStringList& e
     m_entries.clear();
     if (directory.isEmpty() || extensions.isEmpty())
         return;
-    const QFileInfoList files = QDir(directory).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    // One entry's facts at a time: a folder of thousands is never held as a list of them.
+    const QDir::Filters filter = QDir::Files | QDir::Hidden;
+    const int total = CountEntries(directory);
     std::vector<std::unique_ptr<CFileInfo>> found;
-    found.reserve(std::size_t(files.size()));
+    found.reserve(std::size_t(total));
     int done = 0;
-    for (const QFileInfo& file : files) {
+    for (QDirIterator entries(directory, filter); entries.hasNext();) {
+        entries.next();
         if (progress)
-            progress(done++, int(files.size()));
-        if (!MatchesFilter(file.fileName(), extensions))
+            progress(std::min(done++, total), total);
+        const QFileInfo file = entries.fileInfo();
+        const QString name = file.fileName();
+        if (!MatchesFilter(name, extensions))
             continue;
-        auto entry = std::make_unique<CFileInfo>(GetShellIconIndex(file, kShellIconSmall), file.fileName(),
-                                                 file.filePath());
+        auto entry = std::make_unique<CFileInfo>(GetShellIconIndex(file, kShellIconSmall), name, file.filePath());
         entry->m_nSize = file.size();
         entry->m_strModified = GetFileModifiedText(file);
         found.push_back(std::move(entry));

@@ -78,6 +78,9 @@ QHash<QString, CTreeNodeInfo*> CTreeNodeInfoArray::IndexByPath() const
 void CTreeNodeInfoArray::RegisterListed(const QStringList& paths, const std::vector<int>& stateImages)
 {
     QHash<QString, CTreeNodeInfo*> index = IndexByPath();
+    // Room for every listed path at once: a folder of thousands grows neither table step by step.
+    index.reserve(index.size() + paths.size());
+    m_records.reserve(m_records.size() + std::size_t(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
         if (path.isEmpty())

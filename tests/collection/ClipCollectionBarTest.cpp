@@ -325,6 +325,51 @@ TEST_F(ClipCollectionBarTest, TheStoredTreeDirectoriesAreReopenedAndWrittenBack)
     EXPECT_EQ(saved.treeDirPaths.size(), qsizetype(saved.treeDirExpansions.size()));
 }
 
+// A start is usable before the stored directories are listed: they are reopened once its events
+// are done, or at once when the tree is asked for a directory first (the stored ones come first).
+TEST_F(ClipCollectionBarTest, TheStoredTreeDirectoriesAreListedAfterTheWindowIsUsable)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* sub : {"open/inner", "asked"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(sub)));
+    const QString open = dir.filePath(QStringLiteral("open"));
+    const QString asked = dir.filePath(QStringLiteral("asked"));
+    const struct
+    {
+        const char* name;
+        bool askFirst;
+        QString selected;
+    } cases[] = {
+        {"the events of the start are done", false, open},
+        {"a directory is asked for before then", true, asked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->m_treeDirs.clear();
+        ClipCollectionBarSettings stored;
+        stored.treeDirPaths = {open};
+        stored.treeDirExpansions = {1};
+        SaveClipCollectionBarSettings(stored);
+        ReopenSettingsStore();
+        QMainWindow frame;
+        auto* bar = new CClipCollectionBar(&frame, doc.get());
+        bar->CreateBar(frame);
+        CDirTree* tree = bar->SourceBrowserPane()->DirTree();
+        EXPECT_FALSE(tree->FindItem(open)) << "nothing stored is listed while the start goes on";
+        if (c.askFirst)
+            ASSERT_TRUE(bar->SelectTreePath(asked));
+        else
+            QApplication::processEvents();
+        ASSERT_TRUE(tree->FindItem(open));
+        EXPECT_TRUE(tree->FindItem(open)->isExpanded());
+        EXPECT_TRUE(tree->FindItem(open + QStringLiteral("/inner"))) << "listed below the reopened directory";
+        EXPECT_EQ(tree->GetSelectedPath(), c.selected);
+        QApplication::processEvents();
+        EXPECT_EQ(tree->GetSelectedPath(), c.selected) << "the start reopens once";
+    }
+}
+
 TEST_F(ClipCollectionBarTest, AProjectsTreeDirectoriesAreReopenedInTheBarsTree)
 {
     QTemporaryDir dir;

@@ -44,8 +44,13 @@ protected:
     {
         QStringList texts;
         for (int row = 0; row < viewer->RowCount(); ++row)
-            texts.append(viewer->Model()->item(row, CFileViewer::ColumnName)->text());
+            texts.append(Text(row, CFileViewer::ColumnName));
         return texts;
+    }
+    QString Text(int row, int column, int role = Qt::DisplayRole) const
+    {
+        const QAbstractItemModel* rows = viewer->ItemModel();
+        return rows->data(rows->index(row, column), role).toString();
     }
     QString Dir() const { return m_dir.path(); }
 
@@ -79,7 +84,7 @@ TEST_F(FileViewerTest, TheFilesOfTheFilterAreListedByNameWithoutRegardToCase)
     }
     viewer->ShowDirectory(Dir(), {"avi"});
     EXPECT_EQ(viewer->GetFilePath(0), Dir() + QStringLiteral("/b.avi"));
-    EXPECT_EQ(viewer->Model()->item(0, CFileViewer::ColumnSize)->text(), QStringLiteral("1 Bytes"));
+    EXPECT_EQ(Text(0, CFileViewer::ColumnSize), QStringLiteral("1 Bytes"));
     EXPECT_TRUE(viewer->GetFilePath(5).isEmpty());
 
     // Refresh reads the directory again with the same filter; Clear empties the list.
@@ -91,6 +96,50 @@ TEST_F(FileViewerTest, TheFilesOfTheFilterAreListedByNameWithoutRegardToCase)
     viewer->Clear();
     EXPECT_EQ(viewer->RowCount(), 0);
     EXPECT_TRUE(viewer->GetDirectory().isEmpty());
+}
+
+// The rows are read from the listed files: each column's text, the name's tooltip and icon, the
+// headers, and a drop highlight that marks one row and goes with the next listing.
+TEST_F(FileViewerTest, EachRowShowsItsFilesFactsAndOneRowAtATimeIsHighlighted)
+{
+    const QString path = Write(QStringLiteral("take.avi"));
+    Write(QStringLiteral("other.avi"));
+    viewer->ShowDirectory(Dir(), {"avi"});
+    ASSERT_EQ(viewer->RowCount(), 2);
+    const CFileInfo& file = *viewer->Files().At(1);
+    const struct
+    {
+        const char* name;
+        int column;
+        int role;
+        QString text;
+    } cases[] = {
+        {"name", CFileViewer::ColumnName, Qt::DisplayRole, QStringLiteral("take.avi")},
+        {"the name's tooltip is the path", CFileViewer::ColumnName, Qt::ToolTipRole, path},
+        {"size", CFileViewer::ColumnSize, Qt::DisplayRole, QStringLiteral("1 Bytes")},
+        {"date", CFileViewer::ColumnModified, Qt::DisplayRole, file.m_strModified},
+        {"no tooltip on the size", CFileViewer::ColumnSize, Qt::ToolTipRole, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Text(1, c.column, c.role), c.text);
+    }
+    EXPECT_FALSE(file.m_strModified.isEmpty());
+    const QAbstractItemModel* rows = viewer->ItemModel();
+    EXPECT_EQ(rows->columnCount(), 3);
+    EXPECT_EQ(rows->headerData(CFileViewer::ColumnModified, Qt::Horizontal).toString(), QStringLiteral("Modified"));
+    EXPECT_FALSE(rows->flags(rows->index(1, 0)) & Qt::ItemIsEditable) << "a listed file is not renamed in place";
+
+    auto highlighted = [&](int row) {
+        return rows->data(rows->index(row, CFileViewer::ColumnSize), Qt::BackgroundRole).isValid();
+    };
+    viewer->SetDropHighlight(0);
+    viewer->SetDropHighlight(1);
+    EXPECT_FALSE(highlighted(0)) << "the earlier row loses its highlight";
+    EXPECT_TRUE(highlighted(1));
+    viewer->Refresh();
+    EXPECT_FALSE(highlighted(1)) << "a new listing starts with no highlight";
+    EXPECT_EQ(viewer->GetDropHighlight(), -1);
 }
 
 TEST_F(FileViewerTest, TheViewMenuOffersTheFourViews)
