@@ -105,6 +105,10 @@ public:
     // levels in one call each; clips of up to five pixels on lanes without fade lines composed. Without them every such piece is drawn as wider clips draw it; both
     // give the same pixels.
     void SetNarrowShortcuts(bool shortcuts) { m_narrowShortcuts = shortcuts; }
+    // Whether a lane drawn on an image is drawn first into a scratch image of its own and copied
+    // onto the pane at once (the default), its opaque fills written straight into the scratch's
+    // pixels; both give the same pixels.
+    void SetComposeLanes(bool compose) { m_composeLanes = compose; }
 
 private:
     enum class FadeForm { Plain, Still };
@@ -121,6 +125,10 @@ private:
     };
     static ExposedArea ExposedAreaOf(const TracksPaintContext& context);
 
+    // The scratch image the lane's rows are drawn into, or null where the lane is drawn on the pane
+    // itself.
+    QImage* LaneScratch(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
+                        const QRect& rows, const ExposedArea& area) const;
     void DrawStripes(QPainter& painter, int top, int bottom, const TracksPaintContext& context) const;
     // The lane's clips that reach into the exposed columns, those narrower than a pixel as marks.
     void DrawClips(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
@@ -242,6 +250,8 @@ private:
     bool m_composeNarrow = true;
     mutable ColumnTimes m_columnTimes;
     bool m_narrowShortcuts = true;
+    bool m_composeLanes = true;
+    mutable QImage m_laneScratch;
     mutable QHash<QString, ClipName> m_names;
     mutable int m_nNamePictures = 0;
 };
