@@ -40,32 +40,33 @@ bool IsOpaqueSolid(const QBrush& brush)
     return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
 }
 
-// An opaque fill written straight into the pixels of an image the painter draws on unclipped and
-// at most translated, as the raster engine would write them: a lane's scratch image takes
-// thousands of small fills a repaint, and the engine's set-up of each costs far more than its
-// pixels. False (nothing written) where the painter is not such a one.
+// The scratch image a lane is being drawn into on this thread, with the painter on it: fills
+// through that painter, while it draws unclipped, are written straight into its pixels as the
+// raster engine would write them. A lane takes thousands of small fills a repaint, and the
+// engine's set-up of each costs far more than its pixels.
+struct ScratchTarget
+{
+    const QPainter* painter = nullptr;
+    QImage* image = nullptr;
+};
+thread_local const ScratchTarget* t_scratch = nullptr;
+
+// False (nothing written) where the painter is not the scratch's, or clips.
 bool FillDirect(QPainter& painter, const QRect& rect, QRgb opaque)
 {
-    QPaintDevice* device = painter.device();
-    QPaintEngine* engine = painter.paintEngine();
-    if (!device || !engine || device->devType() != QInternal::Image || engine->type() != QPaintEngine::Raster
-        || painter.hasClipping() || !engine->systemClip().isEmpty()
-        || painter.deviceTransform().type() > QTransform::TxTranslate
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
-        return false;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
-        && format != QImage::Format_ARGB32_Premultiplied)
+    if (!t_scratch || t_scratch->painter != &painter || painter.hasClipping())
         return false;
     const QTransform& transform = painter.deviceTransform();
-    const QRect shown = rect.translated(qRound(transform.dx()), qRound(transform.dy())) & image->rect();
+    if (transform.type() > QTransform::TxTranslate)
+        return false;
+    QImage& image = *t_scratch->image;
+    const QRect shown = rect.translated(qRound(transform.dx()), qRound(transform.dy())) & image.rect();
     if (shown.isEmpty())
         return true;
     // The painter holds the image's own pixels (a painted image is detached), which constBits
     // reads without detaching again.
-    auto* bits = const_cast<uchar*>(image->constBits());
-    const qsizetype stride = image->bytesPerLine();
+    auto* bits = const_cast<uchar*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
     const QRgb pixel = opaque | 0xFF000000u;
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
@@ -293,7 +294,10 @@ void CTrackPainter::DrawLane(QPainter& painter, CTrack& track, int laneTop, cons
                 QPainter lane(scratch);
                 lane.setRenderHints(painter.renderHints());
                 lane.translate(0, -rows.top());
+                const ScratchTarget target{&lane, scratch};
+                const ScratchTarget* const outer = std::exchange(t_scratch, &target);
                 drawLane(lane);
+                t_scratch = outer;
             }
             painter.drawImage(QPoint(area.left, rows.top()), *scratch, shown);
         }

@@ -26,6 +26,12 @@
 // the general drawing gives, so only what can be reproduced exactly is composed (opaque solid pens
 // and brushes, unscaled opaque pictures, a painter that at most translates); the rest, and wider
 // clips, are drawn one by one.
+//
+// A lane drawn onto an image (a widget's backing store, or a picture) is drawn first into a scratch
+// image of the pane's width and its rows, kept between repaints, and copied onto the pane in one
+// call: in the scratch, fills of opaque colours are written straight into its pixels instead of
+// going through the painter, which costs far more per fill than the pixels do. The copy is made
+// only where it gives the pixels of drawing on the pane (see LaneScratch).
 #include "model/project/DrawingResources.h"
 #include "model/project/TimeBase.h"
 
