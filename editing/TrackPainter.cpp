@@ -334,9 +334,18 @@ QImage* CTrackPainter::LaneScratch(QPainter& painter, const CTrack& track, const
     const QImage::Format format = image->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
-    QImage& scratch = m_laneScratch;
-    if (scratch.size() != rows.size() || scratch.format() != format)
-        scratch = QImage(rows.size(), format);
+    // One buffer for lanes of every height (grown, never shrunk within a width), each lane drawn
+    // into a view of its first rows: a new image for each lane height would cost fresh pages at
+    // every lane.
+    QImage& buffer = m_laneScratch;
+    if (buffer.width() != rows.width() || buffer.height() < rows.height() || buffer.format() != format)
+        buffer = QImage(rows.width(), std::max(rows.height(), buffer.width() == rows.width() ? buffer.height() : 0),
+                        format);
+    if (buffer.isNull())
+        return nullptr;
+    QImage& scratch = m_laneView;
+    if (scratch.constBits() != buffer.constBits() || scratch.size() != rows.size() || scratch.format() != format)
+        scratch = QImage(buffer.bits(), rows.width(), rows.height(), buffer.bytesPerLine(), format);
     scratch.setDotsPerMeterX(image->dotsPerMeterX());
     scratch.setDotsPerMeterY(image->dotsPerMeterY());
     scratch.setDevicePixelRatio(image->devicePixelRatio());

@@ -257,7 +257,8 @@ private:
     mutable ColumnTimes m_columnTimes;
     bool m_narrowShortcuts = true;
     bool m_composeLanes = true;
-    mutable QImage m_laneScratch;
+    mutable QImage m_laneScratch; // the buffer
+    mutable QImage m_laneView;    // the rows of it the lane is drawn into
     mutable QHash<QString, ClipName> m_names;
     mutable int m_nNamePictures = 0;
 };
