@@ -263,7 +263,9 @@ void DenseRepaint(benchmark::State& run, double start, double stop, const QRect&
     TracksPaintContext context = painter.MakeContext(doc.m_state.GetTimeLineWindow(kWidth), kHeight, step,
                                                      CStrovanderDoc::kDefaultSnapshotsType, &frames);
     context.exposed = exposed;
+    // Touched before, as a window's backing store is.
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
     for (auto _ : run) {
         QPainter p(&image);
         p.setClipRect(exposed); // as the widget's painter comes, clipped to what its paint event exposes
@@ -299,6 +301,25 @@ void BM_RepaintDenseNarrowClips(benchmark::State& run)
 }
 BENCHMARK(BM_RepaintDenseNarrowClips)
     ->ArgsProduct({{10000, 100000}, {4, 8, 12, 20}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same repaint once, by a painter of its own, as the first one after the project is open: run
+// each case in a process of its own (--benchmark_filter) to see what a user meets. The fonts are
+// loaded first, as the window's menus and labels have loaded them before the pane is painted.
+void BM_FirstRepaintDenseNarrowClips(benchmark::State& run)
+{
+    DenseProject(static_cast<int>(run.range(0)));
+    QImage label(200, 40, QImage::Format_RGB32);
+    {
+        QPainter p(&label);
+        p.setFont(SharedGdiResources().font);
+        p.drawText(QPoint(5, 20), QStringLiteral("Clip 12"));
+    }
+    BM_RepaintDenseNarrowClips(run);
+}
+BENCHMARK(BM_FirstRepaintDenseNarrowClips)
+    ->ArgsProduct({{100000}, {4, 8, 12}})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A small exposed rectangle, whole project in the pane.

@@ -7,6 +7,7 @@
 #include "model/project/Track.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
@@ -28,6 +29,67 @@ int ClampX(qint64 x) { return static_cast<int>(std::clamp<qint64>(x, -kFarX, kFa
 // Up to this width a filled box is drawn as two fills rather than five.
 constexpr int kNarrowBox = 16;
 
+// A pen drawn as fills (see DrawRectangle) in an opaque colour.
+bool IsOpaqueFillPen(const QPen& pen)
+{
+    return pen.style() == Qt::SolidLine && pen.widthF() <= 1.0 && pen.color().alpha() == 255;
+}
+
+bool IsOpaqueSolid(const QBrush& brush)
+{
+    return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+}
+
+// The scratch image a lane is being drawn into on this thread, with the painter on it: fills
+// through that painter, while it draws unclipped, are written straight into its pixels as the
+// raster engine would write them. A lane takes thousands of small fills a repaint, and the
+// engine's set-up of each costs far more than its pixels.
+struct ScratchTarget
+{
+    const QPainter* painter = nullptr;
+    QImage* image = nullptr;
+};
+thread_local const ScratchTarget* t_scratch = nullptr;
+
+// False (nothing written) where the painter is not the scratch's, or clips.
+bool FillDirect(QPainter& painter, const QRect& rect, QRgb opaque)
+{
+    if (!t_scratch || t_scratch->painter != &painter || painter.hasClipping())
+        return false;
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return false;
+    QImage& image = *t_scratch->image;
+    const QRect shown = rect.translated(qRound(transform.dx()), qRound(transform.dy())) & image.rect();
+    if (shown.isEmpty())
+        return true;
+    // The painter holds the image's own pixels (a painted image is detached), which constBits
+    // reads without detaching again.
+    auto* bits = const_cast<uchar*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const QRgb pixel = opaque | 0xFF000000u;
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + shown.left(), line + shown.right() + 1, pixel);
+    }
+    return true;
+}
+
+// A fill in an opaque colour, straight into the image where FillDirect can.
+void FillOpaque(QPainter& painter, const QRect& rect, const QColor& color)
+{
+    if (color.alpha() != 255 || !FillDirect(painter, rect, color.rgb()))
+        painter.fillRect(rect, color);
+}
+
+void FillBrush(QPainter& painter, const QRect& rect, const QBrush& brush)
+{
+    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+        FillOpaque(painter, rect, brush.color());
+    else
+        painter.fillRect(rect, brush);
+}
+
 // A rectangle as the platform's outline-and-fill call takes it: corners (left, top) and
 // (right, bottom) exclusive, the outline in the pen on the pixels just inside them, the inside in
 // the brush. A solid one-pixel outline is four fills, by far the fastest way the raster engine has.
@@ -39,7 +101,7 @@ void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
     const QBrush& brush = painter.brush();
     if (pen.style() == Qt::NoPen) {
         if (brush.style() != Qt::NoBrush)
-            painter.fillRect(QRect(left, top, right - left, bottom - top), brush);
+            FillBrush(painter, QRect(left, top, right - left, bottom - top), brush);
         return;
     }
     if (pen.style() != Qt::SolidLine || pen.widthF() > 1.0) {
@@ -49,23 +111,23 @@ void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
     const QColor color = pen.color();
     // Two pixels or less across: the outline is all there is, and one fill draws it.
     if ((right - left <= 2 || bottom - top <= 2) && color.alpha() == 255) {
-        painter.fillRect(QRect(left, top, right - left, bottom - top), color);
+        FillOpaque(painter, QRect(left, top, right - left, bottom - top), color);
         return;
     }
     // A narrow filled box: the outline's colour over it all and the inside over that, two fills
     // where the edges would take four more, at the price of painting a few inner pixels twice.
     if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 && color.alpha() == 255
         && right - left <= kNarrowBox) {
-        painter.fillRect(QRect(left, top, right - left, bottom - top), color);
-        painter.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush.color());
+        FillOpaque(painter, QRect(left, top, right - left, bottom - top), color);
+        FillOpaque(painter, QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush.color());
         return;
     }
     if (brush.style() != Qt::NoBrush && right - left > 2 && bottom - top > 2)
-        painter.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
-    painter.fillRect(QRect(left, top, right - left, 1), color);
-    painter.fillRect(QRect(left, bottom - 1, right - left, 1), color);
-    painter.fillRect(QRect(left, top, 1, bottom - top), color);
-    painter.fillRect(QRect(right - 1, top, 1, bottom - top), color);
+        FillBrush(painter, QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
+    FillOpaque(painter, QRect(left, top, right - left, 1), color);
+    FillOpaque(painter, QRect(left, bottom - 1, right - left, 1), color);
+    FillOpaque(painter, QRect(left, top, 1, bottom - top), color);
+    FillOpaque(painter, QRect(right - 1, top, 1, bottom - top), color);
 }
 
 // One-pixel lines and shape edges whatever the painter's scale, through the fast cosmetic stroker.
@@ -179,7 +241,7 @@ void CTrackPainter::DrawStripes(QPainter& painter, int top, int bottom, const Tr
     const double length = window.visibleStop - window.visibleStart;
     // Until the ruler has chosen a step (or with one too fine to see) the lane is one even stripe.
     if (!(std::isfinite(step) && step > 0.0) || !(length >= 0.0) || length / step > window.clientWidth) {
-        painter.fillRect(QRect(-1, top, window.clientWidth + 1, bottom - top), context.stripeA);
+        FillBrush(painter, QRect(-1, top, window.clientWidth + 1, bottom - top), context.stripeA);
         return;
     }
     qint64 first = static_cast<qint64>(std::trunc(window.visibleStart / step));
@@ -196,7 +258,7 @@ void CTrackPainter::DrawStripes(QPainter& painter, int top, int bottom, const Tr
         const int left = ClampX(x0);
         const int right = ClampX(x1);
         if (right > left)
-            painter.fillRect(QRect(left, top, right - left, bottom - top), (k % 2 == 0) ? context.stripeA : context.stripeB);
+            FillBrush(painter, QRect(left, top, right - left, bottom - top), (k % 2 == 0) ? context.stripeA : context.stripeB);
     }
 }
 
@@ -213,11 +275,32 @@ void CTrackPainter::DrawLane(QPainter& painter, CTrack& track, int laneTop, cons
 
     // Everything of a lane lies from its frame's top row to its bottom row.
     if (bottom - 1 >= area.top && top - 1 <= area.bottom && area.right >= area.left) {
-        DrawStripes(painter, top, bottom, context);
-        painter.setPen(m_res.blackPen);
-        painter.setBrush(Qt::NoBrush);
-        DrawRectangle(painter, -1, top - 1, window.clientWidth, bottom);
-        DrawClips(painter, track, context, area);
+        const auto drawLane = [&](QPainter& lane) {
+            DrawStripes(lane, top, bottom, context);
+            lane.setPen(m_res.blackPen);
+            lane.setBrush(Qt::NoBrush);
+            DrawRectangle(lane, -1, top - 1, window.clientWidth, bottom);
+            DrawClips(lane, track, context, area);
+        };
+        // The scratch spans the pane's width, so that lines are cut at the same edges as on the
+        // pane; only the exposed columns are drawn into it and copied.
+        const QRect rows(0, top - 1, window.clientWidth, bottom - top + 1);
+        const QRect shown(area.left, 0, area.right - area.left + 1, rows.height());
+        QImage* scratch = LaneScratch(painter, track, context, rows, area);
+        if (!scratch) {
+            drawLane(painter);
+        } else {
+            {
+                QPainter lane(scratch);
+                lane.setRenderHints(painter.renderHints());
+                lane.translate(0, -rows.top());
+                const ScratchTarget target{&lane, scratch};
+                const ScratchTarget* const outer = std::exchange(t_scratch, &target);
+                drawLane(lane);
+                t_scratch = outer;
+            }
+            painter.drawImage(QPoint(area.left, rows.top()), *scratch, shown);
+        }
     }
 
     if (track.m_bOutlineShown) {
@@ -225,6 +308,48 @@ void CTrackPainter::DrawLane(QPainter& painter, CTrack& track, int laneTop, cons
         painter.setBrush(m_res.blackBrush);
         painter.drawPolygon(track.m_outline, 4);
     }
+}
+
+QImage* CTrackPainter::LaneScratch(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
+                                   const QRect& rows, const ExposedArea& area) const
+{
+    // The lane's drawing covers each of its pixels first (opaque stripes, the frame), so the
+    // scratch needs no copy of what the pane held; the pane's painter must draw an image as it is
+    // (clipped within the exposed columns, at most translated) onto an image of the same kind, so
+    // that what is blended or drawn as text in the scratch comes out as it would on the pane.
+    if (!m_composeLanes || rows.isEmpty() || !IsOpaqueSolid(context.stripeA) || !IsOpaqueSolid(context.stripeB)
+        || !IsOpaqueFillPen(m_res.blackPen) || track.IsMovingTitle())
+        return nullptr;
+    QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image || engine->type() != QPaintEngine::Raster
+        || painter.deviceTransform().type() > QTransform::TxTranslate
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0
+        || !painter.hasClipping())
+        return nullptr;
+    const QRect clip = painter.clipBoundingRect().toAlignedRect();
+    if (clip.left() < area.left || clip.right() > area.right)
+        return nullptr;
+    const auto* image = static_cast<const QImage*>(target);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    // One buffer for lanes of every height (grown, never shrunk within a width), each lane drawn
+    // into a view of its first rows: a new image for each lane height would cost fresh pages at
+    // every lane.
+    QImage& buffer = m_laneScratch;
+    if (buffer.width() != rows.width() || buffer.height() < rows.height() || buffer.format() != format)
+        buffer = QImage(rows.width(), std::max(rows.height(), buffer.width() == rows.width() ? buffer.height() : 0),
+                        format);
+    if (buffer.isNull())
+        return nullptr;
+    QImage& scratch = m_laneView;
+    if (scratch.constBits() != buffer.constBits() || scratch.size() != rows.size() || scratch.format() != format)
+        scratch = QImage(buffer.bits(), rows.width(), rows.height(), buffer.bytesPerLine(), format);
+    scratch.setDotsPerMeterX(image->dotsPerMeterX());
+    scratch.setDotsPerMeterY(image->dotsPerMeterY());
+    scratch.setDevicePixelRatio(image->devicePixelRatio());
+    return &scratch;
 }
 
 void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
@@ -381,20 +506,6 @@ void CTrackPainter::SettleColumnMarks(const CTrack& track) const
     marks.last = marks.left - 1;
 }
 
-namespace {
-
-// A pen drawn as fills (see DrawRectangle) in an opaque colour.
-bool IsOpaqueFillPen(const QPen& pen)
-{
-    return pen.style() == Qt::SolidLine && pen.widthF() <= 1.0 && pen.color().alpha() == 255;
-}
-
-bool IsOpaqueSolid(const QBrush& brush)
-{
-    return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
-}
-
-} // namespace
 
 bool CTrackPainter::CanComposeNarrow(QPainter& painter, const CTrack& track) const
 {
@@ -536,12 +647,12 @@ void CTrackPainter::FillColumnRuns(QPainter& painter, int width, int top, int bo
         const QRgb middle = middleRow[i];
         if (edge != 0) {
             if (edge == middle) {
-                painter.fillRect(QRect(x, top - 1, n, bottom - top + 1), QColor::fromRgb(edge));
+                FillOpaque(painter, QRect(x, top - 1, n, bottom - top + 1), QColor::fromRgb(edge));
             } else {
-                painter.fillRect(QRect(x, top - 1, n, 1), QColor::fromRgb(edge));
-                painter.fillRect(QRect(x, bottom - 1, n, 1), QColor::fromRgb(edge));
+                FillOpaque(painter, QRect(x, top - 1, n, 1), QColor::fromRgb(edge));
+                FillOpaque(painter, QRect(x, bottom - 1, n, 1), QColor::fromRgb(edge));
                 if (middle != 0 && bottom - top > 1)
-                    painter.fillRect(QRect(x, top, n, bottom - top - 1), QColor::fromRgb(middle));
+                    FillOpaque(painter, QRect(x, top, n, bottom - top - 1), QColor::fromRgb(middle));
             }
         }
         i = end;
@@ -949,6 +1060,11 @@ void CTrackPainter::FlushFadeLines(QPainter& painter) const
         if (!m_narrowShortcuts) {
             for (const QRect& rect : rects)
                 painter.fillRect(rect, brush);
+            return;
+        }
+        if (IsOpaqueSolid(brush) && FillDirect(painter, rects.front(), brush.color().rgb())) {
+            for (std::size_t i = 1; i < rects.size(); ++i)
+                FillDirect(painter, rects[i], brush.color().rgb());
             return;
         }
         painter.setPen(Qt::NoPen);

@@ -26,6 +26,12 @@
 // the general drawing gives, so only what can be reproduced exactly is composed (opaque solid pens
 // and brushes, unscaled opaque pictures, a painter that at most translates); the rest, and wider
 // clips, are drawn one by one.
+//
+// A lane drawn onto an image (a widget's backing store, or a picture) is drawn first into a scratch
+// image of the pane's width and its rows, kept between repaints, and copied onto the pane in one
+// call: in the scratch, fills of opaque colours are written straight into its pixels instead of
+// going through the painter, which costs far more per fill than the pixels do. The copy is made
+// only where it gives the pixels of drawing on the pane (see LaneScratch).
 #include "model/project/DrawingResources.h"
 #include "model/project/TimeBase.h"
 
@@ -105,6 +111,10 @@ public:
     // levels in one call each; clips of up to five pixels on lanes without fade lines composed. Without them every such piece is drawn as wider clips draw it; both
     // give the same pixels.
     void SetNarrowShortcuts(bool shortcuts) { m_narrowShortcuts = shortcuts; }
+    // Whether a lane drawn on an image is drawn first into a scratch image of its own and copied
+    // onto the pane at once (the default), its opaque fills written straight into the scratch's
+    // pixels; both give the same pixels.
+    void SetComposeLanes(bool compose) { m_composeLanes = compose; }
 
 private:
     enum class FadeForm { Plain, Still };
@@ -121,6 +131,10 @@ private:
     };
     static ExposedArea ExposedAreaOf(const TracksPaintContext& context);
 
+    // The scratch image the lane's rows are drawn into, or null where the lane is drawn on the pane
+    // itself.
+    QImage* LaneScratch(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
+                        const QRect& rows, const ExposedArea& area) const;
     void DrawStripes(QPainter& painter, int top, int bottom, const TracksPaintContext& context) const;
     // The lane's clips that reach into the exposed columns, those narrower than a pixel as marks.
     void DrawClips(QPainter& painter, const CTrack& track, const TracksPaintContext& context,
@@ -242,6 +256,9 @@ private:
     bool m_composeNarrow = true;
     mutable ColumnTimes m_columnTimes;
     bool m_narrowShortcuts = true;
+    bool m_composeLanes = true;
+    mutable QImage m_laneScratch; // the buffer
+    mutable QImage m_laneView;    // the rows of it the lane is drawn into
     mutable QHash<QString, ClipName> m_names;
     mutable int m_nNamePictures = 0;
 };

@@ -635,6 +635,20 @@ TEST_F(TrackPainterLanesTest, NarrowClipsComposedMatchThemDrawnOneByOne)
     ExpectBothWaysAlike([this](bool compose) { painter.SetComposeNarrowClips(compose); });
 }
 
+// Dense lanes of clips 4 to 12 pixels wide (named, some selected, the audio ones faded) among a few
+// wider and narrower ones, with the short ways on: each lane drawn into a scratch image of its own,
+// its fills written into the pixels, gives the pixels of the lane drawn on the pane.
+TEST_F(TrackPainterLanesTest, LanesDrawnInAScratchImageMatchThemDrawnOnThePane)
+{
+    AddLanes({40, 80, 120, 40, 47, 3, 80, 400, 120, 12}, {20, 40, 0, 60, 3, 40});
+    int n = 0;
+    for (const auto& track : doc->m_state.GetTracks()) {
+        for (const auto& clip : track->GetClips())
+            clip->m_strName = QStringLiteral("Clip %1").arg(n++);
+    }
+    ExpectBothWaysAlike([this](bool scratch) { painter.SetComposeLanes(scratch); });
+}
+
 // Clips 4 to 20 pixels wide, with names short and long that their clips cut at every column or
 // leave out whole, among a few wider and narrower ones: the short ways (and the composing of the
 // narrowest into columns) give the pixels of the long ones.
