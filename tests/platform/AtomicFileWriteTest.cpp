@@ -1,6 +1,7 @@
 // The atomic writer on its own: writers of one target in several processes at once, and links at
 // the path followed to the file they name, whatever bytes their targets hold.
 #include "platform/AtomicFileWrite.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,30 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// By the bytes of the name: a QString of a name that is no UTF-8 would name another file.
-QByteArray ReadBytes(const QByteArray& path)
-{
-    QByteArray bytes;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char chunk[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, chunk, sizeof(chunk))) > 0)
-        bytes.append(chunk, n);
-    ::close(fd);
-    return bytes;
-}
-
-bool WriteBytes(const QByteArray& path, const QByteArray& bytes)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && written;
-}
 
 // The file writer w writes in round r: a first line that names them and a body whose length and
 // letter follow from them, so that any other bytes (a mix, a short file) are told apart.

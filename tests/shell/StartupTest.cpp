@@ -1,6 +1,7 @@
 // Start-up of the editor: first run, a later run restoring the window and the bars, the video
 // standard, the recent-file list across runs, the command line and the key capture.
 #include "tests/shell/EditorRun.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include "collection/BarDockState.h"
 #include "collection/ClipCollectionBar.h"
@@ -356,37 +357,13 @@ TEST_F(StartupTest, ASignalQuitTellsUnwritableSettingsOnStderrAndAtTheNextStart)
     }
 }
 
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const QString& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_previous;
-};
-
 // A quit by SIGTERM with unsaved changes (a logout): nobody may be there to answer "Save changes?",
 // so it is not asked. The changes go to a recovery copy of their own, an ordinary project file in
 // the user's data folder, never over the user's file nor over an earlier copy; stderr says where,
 // and so does the next start.
 TEST_F(StartupTest, ASignalQuitNeverAsksAndKeepsUnsavedChangesInARecoveryCopy)
 {
-    const ScopedEnvironment dataHome("XDG_DATA_HOME", Path(QStringLiteral("data")));
+    const CScopedEnvironment dataHome("XDG_DATA_HOME", QFile::encodeName(Path(QStringLiteral("data"))));
     const QString folder = Path(QStringLiteral("data/strovander/recovery"));
     const struct
     {

@@ -1,6 +1,7 @@
 // Where the recovery copies of a run ended by a signal go: a folder of the user's data, and a name
 // of their own for each copy, after its project, never one that anything holds already.
 #include "model/file/RecoveryFolder.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,30 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_previous;
-};
 
 TEST(RecoveryFolderTest, LiesInTheUsersDataFolder)
 {
@@ -52,7 +29,7 @@ TEST(RecoveryFolderTest, LiesInTheUsersDataFolder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedEnvironment environment("XDG_DATA_HOME", c.dataHome);
+        CScopedEnvironment environment("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(CRecoveryFolder::DefaultPath(), c.expected);
     }
 }

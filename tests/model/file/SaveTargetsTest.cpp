@@ -4,6 +4,7 @@
 // refused with the reason and stay exactly what they were; a name that does not stand for its own
 // bytes is refused and the file it names keeps its bytes; a file replaced keeps its owner and group.
 #include "model/commands/ShortCutManager.h"
+#include "tests/support/FileBytes.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectIo.h"
 #include "model/file/ShortCutImpex.h"
@@ -146,30 +147,6 @@ const char* KindName(Kind kind)
     case Kind::Other: return "something else";
     }
     return "?";
-}
-
-// By the bytes of the name: a QString of a name that is no UTF-8 would name another file.
-QByteArray ReadBytes(const QByteArray& path)
-{
-    QByteArray bytes;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char chunk[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, chunk, sizeof(chunk))) > 0)
-        bytes.append(chunk, n);
-    ::close(fd);
-    return bytes;
-}
-
-bool WriteBytes(const QByteArray& path, const QByteArray& bytes)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && written;
 }
 
 // Every entry of the folder that a writer may not leave there, by the bytes of its name (QDir
