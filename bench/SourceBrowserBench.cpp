@@ -294,17 +294,27 @@ void BM_FavouriteMarkClick(benchmark::State& run)
 }
 BENCHMARK(BM_FavouriteMarkClick)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A file viewer of a document, shown, with the icons and UI services it calls on.
+struct ShownViewer
+{
+    ShownViewer()
+    {
+        viewer.resize(400, 600);
+        viewer.show();
+        QApplication::processEvents();
+    }
+    CRecordingUiServices ui;
+    CShellIcons icons;
+    CScopedRegistration<IShellIcons> registration{CViewRegistry::Instance().shellIcons, &icons};
+    CStrovanderDoc doc;
+    CFileViewer viewer{&doc};
+};
+
 void BM_FileViewerListing(benchmark::State& run)
 {
     const QString folder = FolderOfFiles(int(run.range(0)));
-    CRecordingUiServices ui;
-    CShellIcons icons;
-    CScopedRegistration<IShellIcons> registration(CViewRegistry::Instance().shellIcons, &icons);
-    CStrovanderDoc doc;
-    CFileViewer viewer(&doc);
-    viewer.resize(400, 600);
-    viewer.show();
-    QApplication::processEvents();
+    ShownViewer shown;
+    CFileViewer& viewer = shown.viewer;
     int rows = 0;
     for (auto _ : run) {
         QElapsedTimer timer;
@@ -342,14 +352,8 @@ BENCHMARK(BM_FirstDirTreeExpand)->Arg(20000)->UseManualTime()->Unit(benchmark::k
 void BM_FirstFileViewerListing(benchmark::State& run)
 {
     const QString folder = FolderOfFilesApart(int(run.range(0)));
-    CRecordingUiServices ui;
-    CShellIcons icons;
-    CScopedRegistration<IShellIcons> registration(CViewRegistry::Instance().shellIcons, &icons);
-    CStrovanderDoc doc;
-    CFileViewer viewer(&doc);
-    viewer.resize(400, 600);
-    viewer.show();
-    QApplication::processEvents();
+    ShownViewer shown;
+    CFileViewer& viewer = shown.viewer;
     for (auto _ : run) {
         FirstTouch touch;
         viewer.ShowDirectory(folder, {QStringLiteral("*")});

@@ -138,6 +138,17 @@ const QString& PhotoPath(int format)
 
 const QStringList kExtensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("tga")};
 
+// Sets the file's time anew, which changes its status, so that nothing known of it from a round
+// before is used; then waits a clock tick, since a file changed within the last tick is checked at
+// every open and one added by a user has been there longer.
+bool TouchAsNew(QFile& file, const QDateTime& modified)
+{
+    const bool touched = file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime);
+    file.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return touched;
+}
+
 void BM_AddStillPicture(benchmark::State& state)
 {
     if (!Photos().ok) {
@@ -149,14 +160,9 @@ void BM_AddStillPicture(benchmark::State& state)
     const QDateTime modified = QFileInfo(path).lastModified();
     CPlayMap map;
     for (auto _ : state) {
-        // Each round adds the picture as a file not seen before: setting its time anew changes its
-        // status, so nothing known of it from the round before is used.
+        // Each round adds the picture as a file not seen before.
         state.PauseTiming();
-        const bool touched = file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime);
-        file.close();
-        // A file changed within the last clock tick is checked at every open; one added by a user
-        // has been there longer.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool touched = TouchAsNew(file, modified);
         state.ResumeTiming();
         if (!touched) {
             state.SkipWithError("the picture's time could not be set");
@@ -198,11 +204,7 @@ void BM_OpenStillPictureEntry(benchmark::State& state)
     for (auto _ : state) {
         // A project open meets each picture for the first time in the run.
         state.PauseTiming();
-        const bool touched = file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime);
-        file.close();
-        // A file changed within the last clock tick is checked at every open; one added by a user
-        // has been there longer.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool touched = TouchAsNew(file, modified);
         state.ResumeTiming();
         if (!touched) {
             state.SkipWithError("the picture's time could not be set");

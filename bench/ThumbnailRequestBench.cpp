@@ -150,19 +150,23 @@ constexpr int kFillInPoints = 5;
 constexpr double kFillPeriod = 3000.0;
 constexpr double kFillDuration = 2000.0;
 
+// A movie of a minute at 720 x 576 under /media.
+std::unique_ptr<CSrc> MovieSource(const QString& name, int kind)
+{
+    auto source = std::make_unique<CSrc>(QStringLiteral("/media/") + name, name);
+    source->m_nKind = CSrc::kMovie | kind;
+    source->m_nWidth = 720;
+    source->m_nHeight = 576;
+    source->m_dDuration = 60000.0;
+    return source;
+}
+
 std::unique_ptr<Project> MakeFillProject(int clips)
 {
     SetDefaultVideoStandard();
     auto project = std::make_unique<Project>();
-    for (int i = 0; i < kFillSources; ++i) {
-        auto source = std::make_unique<CSrc>(QStringLiteral("/media/take%1.avi").arg(i),
-                                             QStringLiteral("take%1.avi").arg(i));
-        source->m_nKind = CSrc::kMovie | CSrc::kVideo | CSrc::kAudio;
-        source->m_nWidth = 720;
-        source->m_nHeight = 576;
-        source->m_dDuration = 60000.0;
-        project->sources.push_back(std::move(source));
-    }
+    for (int i = 0; i < kFillSources; ++i)
+        project->sources.push_back(MovieSource(QStringLiteral("take%1.avi").arg(i), CSrc::kVideo | CSrc::kAudio));
     const int perTrack = clips / kFillTracks;
     for (int t = 0; t < kFillTracks; ++t) {
         const bool audio = t % 2 != 0;
@@ -284,14 +288,8 @@ std::unique_ptr<Project> MakeFreshProject(int tracks)
     SetDefaultVideoStandard();
     auto project = std::make_unique<Project>();
     for (int i = 0; i < kFreshSources; ++i) {
-        auto source = std::make_unique<CSrc>(QStringLiteral("/media/shot%1.avi").arg(i),
-                                             QStringLiteral("shot%1.avi").arg(i));
-        source->m_nKind = CSrc::kMovie | CSrc::kVideo;
-        source->m_nWidth = 720;
-        source->m_nHeight = 576;
-        source->m_dDuration = 60000.0;
-        project->cache.AddSource(source.get());
-        project->sources.push_back(std::move(source));
+        project->sources.push_back(MovieSource(QStringLiteral("shot%1.avi").arg(i), CSrc::kVideo));
+        project->cache.AddSource(project->sources.back().get());
     }
     const int perTrack = kFreshClips / tracks;
     for (int t = 0; t < tracks; ++t) {

@@ -1,6 +1,7 @@
 #include "collection/DirTreeItem.h"
 
 #include "collection/DirTreeItemDelegate.h"
+#include "model/panes/DirectoryListing.h"
 #include "model/panes/ShellIcons.h"
 #include "model/panes/ViewRegistry.h"
 
@@ -13,15 +14,7 @@ CDirTreeItem::CDirTreeItem(const QString& path, bool root) : QTreeWidgetItem(kTy
 
 QStringView CDirTreeItem::Name() const
 {
-    QStringView text(m_strPath);
-    if (m_bRoot)
-        return text;
-    while (text.size() > 1 && text.endsWith(u'/'))
-        text.chop(1);
-    if (text == u"/")
-        return text;
-    const qsizetype slash = text.lastIndexOf(u'/');
-    return slash < 0 ? text : text.mid(slash + 1);
+    return m_bRoot ? QStringView(m_strPath) : CDirectoryListing::LastPathComponent(m_strPath);
 }
 
 void CDirTreeItem::SetIconIndex(int index)

@@ -224,8 +224,8 @@ void CMultiModeListView::SetDropHighlight(int row)
     auto paint = [this](int r, bool on) {
         if (r < 0 || r >= RowCount())
             return;
+        const QVariant background = on ? QVariant(palette().brush(QPalette::Highlight)) : QVariant();
         for (int column = 0; column < m_pItems->columnCount(); ++column) {
-            const QVariant background = on ? QVariant(palette().brush(QPalette::Highlight)) : QVariant();
             if (m_pItems != m_pModel)
                 m_pItems->setData(m_pItems->index(r, column), background, Qt::BackgroundRole);
             else if (QStandardItem* item = m_pModel->item(r, column))
@@ -233,8 +233,14 @@ void CMultiModeListView::SetDropHighlight(int row)
         }
     };
     if (row < 0) {
-        for (int r = 0; r < RowCount(); ++r)
-            paint(r, false);
+        // A model given by its owner is highlighted only through here, so only the row noted can
+        // be lit; the standard model's items may have been lit by hand.
+        if (m_pItems != m_pModel) {
+            paint(m_nDropRow, false);
+        } else {
+            for (int r = 0; r < RowCount(); ++r)
+                paint(r, false);
+        }
         m_nDropRow = -1;
     } else {
         paint(m_nDropRow, false);

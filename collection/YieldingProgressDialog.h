@@ -16,9 +16,6 @@ public:
 
     void setVisible(bool visible) override;
 
-    // Shown, or to be shown once no box is open.
-    bool WantsToShow() const { return m_wanted; }
-
 private:
     void GiveWay();
     void ComeBack();

@@ -147,7 +147,7 @@ HRESULT CPictureReader::CheckBitmapHeader(bool* rowsChecked)
     return S_OK;
 }
 
-HRESULT CPictureReader::CheckData()
+HRESULT CPictureReader::CheckData(QImage* decoded)
 {
     if (m_bTga)
         return CTgaPicture::CheckPixels(m_file);
@@ -166,7 +166,10 @@ HRESULT CPictureReader::CheckData()
         m_reader.setQuality(0); // the fast transform: only a refusal matters here
         return m_reader.read(&image) && !image.isNull() ? S_OK : E_BADFORMAT;
     }
-    return Decode(image);
+    const HRESULT hr = Decode(image);
+    if (hr == S_OK && decoded)
+        *decoded = std::move(image);
+    return hr;
 }
 
 HRESULT CPictureReader::Decode(QImage& out)
@@ -200,7 +203,7 @@ HRESULT CPictureReader::Probe(const QString& path, QSize& size, QImage* decoded)
         CCheckedPictureFiles& checked = CCheckedPictureFiles::Instance();
         if (!checked.WasFoundReadable(m_file.Descriptor())) {
             const timespec started = CCheckedPictureFiles::Now();
-            hr = CheckData();
+            hr = CheckData(decoded);
             if (hr == S_OK)
                 checked.NoteReadable(m_file.Descriptor(), started);
         }

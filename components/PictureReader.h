@@ -26,7 +26,8 @@ public:
     // The picture's size from its header, and whether its pixels can be read: E_BADFORMAT for a
     // picture that Read would refuse, found at the cost of reading the file rather than decoding
     // it where a format allows (CheckData). A format whose reader cannot tell the size beforehand
-    // is decoded to learn it, and then the picture is in decoded (when given). Refusals as Read;
+    // is decoded to learn it, and so is one that has no cheaper check: then the picture is in
+    // decoded (when given). Refusals as Read;
     // E_TOOLARGE leaves in size what the file states. One use per object.
     HRESULT Probe(const QString& path, QSize& size, QImage* decoded = nullptr);
     // The picture as Format_RGBX8888 (bytes R, G, B, 255 per pixel; transparency is dropped).
@@ -50,8 +51,8 @@ private:
     // After Open told the size: whether the pixels can be read. PNG by its chunks and their
     // checksums, TGA and uncompressed bitmaps by the bytes their pixels take, JPEG by a decode at
     // an eighth of its size (which reads every coefficient but works out few pixels); other
-    // formats, and run-length bitmaps, are decoded.
-    HRESULT CheckData();
+    // formats, and run-length bitmaps, are decoded, and the picture handed to decoded (when given).
+    HRESULT CheckData(QImage* decoded);
     // S_OK, or for a bitmap whose header promises sides beyond the limits E_TOOLARGE (its size in
     // m_size), or rows the file does not hold E_BADFORMAT; nothing is decoded. rowsChecked (when
     // given) tells whether the file was found to hold every row (it cannot for run-length data).

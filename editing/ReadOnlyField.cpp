@@ -20,8 +20,6 @@ void CReadOnlyField::changeEvent(QEvent* event)
 void CReadOnlyField::FollowWindowColour()
 {
     // Setting the palette sends another PaletteChange; that one finds nothing left to change.
-    if (m_bFollowing)
-        return;
     QPalette pal = palette();
     bool changed = false;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -33,7 +31,5 @@ void CReadOnlyField::FollowWindowColour()
     }
     if (!changed)
         return;
-    m_bFollowing = true;
     setPalette(pal);
-    m_bFollowing = false;
 }

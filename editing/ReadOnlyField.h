@@ -21,6 +21,4 @@ protected:
 private:
     // The field's base colour becomes its window colour (the dialog's), in every colour group.
     void FollowWindowColour();
-
-    bool m_bFollowing = false;
 };

@@ -84,7 +84,7 @@ void FillOpaque(QPainter& painter, const QRect& rect, const QColor& color)
 
 void FillBrush(QPainter& painter, const QRect& rect, const QBrush& brush)
 {
-    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+    if (IsOpaqueSolid(brush))
         FillOpaque(painter, rect, brush.color());
     else
         painter.fillRect(rect, brush);
@@ -116,8 +116,7 @@ void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
     }
     // A narrow filled box: the outline's colour over it all and the inside over that, two fills
     // where the edges would take four more, at the price of painting a few inner pixels twice.
-    if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 && color.alpha() == 255
-        && right - left <= kNarrowBox) {
+    if (IsOpaqueSolid(brush) && color.alpha() == 255 && right - left <= kNarrowBox) {
         FillOpaque(painter, QRect(left, top, right - left, bottom - top), color);
         FillOpaque(painter, QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush.color());
         return;

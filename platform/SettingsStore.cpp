@@ -439,10 +439,7 @@ SettingsResult CSettingsStore::FlushLocked()
         text = m_tree.ToText();
         if (text == m_diskText) {
             // The changes gave back what the file holds (an exit writes every section again).
-            m_writeFailureNotice.clear();
-            m_writeFailureTold = false;
-            m_pending.clear();
-            m_rewrittenKeys.clear();
+            ForgetWrittenChanges();
             return SettingsResult::Ok;
         }
     } else {
@@ -469,17 +466,22 @@ SettingsResult CSettingsStore::FlushLocked()
         NoteWriteFailure(reason);
         return SettingsResult::WriteFailed;
     }
-    // Nothing the user was not yet told of is lost any more.
-    m_writeFailureNotice.clear();
-    m_writeFailureTold = false;
     if (merged)
         m_tree = std::move(read.tree);
     m_diskText = std::move(text);
     m_diskTextKnown = true;
     m_diskStampSettled = false; // just written: the next read compares the bytes
+    ForgetWrittenChanges();
+    return SettingsResult::Ok;
+}
+
+void CSettingsStore::ForgetWrittenChanges()
+{
+    // Nothing the user was not yet told of is lost any more.
+    m_writeFailureNotice.clear();
+    m_writeFailureTold = false;
     m_pending.clear();
     m_rewrittenKeys.clear();
-    return SettingsResult::Ok;
 }
 
 SettingsResult CSettingsStore::OpenHandle(const QStringList& parent, const QStringList& subKey, bool create,
@@ -558,12 +560,10 @@ SettingsResult CSettingsStore::SetValue(const QStringList& key, const QString& n
     CSettingsTree::Node* node = m_tree.Find(key);
     if (!node)
         return SettingsResult::KeyDeleted;
-    if (const CSettingsValue* held = node->FindValue(name); held && *held == value) {
-        NoteRewrite(key);
-    } else {
-        node->SetValue(name, value);
+    if (node->SetValue(name, value))
         m_pending.push_back({Change::Kind::SetValue, key, name, value});
-    }
+    else
+        NoteRewrite(key);
     EndRootOperation();
     return SettingsResult::Ok;
 }

@@ -151,6 +151,8 @@ private:
     // A write failed (the previous file stands): note it for the user unless this run of failures
     // has been told already.
     void NoteWriteFailure(const QString& reason);
+    // The file holds every change now: none is pending, and no earlier failure is left to tell.
+    void ForgetWrittenChanges();
     static void Replay(CSettingsTree& tree, const Change& change);
     // The notices an earlier run kept for this start; none when there is no such file.
     QStringList ReadKeptNotices() const;

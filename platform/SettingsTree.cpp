@@ -387,18 +387,19 @@ const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) c
     return index == kNone ? nullptr : &m_values[index].second;
 }
 
-void CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
+bool CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
 {
     if (const std::size_t index = FindIndex(valueName); index != kNone) {
         if (m_values[index].second == value)
-            return; // the key's text stays as it is
+            return false; // the key's text stays as it is
         m_values[index].second = value;
         m_textKnown = false;
-        return;
+        return true;
     }
     m_values.emplace_back(valueName, value);
     IndexValue(m_values.size() - 1);
     m_textKnown = false;
+    return true;
 }
 
 bool CSettingsTree::Node::RemoveValue(const QString& valueName)
@@ -474,13 +475,18 @@ bool CSettingsTree::Remove(const QStringList& path)
     return parent && parent->subKeys.erase(path.back()) > 0;
 }
 
-void CSettingsTree::AppendKeyText(const Node& node, const QString& path, QByteArray& out)
+const QByteArray& CSettingsTree::KeptOrMadeText(const Node& node, const QString& path)
 {
     if (!node.m_textKnown) {
         node.m_text = KeyText(node, path);
         node.m_textKnown = true;
     }
-    out += node.m_text;
+    return node.m_text;
+}
+
+void CSettingsTree::AppendKeyText(const Node& node, const QString& path, QByteArray& out)
+{
+    out += KeptOrMadeText(node, path);
     for (const auto& entry : node.subKeys) {
         const QString name = EscapeKeyName(entry.second->name);
         AppendKeyText(*entry.second, path.isEmpty() ? name : path + QChar(kSeparator) + name, out);
@@ -492,11 +498,7 @@ QByteArray CSettingsTree::ToText() const
     QByteArray out = "; Strovander settings\n\n";
     // The root's own line only when it holds values.
     if (!m_root->Values().empty()) {
-        if (!m_root->m_textKnown) {
-            m_root->m_text = KeyText(*m_root, QString());
-            m_root->m_textKnown = true;
-        }
-        out += m_root->m_text;
+        out += KeptOrMadeText(*m_root, QString());
     }
     for (const auto& entry : m_root->subKeys)
         AppendKeyText(*entry.second, EscapeKeyName(entry.second->name), out);

@@ -49,8 +49,9 @@ public:
         // Finding and setting a value costs the same however many values the key holds, so that a
         // key of a hundred thousand values is read and written in one pass.
         const CSettingsValue* FindValue(const QString& valueName) const;
-        // Replaces the value of that name (keeping the name's first spelling) or appends a new one.
-        void SetValue(const QString& valueName, const CSettingsValue& value);
+        // Replaces the value of that name (keeping the name's first spelling) or appends a new one;
+        // false when the key already held that value (nothing changed, its text stays).
+        bool SetValue(const QString& valueName, const CSettingsValue& value);
         // Costs every value of the key: the ones after it move up and all are indexed again.
         bool RemoveValue(const QString& valueName);
         // The key's own lines as the next ToText gives them (its key line, its values, a blank
@@ -104,6 +105,8 @@ public:
     static bool FromText(QByteArrayView text, CSettingsTree& tree, QString* error = nullptr);
 
 private:
+    // The node's own lines: kept from the file or the last write, or made again once changed.
+    static const QByteArray& KeptOrMadeText(const Node& node, const QString& path);
     // The node's lines, then those of its subkeys, in the file form.
     static void AppendKeyText(const Node& node, const QString& path, QByteArray& out);
 

@@ -181,11 +181,11 @@ CThumbnailScheduler::ClipRange CThumbnailScheduler::ClipsOfPass(const Pass& pass
 {
     const int count = track.GetClipCount();
     const auto& clips = track.GetClips();
+    if (!pass.visible && !pass.full)
+        return {0, count};
     const auto [first, stop] = VisibleClips(pass, track);
     if (pass.visible)
         return {first, stop};
-    if (!pass.full)
-        return {0, count};
     // A margin wider than the farthest a wanted frame's thumbnail reaches from its clip: a last
     // frame's lies one thumbnail width before the clip's end, so before its start in a short clip
     // just past the view; a moving title's pictures reach its lead time further; and a pixel either

@@ -102,11 +102,14 @@ int CQtUiServices::AnswerUnattended(std::function<void(const QString&)> untold)
 
 MsgAnswer CQtUiServices::ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
 {
-    if (m_untold) {
+    // With nobody to answer, a message's text is kept for the next start and the box dismissed.
+    const auto unattended = [&] {
         if (buttons == MsgButtons::Ok)
             m_untold(text);
         return DismissAnswer(buttons);
-    }
+    };
+    if (m_untold)
+        return unattended();
     // A box that the window system cannot draw would hold the program in its modal loop for good:
     // with the descriptors used up, the message goes to the log and the box counts as dismissed.
     if (!HasDescriptorHeadroom(kDescriptorsForABox)) {
@@ -148,11 +151,8 @@ MsgAnswer CQtUiServices::ShowMessageBox(const QString& text, const QString& capt
     box.setEscapeButton(escape);
     box.exec();
     // Answered for nobody while it was open: the run is ending.
-    if (m_untold) {
-        if (buttons == MsgButtons::Ok)
-            m_untold(text);
-        return DismissAnswer(buttons);
-    }
+    if (m_untold)
+        return unattended();
 
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return MsgAnswer::Ok;

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 namespace ClipOperations {

@@ -682,19 +682,18 @@ bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std
         missing.push_back(std::move(source));
         return false;
     }
-    if (modified == source->m_strModified && IsKindOfFile(source->m_nKind, located, m_doc.m_importExtensions)) {
-        source->m_strPath = located;
-    } else if (modified == source->m_strModified) {
-        // A kind this file cannot have (from a damaged record or another writer) would give it a
-        // player that cannot open it: the file's own probe puts the facts right, and says they
-        // differ from the stored ones.
+    const bool changed = modified != source->m_strModified;
+    if (changed)
+        UiServices().MessageBox(QStringLiteral("Source file ") + source->m_strPath + QStringLiteral(" \n was modified."),
+                                kLoadClipCollection, MsgIcon::Exclamation, MsgButtons::Ok);
+    // A kind this file cannot have (from a damaged record or another writer) would give it a player
+    // that cannot open it: the file's own probe puts the facts right, and says they differ from the
+    // stored ones.
+    if (changed || !IsKindOfFile(source->m_nKind, located, m_doc.m_importExtensions)) {
         if (!ReprobeSource(*source, located))
             return false;
     } else {
-        UiServices().MessageBox(QStringLiteral("Source file ") + source->m_strPath + QStringLiteral(" \n was modified."),
-                                kLoadClipCollection, MsgIcon::Exclamation, MsgButtons::Ok);
-        if (!ReprobeSource(*source, located))
-            return false;
+        source->m_strPath = located;
     }
     source->m_nIcon = GetShellIconIndex(source->m_strPath, kShellIconSmall);
     found.push_back(std::move(source));

@@ -65,14 +65,14 @@ QStringList CDirectoryListing::ListSubdirectories(const QString& path)
             names.append(std::move(decoded));
     }
     ::closedir(directory);
-    // Each name becomes its path in its place (the paths share their start, so they sort as the
-    // names do): a big folder never holds both lists at once.
-    for (QString& name : names)
-        name = JoinPath(path, name);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = QString::compare(a, b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
+    // Each name becomes its path in its place, once sorted (the sort then compares the names alone):
+    // a big folder never holds both lists at once.
+    for (QString& name : names)
+        name = JoinPath(path, name);
     return names;
 }
 
@@ -81,13 +81,18 @@ QString CDirectoryListing::JoinPath(const QString& directory, const QString& nam
     return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
 }
 
-QString CDirectoryListing::GetLastPathComponent(const QString& path)
+QStringView CDirectoryListing::LastPathComponent(QStringView path)
 {
-    QString text = path;
+    QStringView text = path;
     while (text.size() > 1 && text.endsWith(u'/'))
         text.chop(1);
-    if (text == QLatin1String("/"))
+    if (text == u"/")
         return text;
     const qsizetype slash = text.lastIndexOf(u'/');
     return slash < 0 ? text : text.mid(slash + 1);
+}
+
+QString CDirectoryListing::GetLastPathComponent(const QString& path)
+{
+    return LastPathComponent(path).toString();
 }

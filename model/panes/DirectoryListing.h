@@ -26,4 +26,6 @@ public:
     // The text after the last "/" (a trailing "/" dropped first); the root is "/" itself; the whole
     // text when there is no "/".
     static QString GetLastPathComponent(const QString& path);
+    // The same, as a view into path (nothing copied).
+    static QStringView LastPathComponent(QStringView path);
 };

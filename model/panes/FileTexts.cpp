@@ -57,22 +57,6 @@ QString FormatFileWriteTime(const timespec& written)
     return QString::fromLatin1(text);
 }
 
-QString FormatFileTimeText(const QDateTime& time)
-{
-    // A listing formats one time per file: the fields are written out by hand, without a time-zone
-    // object or a format to parse each time.
-    const QDateTime utc = time.toUTC();
-    const QDate date = utc.date();
-    const QTime clock = utc.time();
-    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
-        return QStringLiteral("%1 %2").arg(utc.toString(QStringLiteral("dd/MM/yyyy")),
-                                           utc.toString(QStringLiteral("HH:mm:ss")));
-    char text[24];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", date.day(), date.month(), date.year(),
-                  clock.hour(), clock.minute(), clock.second());
-    return QString::fromLatin1(text);
-}
-
 QString GetFileExtension(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');

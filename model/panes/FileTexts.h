@@ -10,13 +10,12 @@ class QFileInfo;
 // The root of the file system that holds the system ("/").
 QString GetSystemDriveRoot();
 
-// The file's last-write time as FormatFileTimeText, or "99/99/99 99:99:99" when it cannot be had.
+// The file's last-write time as FormatFileWriteTime, or "99/99/99 99:99:99" when it cannot be had.
 QString GetFileModifiedText(const QFileInfo& file);
-// The same text for a last-write time as stat() reports it, for a caller that has already looked
-// the file up; every such time has its text, the year written out whole past 9999.
+// dd/mm/YYYY HH:MM:SS of a last-write time as stat() reports it (UTC, as the file system keeps it,
+// no zone conversion), for a caller that has already looked the file up; every such time has its
+// text, the year written out whole past 9999.
 QString FormatFileWriteTime(const timespec& written);
-// dd/mm/YYYY HH:MM:SS of the time as it is kept by the file system (UTC, no zone conversion).
-QString FormatFileTimeText(const QDateTime& time);
 
 // The text after the last "." of a name; "" when there is none.
 QString GetFileExtension(const QString& name);

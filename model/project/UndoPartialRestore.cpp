@@ -128,7 +128,7 @@ void CUndoSnapshot::PartialRestore::PlanTrack(std::size_t t)
         std::size_t i = 0;
         for (const auto& piece : part.pieces) {
             for (const Clip& values : piece->clips)
-                MakeClip(*plan.made, *piece, values, Place{t, i++}, part, plan.made->m_clips);
+                plan.made->m_clips.push_back(MakeClip(*plan.made, *piece, values, i++, part));
         }
         return;
     }
@@ -167,9 +167,8 @@ void CUndoSnapshot::PartialRestore::PlanTrack(std::size_t t)
             continue;
         }
         for (const Clip& values : piece->clips) {
-            std::vector<std::unique_ptr<CFilm>> one;
-            MakeClip(*plan.made, *piece, values, Place{t, i}, part, one);
-            plan.clips[i++] = std::move(one.front());
+            plan.clips[i] = MakeClip(*plan.made, *piece, values, i, part);
+            ++i;
         }
     }
     for (std::size_t k = 0; k < kept.size(); ++k) {
@@ -179,16 +178,15 @@ void CUndoSnapshot::PartialRestore::PlanTrack(std::size_t t)
     m_changedRuns[&track] = &plan;
 }
 
-void CUndoSnapshot::PartialRestore::MakeClip(CTrack& track, const Piece& piece, const Clip& values, Place place,
-                                             const TrackPart& part, std::vector<std::unique_ptr<CFilm>>& into)
+std::unique_ptr<CFilm> CUndoSnapshot::PartialRestore::MakeClip(CTrack& track, const Piece& piece, const Clip& values,
+                                                               std::size_t i, const TrackPart& part)
 {
     std::unique_ptr<CFilm> clip = CUndoSnapshot::MakeClip(values);
-    const std::size_t i = place.clip;
     clip->m_bSelected = ((*part.selection)[i / 64] >> (i % 64)) & 1;
     clip->SetTrack(&track);
-    clip->m_nSaveNumber = static_cast<int>(place.clip); // its place, until the commit
-    m_made.push_back({clip.get(), &piece, &values, place});
-    into.push_back(std::move(clip));
+    clip->m_nSaveNumber = static_cast<int>(i); // its place on the track, until the commit
+    m_made.push_back({clip.get(), &piece, &values});
+    return clip;
 }
 
 // The tables of the clips made and of the live clips that do not stay, each sized once.

@@ -76,12 +76,12 @@ private:
         CFilm* clip = nullptr;
         const Piece* piece = nullptr;
         const Clip* values = nullptr;
-        Place place;
     };
 
     void PlanTrack(std::size_t t);
-    void MakeClip(CTrack& track, const Piece& piece, const Clip& values, Place place, const TrackPart& part,
-                  std::vector<std::unique_ptr<CFilm>>& into);
+    // A clip made anew at place i of its track, noted among those made.
+    std::unique_ptr<CFilm> MakeClip(CTrack& track, const Piece& piece, const Clip& values, std::size_t i,
+                                    const TrackPart& part);
     void IndexMadeAndGone();
     void ClearSaveNumbers() noexcept;
     bool Locate(const CFilm* clip, Place& place) const;

@@ -268,6 +268,19 @@ private:
     QString m_text;
 };
 
+// Sends the editor SIGTERM as a logout would, lets it close its window and ends the application;
+// what it said on stderr meanwhile.
+QString EndBySignal(std::unique_ptr<CStrovanderApp>& app)
+{
+    CStreamCapture capture(STDERR_FILENO);
+    ::raise(SIGTERM);
+    for (int i = 0; i < 100 && app->MainFrame() && app->MainFrame()->isVisible(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(app->MainFrame() && app->MainFrame()->isVisible()) << "the signal closes the window";
+    app.reset();
+    return capture.Take();
+}
+
 // A quit by SIGTERM (a logout, a shutdown) while the settings cannot be written: no box is shown,
 // for nobody may be there to answer it; the failure goes to stderr and the next start tells it.
 // Quitting from the window keeps the box (the test before).
@@ -318,13 +331,7 @@ TEST_F(StartupTest, ASignalQuitTellsUnwritableSettingsOnStderrAndAtTheNextStart)
                 full.emplace(64);
                 ASSERT_TRUE(full->Active());
             }
-            CStreamCapture capture(STDERR_FILENO);
-            ::raise(SIGTERM);
-            for (int i = 0; i < 100 && app->MainFrame() && app->MainFrame()->isVisible(); ++i)
-                QApplication::processEvents(QEventLoop::AllEvents, 50);
-            EXPECT_FALSE(app->MainFrame() && app->MainFrame()->isVisible()) << "the signal closes the window";
-            app.reset();
-            errors = capture.Take();
+            errors = EndBySignal(app);
         }
         EXPECT_TRUE(ui.Messages().empty()) << "no box after a signal: " << ui.Messages()[0].text.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("The settings file %1 could not be written (").arg(settings)))
@@ -414,13 +421,7 @@ TEST_F(StartupTest, ASignalQuitNeverAsksAndKeepsUnsavedChangesInARecoveryCopy)
         // Were "Save changes?" asked, its dismissal (Cancel) would keep the window.
         QString errors;
         {
-            CStreamCapture capture(STDERR_FILENO);
-            ::raise(SIGTERM);
-            for (int i = 0; i < 100 && app->MainFrame() && app->MainFrame()->isVisible(); ++i)
-                QApplication::processEvents(QEventLoop::AllEvents, 50);
-            EXPECT_FALSE(app->MainFrame() && app->MainFrame()->isVisible()) << "the signal closes the window";
-            app.reset();
-            errors = capture.Take();
+            errors = EndBySignal(app);
         }
         for (const auto& m : ui.Messages())
             ADD_FAILURE() << "nothing is asked or shown after a signal: " << m.text.toStdString();

@@ -27,7 +27,8 @@ QString FileClockText(const QString& path)
     if (error)
         return QStringLiteral("99/99/99 99:99:99");
     const auto since = std::chrono::floor<std::chrono::milliseconds>(std::chrono::file_clock::to_sys(written));
-    return FormatFileTimeText(QDateTime::fromMSecsSinceEpoch(qint64(since.time_since_epoch().count()), Qt::UTC));
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(qint64(since.time_since_epoch().count()), Qt::UTC);
+    return utc.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + utc.toString(QStringLiteral("HH:mm:ss"));
 }
 
 TEST(RegularFilesTest, OneLookUpGivesTheFileDateOfTheFileClock)

@@ -30,6 +30,21 @@
 namespace {
 
 // The four panes registered as counters, and the active document, for the test's lifetime.
+// Qt's own text of the instant's fields in UTC, as the file dates read.
+QString QtUtcText(const QDateTime& time)
+{
+    const QDateTime utc = time.toTimeZone(QTimeZone::utc());
+    return utc.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + utc.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// The write time stat() gives for a file last written at that instant.
+timespec WriteTimeOf(const QDateTime& time)
+{
+    const qint64 msecs = time.toMSecsSinceEpoch();
+    const qint64 seconds = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+    return timespec{std::time_t(seconds), long(msecs - seconds * 1000) * 1'000'000};
+}
+
 class HelpersTest : public ::testing::Test
 {
 protected:
@@ -165,9 +180,7 @@ TEST_F(HelpersTest, FileTimesReadTheSameAsQtFormatsTheirUtcFields)
     };
     for (const QDateTime& time : times) {
         SCOPED_TRACE(time.toString(Qt::ISODateWithMs).toStdString());
-        const QDateTime utc = time.toTimeZone(QTimeZone::utc());
-        EXPECT_EQ(FormatFileTimeText(time), utc.toString(QStringLiteral("dd/MM/yyyy")) + u' '
-                                                + utc.toString(QStringLiteral("HH:mm:ss")));
+        EXPECT_EQ(FormatFileWriteTime(WriteTimeOf(time)), QtUtcText(time));
     }
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
@@ -190,7 +203,7 @@ TEST_F(HelpersTest, EveryWriteTimeThatStatGivesHasItsText)
     for (const std::int64_t s : seconds) {
         SCOPED_TRACE(s);
         EXPECT_EQ(FormatFileWriteTime(timespec{std::time_t(s), 999'999'999}),
-                  FormatFileTimeText(QDateTime::fromSecsSinceEpoch(s, QTimeZone::utc())))
+                  QtUtcText(QDateTime::fromSecsSinceEpoch(s, QTimeZone::utc())))
             << "the fields of the instant, the fraction of its second dropped";
     }
     // Past year 2262 (where 64 bits of nanoseconds end) and past 9999, up to the last second a
@@ -220,11 +233,11 @@ TEST_F(HelpersTest, EveryWriteTimeThatStatGivesHasItsText)
 TEST_F(HelpersTest, FileTimesAndExtensions)
 {
     const QDateTime time(QDate(2003, 3, 14), QTime(9, 5, 7), QTimeZone::utc());
-    EXPECT_EQ(FormatFileTimeText(time), QStringLiteral("14/03/2003 09:05:07"));
+    EXPECT_EQ(FormatFileWriteTime(WriteTimeOf(time)), QStringLiteral("14/03/2003 09:05:07"));
     EXPECT_EQ(GetFileModifiedText(QFileInfo(QStringLiteral("/no/such/file.avi"))), QStringLiteral("99/99/99 99:99:99"));
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
-    EXPECT_EQ(GetFileModifiedText(QFileInfo(file.fileName())), FormatFileTimeText(QFileInfo(file.fileName()).lastModified()));
+    EXPECT_EQ(GetFileModifiedText(QFileInfo(file.fileName())), QtUtcText(QFileInfo(file.fileName()).lastModified()));
 
     const struct { const char* name; const char* extension; } cases[] = {
         {"clip.avi", "avi"}, {"archive.tar.gz", "gz"}, {"readme", ""}, {"dot.", ""}};
