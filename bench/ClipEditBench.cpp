@@ -3,7 +3,9 @@
 // at the same place on the track before it), and only the user's action is timed, until it returns.
 //
 // BM_UndoSelectAllDelete: every clip selected and deleted (outside the timing), then the Undo that
-// brings them all back. BM_CopyAllPasteAtEnd: every clip selected, then Copy and a Paste of the
+// brings them all back. BM_UndoSelectAllDeleteToIdle: the same Undo once in the process, as the user
+// meets it, timed by the user-interface thread's own CPU until the event loop is idle (what the
+// restore leaves for the loop included); wall time is its own column. BM_CopyAllPasteAtEnd: every clip selected, then Copy and a Paste of the
 // whole clipboard after the last clip.
 //
 // The time is wall time; the CPU column is the calling thread's own CPU time (the user-interface
@@ -18,8 +20,11 @@
 
 #include "RunBenchmarks.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -92,6 +97,47 @@ void BM_UndoSelectAllDelete(benchmark::State& bench)
     bench.counters["clips"] = clips;
 }
 BENCHMARK(BM_UndoSelectAllDelete)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void RunToIdle()
+{
+    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+        ;
+}
+
+void BM_UndoSelectAllDeleteToIdle(benchmark::State& bench)
+{
+    const int clips = static_cast<int>(bench.range(0));
+    double wall = 0.0;
+    for (auto _ : bench) {
+        std::unique_ptr<CStrovanderDoc> doc = MakeDocument(clips);
+        SelectAll(doc->m_state);
+        if (ClipOperations::DeleteSelectedClips(*doc) != clips / kTracks * kTracks)
+            bench.SkipWithError("not every clip was deleted");
+        RunToIdle();
+        QElapsedTimer clock;
+        clock.start();
+        const double start = ThreadCpuSeconds();
+        const bool undone = doc->Undo();
+        RunToIdle();
+        bench.SetIterationTime(ThreadCpuSeconds() - start);
+        wall = double(clock.nsecsElapsed()) * 1e-6;
+        if (!undone)
+            bench.SkipWithError("nothing to undo");
+        if (doc->m_state.GetClipCount() != clips / kTracks * kTracks)
+            bench.SkipWithError("the Undo did not bring every clip back");
+    }
+    bench.counters["clips"] = clips;
+    bench.counters["wall_ms"] = wall;
+}
+BENCHMARK(BM_UndoSelectAllDeleteToIdle)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->UseManualTime();
 
 void BM_CopyAllPasteAtEnd(benchmark::State& bench)
 {

@@ -2,6 +2,7 @@
 
 #include "model/project/Film.h"
 #include "model/project/Src.h"
+#include "model/project/Track.h"
 #include "model/project/UndoRecord.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,15 @@ void CDeferredRelease::Take(std::vector<std::unique_ptr<CFilm>>& clips)
         return;
     m_clips.push_back(std::move(clips));
     clips.clear();
+    Schedule();
+}
+
+void CDeferredRelease::Take(std::vector<std::unique_ptr<CTrack>>& tracks)
+{
+    if (tracks.empty())
+        return;
+    m_tracks.push_back(std::move(tracks));
+    tracks.clear();
     Schedule();
 }
 
@@ -43,7 +53,7 @@ void CDeferredRelease::Take(std::vector<std::unique_ptr<CUndoRecord>>& records,
 
 bool CDeferredRelease::IsEmpty() const
 {
-    return m_records.empty() && m_bases.empty() && m_clips.empty() && m_sources.empty();
+    return m_records.empty() && m_bases.empty() && m_tracks.empty() && m_clips.empty() && m_sources.empty();
 }
 
 void CDeferredRelease::ReleaseNow()
@@ -52,14 +62,17 @@ void CDeferredRelease::ReleaseNow()
     // Moved out first, so that a release that schedules another (none does today) finds a clean slate.
     auto records = std::move(m_records);
     auto bases = std::move(m_bases);
+    auto tracks = std::move(m_tracks);
     auto clips = std::move(m_clips);
     auto sources = std::move(m_sources);
     m_records.clear();
     m_bases.clear();
+    m_tracks.clear();
     m_clips.clear();
     m_sources.clear();
     records.clear();
     bases.clear();
+    tracks.clear();
     clips.clear();
     sources.clear();
 }

@@ -126,8 +126,12 @@ bool CStrovanderDoc::Redo()
 
 bool CStrovanderDoc::StepThroughUndo(bool backward)
 {
-    if (!m_undo.Step(m_state, backward))
+    // The tracks the step replaced are freed once the loop runs: a step over a large project
+    // costs what it makes, not what it lets go.
+    std::vector<std::unique_ptr<CTrack>> replaced;
+    if (!m_undo.Step(m_state, backward, &replaced))
         return false;
+    m_released.Take(replaced);
     RecountSourceUsage();
     MarkModified();
     emit stateReplaced();

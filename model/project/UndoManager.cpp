@@ -1,6 +1,7 @@
 #include "model/project/UndoManager.h"
 
 #include "model/project/ProjectState.h"
+#include "model/project/Track.h"
 
 #include <algorithm>
 #include <new>
@@ -68,7 +69,7 @@ void CUndoManager::AddSnapshot(std::unique_ptr<CUndoRecord> record, int actionCo
     ++m_nPosition;
 }
 
-bool CUndoManager::Step(CProjectState& live, bool undo)
+bool CUndoManager::Step(CProjectState& live, bool undo, std::vector<std::unique_ptr<CTrack>>* replaced)
 {
     if (undo ? !CanUndo() : !CanRedo())
         return false;
@@ -78,11 +79,12 @@ bool CUndoManager::Step(CProjectState& live, bool undo)
     const auto position = static_cast<std::size_t>(m_nPosition);
     const std::size_t target = undo ? position - 1 : position + 1;
     // Everything that can fail comes before the first change, so a failed step changes nothing.
+    std::vector<std::unique_ptr<CTrack>> freedHere;
     try {
         if (position >= m_records.size())
             m_records.reserve(position + 1);
         // Only what differs from the live state is made anew.
-        m_records[target]->GetSnapshot().RestoreInto(live, current->GetSnapshot());
+        m_records[target]->GetSnapshot().RestoreInto(live, current->GetSnapshot(), replaced ? *replaced : freedHere);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CProjectState;
+class CTrack;
 
 // Action codes of the edits that push a snapshot.
 namespace UndoAction {
@@ -91,8 +92,9 @@ public:
     // Swaps the live state with the neighbouring snapshot: the live state is stored at the position
     // (as the target of the opposite step) and the live tracks, marks and visible range become
     // copies of the snapshot's. The live clipboard stays as it is. False, with nothing changed, when
-    // there is nothing to step to or the copy could not be made.
-    bool Step(CProjectState& live, bool undo);
+    // there is nothing to step to or the copy could not be made. The live tracks the step replaced
+    // (with the clips that went) are appended to replaced when given, else freed before it returns.
+    bool Step(CProjectState& live, bool undo, std::vector<std::unique_ptr<CTrack>>* replaced = nullptr);
 
     // The bound, kept within 1 to 100 (a stored 0 or less would leave no room for any snapshot).
     // Existing records are not trimmed.

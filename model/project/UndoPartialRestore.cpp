@@ -14,7 +14,15 @@ CUndoSnapshot::PartialRestore::PartialRestore(const CUndoSnapshot& target, const
 {
 }
 
-CUndoSnapshot::PartialRestore::~PartialRestore() = default;
+CUndoSnapshot::PartialRestore::~PartialRestore()
+{
+    // A plan that never committed may have given its new clips lists; they name clips of the live
+    // state or each other, which their destructors must not visit.
+    if (!m_bCommitted) {
+        for (const Made& made : m_made)
+            made.clip->m_links.clear();
+    }
+}
 
 void CUndoSnapshot::PartialRestore::Plan()
 {
@@ -25,6 +33,7 @@ void CUndoSnapshot::PartialRestore::Plan()
     m_changedRuns.Reserve(m_plans.size());
     for (std::size_t t = 0; t < m_target.m_tracks.size(); ++t)
         PlanTrack(t);
+    MakeClips();
     // Live tracks that the target does not hold go with every clip.
     for (std::size_t l = 0; l < liveTracks.size(); ++l) {
         if (!m_keptLive[l]) {
@@ -46,9 +55,8 @@ void CUndoSnapshot::PartialRestore::Plan()
 void CUndoSnapshot::PartialRestore::Commit() noexcept
 {
     auto& liveTracks = m_live.m_tracks;
+    m_bCommitted = true;
     ClearSaveNumbers();
-    for (const Made& made : m_made)
-        made.clip->m_nSaveNumber = -1; // their places were kept there
     // Clipboard clips keep only each other, as when every clip of the tracks is made anew.
     for (const auto& clip : m_live.m_clipboard) {
         const auto removed = std::erase_if(clip->m_links, [this](CFilm* partner) { return !InClipboard(partner); });
@@ -65,6 +73,7 @@ void CUndoSnapshot::PartialRestore::Commit() noexcept
 
     for (TrackPlan& plan : m_plans) {
         if (plan.live == kNone) {
+            plan.made->m_clips.swap(plan.clips);
             m_tracks.push_back(std::move(plan.made));
             continue;
         }
@@ -76,19 +85,19 @@ void CUndoSnapshot::PartialRestore::Commit() noexcept
             m_tracks.push_back(std::move(liveTracks[plan.live]));
             continue;
         }
-        for (const KeptRun& run : plan.runs) {
-            for (std::size_t i = 0; i < run.count; ++i)
-                plan.clips[run.at + i] = std::move(old.m_clips[run.from + i]);
-        }
+        // Only the clips that stay move over; those made anew have their track and selection.
         CTrack& track = *plan.made;
-        track.m_clips.swap(plan.clips);
         const std::vector<quint64>& selection = *plan.part->selection;
-        std::size_t i = 0;
-        for (auto& clip : track.m_clips) {
-            clip->SetTrack(&track);
-            clip->m_bSelected = (selection[i / 64] >> (i % 64)) & 1;
-            ++i;
+        for (const KeptRun& run : plan.runs) {
+            for (std::size_t k = 0; k < run.count; ++k) {
+                const std::size_t i = run.at + k;
+                std::unique_ptr<CFilm>& clip = plan.clips[i];
+                clip = std::move(old.m_clips[run.from + k]);
+                clip->SetTrack(&track);
+                clip->m_bSelected = (selection[i / 64] >> (i % 64)) & 1;
+            }
         }
+        track.m_clips.swap(plan.clips);
         // The clips that go stay on the old track, which goes too.
         m_tracks.push_back(std::move(plan.made));
     }
@@ -101,7 +110,7 @@ void CUndoSnapshot::PartialRestore::Commit() noexcept
     m_live.RebindClipboardTracks(m_positions, m_kinds);
     m_live.m_dVisibleStart = m_target.m_dVisibleStart;
     m_live.m_dVisibleStop = m_target.m_dVisibleStop;
-    // The old tracks, clips and marks are freed with this object.
+    // The old marks are freed with this object, the old tracks by whoever takes them.
 }
 
 void CUndoSnapshot::PartialRestore::PlanTrack(std::size_t t)
@@ -124,11 +133,12 @@ void CUndoSnapshot::PartialRestore::PlanTrack(std::size_t t)
     if (l == nowTracks.size()) {
         plan.made = m_target.MakeTrackSettings(part);
         m_trackIndex[plan.made.get()] = TrackAt{t, true};
-        plan.made->m_clips.reserve(static_cast<std::size_t>(part.clipCount));
+        plan.clips.resize(static_cast<std::size_t>(part.clipCount));
+        plan.toMake.reserve(part.pieces.size());
         std::size_t i = 0;
         for (const auto& piece : part.pieces) {
-            for (const Clip& values : piece->clips)
-                plan.made->m_clips.push_back(MakeClip(*plan.made, *piece, values, i++, part));
+            plan.toMake.emplace_back(piece.get(), i);
+            i += piece->clips.size();
         }
         return;
     }
@@ -166,10 +176,8 @@ void CUndoSnapshot::PartialRestore::PlanTrack(std::size_t t)
             i += piece->clips.size();
             continue;
         }
-        for (const Clip& values : piece->clips) {
-            plan.clips[i] = MakeClip(*plan.made, *piece, values, i, part);
-            ++i;
-        }
+        plan.toMake.emplace_back(piece.get(), i);
+        i += piece->clips.size();
     }
     for (std::size_t k = 0; k < kept.size(); ++k) {
         if (!kept[k])
@@ -178,15 +186,37 @@ void CUndoSnapshot::PartialRestore::PlanTrack(std::size_t t)
     m_changedRuns[&track] = &plan;
 }
 
-std::unique_ptr<CFilm> CUndoSnapshot::PartialRestore::MakeClip(CTrack& track, const Piece& piece, const Clip& values,
-                                                               std::size_t i, const TrackPart& part)
+void CUndoSnapshot::PartialRestore::MakeClips()
 {
-    std::unique_ptr<CFilm> clip = CUndoSnapshot::MakeClip(values);
-    clip->m_bSelected = ((*part.selection)[i / 64] >> (i % 64)) & 1;
-    clip->SetTrack(&track);
-    clip->m_nSaveNumber = static_cast<int>(i); // its place on the track, until the commit
-    m_made.push_back({clip.get(), &piece, &values});
-    return clip;
+    std::size_t count = 0;
+    for (const TrackPlan& plan : m_plans) {
+        for (const auto& [piece, at] : plan.toMake)
+            count += piece->clips.size();
+    }
+    m_made.reserve(count);
+    for (std::size_t t = 0; t < m_plans.size(); ++t) {
+        TrackPlan& plan = m_plans[t];
+        const std::vector<quint64>& selection = *plan.part->selection;
+        for (const auto& [piece, at] : plan.toMake) {
+            std::size_t i = at;
+            for (const Clip& values : piece->clips) {
+                std::unique_ptr<CFilm> clip = CUndoSnapshot::MakeClip(values);
+                clip->m_bSelected = (selection[i / 64] >> (i % 64)) & 1;
+                clip->SetTrack(plan.made.get());
+                m_made.push_back({clip.get(), piece, &values, quint32(t), quint32(i)});
+                plan.clips[i++] = std::move(clip);
+            }
+        }
+    }
+}
+
+const CUndoSnapshot::PartialRestore::Made* CUndoSnapshot::PartialRestore::MadeOf(const CFilm* clip) const
+{
+    const Made* made = FindMade(clip->m_nUndoKey);
+    if (made && made->clip == clip)
+        return made;
+    const std::size_t* again = m_madeAgain.Find(clip);
+    return again ? &m_made[*again] : nullptr;
 }
 
 // The tables of the clips made and of the live clips that do not stay, each sized once.
@@ -203,10 +233,12 @@ void CUndoSnapshot::PartialRestore::IndexMadeAndGone()
             m_nMadeLowest = lowest;
             m_madeDense.assign(std::size_t(highest - lowest + 1), 0);
             for (std::size_t m = 0; m < m_made.size(); ++m) {
-                // The first clip made with a key answers for it.
+                // The first clip made with a key answers for it; the others are found by address.
                 quint32& slot = m_madeDense[std::size_t(m_made[m].values->key - lowest)];
                 if (slot == 0)
                     slot = quint32(m + 1);
+                else
+                    m_madeAgain[m_made[m].clip] = m;
             }
         } else {
             m_madeByKey.Reserve(m_made.size());
@@ -214,6 +246,8 @@ void CUndoSnapshot::PartialRestore::IndexMadeAndGone()
                 const quint64 key = m_made[m].values->key;
                 if (!m_madeByKey.Find(key))
                     m_madeByKey[key] = m;
+                else
+                    m_madeAgain[m_made[m].clip] = m;
             }
         }
     }
@@ -246,7 +280,7 @@ void CUndoSnapshot::PartialRestore::ClearSaveNumbers() noexcept
     CUndoCapturePool::ForEach(m_plans.size(), kept, clear);
 }
 
-// Where a clip of the restored tracks stands: a made one carries its place; a kept one is found on
+// Where a clip of the restored tracks stands: a made one has its place noted; a kept one is found on
 // its live track, through the runs when that track changes. False for a clip of no restored track
 // (one held outside the tracks), which a copy leaves out of every list.
 bool CUndoSnapshot::PartialRestore::Locate(const CFilm* clip, Place& place) const
@@ -256,7 +290,10 @@ bool CUndoSnapshot::PartialRestore::Locate(const CFilm* clip, Place& place) cons
     if (!at)
         return false;
     if (at->made) {
-        place = Place{at->restored, static_cast<std::size_t>(clip->m_nSaveNumber)};
+        const Made* made = MadeOf(clip);
+        if (!made)
+            return false;
+        place = Place{made->track, made->at};
         return true;
     }
     const std::size_t* restored = &at->restored;
@@ -280,11 +317,9 @@ bool CUndoSnapshot::PartialRestore::Locate(const CFilm* clip, Place& place) cons
 
 // The order a copy gives a list: partners placed before the clip, in place order, then those
 // after it in the order recorded. The recorded stamp stays when that order is the recorded one.
-CUndoSnapshot::PartialRestore::NewList CUndoSnapshot::PartialRestore::Ordered(const CFilm* clip,
-                                                                              const std::vector<CFilm*>& partners,
-                                                                              const quint64* recorded,
-                                                                              std::size_t recordedCount,
-                                                                              quint64 recordedStamp)
+quint64 CUndoSnapshot::PartialRestore::Ordered(const CFilm* clip, const std::vector<CFilm*>& partners,
+                                               const quint64* recorded, std::size_t recordedCount,
+                                               quint64 recordedStamp, std::vector<CFilm*>& list)
 {
     Place here;
     Locate(clip, here);
@@ -306,17 +341,16 @@ CUndoSnapshot::PartialRestore::NewList CUndoSnapshot::PartialRestore::Ordered(co
         std::sort(m_before.begin(), m_before.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (m_after.size() > 1)
         std::stable_sort(m_after.begin(), m_after.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    NewList list;
-    list.partners.reserve(m_before.size() + m_after.size());
+    list.clear();
+    list.reserve(m_before.size() + m_after.size());
     for (const auto& [place, partner] : m_before)
-        list.partners.push_back(partner);
+        list.push_back(partner);
     for (const auto& [at, partner] : m_after)
-        list.partners.push_back(partner);
-    const bool asRecorded = list.partners.size() == recordedCount
-        && std::equal(list.partners.begin(), list.partners.end(), recorded,
+        list.push_back(partner);
+    const bool asRecorded = list.size() == recordedCount
+        && std::equal(list.begin(), list.end(), recorded,
                       [](const CFilm* partner, quint64 key) { return partner->m_nUndoKey == key; });
-    list.stamp = asRecorded && recordedCount != 0 ? recordedStamp : CFilm::NextUndoKey();
-    return list;
+    return asRecorded && recordedCount != 0 ? recordedStamp : CFilm::NextUndoKey();
 }
 
 void CUndoSnapshot::PartialRestore::PlanLinks()
@@ -338,10 +372,7 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
         visitPartners(clip);
     for (const auto& clip : m_live.m_clipboard)
         visitPartners(clip.get());
-    std::size_t lists = touched.size();
-    for (const Made& made : m_made)
-        lists += made.values->linkCount != 0;
-    m_lists.reserve(lists);
+    m_lists.reserve(touched.size());
     std::vector<quint64> recorded;
     std::vector<CFilm*> partners;
     for (CFilm* clip : touched) {
@@ -356,7 +387,8 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
                 keptPartnersOfMade[made->clip].push_back(clip);
             }
         }
-        NewList list = Ordered(clip, partners, recorded.data(), recorded.size(), clip->m_nLinkStamp);
+        NewList list;
+        list.stamp = Ordered(clip, partners, recorded.data(), recorded.size(), clip->m_nLinkStamp, list.partners);
         m_lists.emplace_back(clip, std::move(list));
     }
     // Clips made anew: their partners made anew by key, and the kept ones found above.
@@ -384,8 +416,8 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
                 }
             }
         }
-        NewList list = Ordered(made.clip, partners, first, count, made.values->linkStamp);
-        m_lists.emplace_back(made.clip, std::move(list));
+        // Nothing outside the plan sees a clip made anew before the commit: its list is its own.
+        made.clip->m_nLinkStamp = Ordered(made.clip, partners, first, count, made.values->linkStamp, made.clip->m_links);
     }
     // Kept clips of several partners, all kept: a copy would order their lists by place. Only
     // pieces that hold such a clip are looked at.
@@ -409,7 +441,9 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
                 recorded.clear();
                 for (const CFilm* partner : clip->m_links)
                     recorded.push_back(partner->m_nUndoKey);
-                NewList list = Ordered(clip, clip->m_links, recorded.data(), recorded.size(), clip->m_nLinkStamp);
+                NewList list;
+                list.stamp = Ordered(clip, clip->m_links, recorded.data(), recorded.size(), clip->m_nLinkStamp,
+                                     list.partners);
                 if (list.partners != clip->m_links)
                     m_lists.emplace_back(clip, std::move(list));
             }

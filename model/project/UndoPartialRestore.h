@@ -1,19 +1,21 @@
 #pragma once
 // Restoring an undo snapshot against a snapshot of the live state (CUndoSnapshot::RestoreInto):
 // everything is planned first (every object made, every list built), so that a failure to allocate
-// leaves the live state as it was; the commit then only moves what was made into place, and the
-// old tracks and clips that go are freed with the plan.
+// leaves the live state as it was; the commit then only moves what was made into place, and hands
+// the old tracks (with the clips that go still on them) to the caller, to be freed when it likes.
 //
 // The result is the one a restore of new objects gives. A clip that stays keeps its place in
 // memory, its values (as the snapshot holds them) and, where its partners stay too, its list; a
 // list that names a clip made anew is rebuilt, in the order a copy gives (partners placed before the
 // clip in place order, then the later ones in the recorded order), and so is the list of a clip with
-// several partners whose order a copy would change.
+// several partners whose order a copy would change. Links stay two-way: a clip made anew lists every
+// clip that stays and lists it.
 //
 // What is looked up once per clip (clips made, by key; clips that go) is held in flat tables sized
-// once the plan knows how many there are, and a clip made anew carries its place on its track in
-// its save number until the commit (a restored clip has none), so a restore of a hundred thousand
-// clips costs in proportion to them. User-interface thread only, like the state it writes.
+// once the plan knows how many there are, and the clips to make are counted before the first is
+// made. A clip made anew gets its track, selection and list while it is planned and is not visited
+// again by the commit, so a restore of a hundred thousand clips walks each of them once. User-
+// interface thread only, like the state it writes.
 #include "model/project/UndoSnapshot.h"
 #include "model/project/UndoSnapshotRecords.h"
 #include "platform/FlatTable.h"
@@ -35,6 +37,9 @@ public:
     void Plan();
     // Nothing here allocates: every vector and table was sized by Plan.
     void Commit() noexcept;
+    // After the commit: the live tracks that were replaced, with the clips that went. Their clips
+    // name no other clip, so they may be freed at any later time.
+    std::vector<std::unique_ptr<CTrack>> TakeReplacedTracks() { return std::move(m_oldTracks); }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -55,6 +60,7 @@ private:
         std::unique_ptr<CTrack> made;     // the restored track when it is not the live one itself
         std::vector<std::unique_ptr<CFilm>> clips; // its clips: those made, and room for kept runs
         std::vector<KeptRun> runs;        // live clips that stay (all of them when the track stays)
+        std::vector<std::pair<const Piece*, std::size_t>> toMake; // pieces made anew, at their places
     };
     struct NewList
     {
@@ -70,18 +76,19 @@ private:
             return track != other.track ? track < other.track : clip < other.clip;
         }
     };
-    // A clip made anew, with what it was recorded with.
+    // A clip made anew, with what it was recorded with and its place among the restored tracks.
     struct Made
     {
         CFilm* clip = nullptr;
         const Piece* piece = nullptr;
         const Clip* values = nullptr;
+        quint32 track = 0;
+        quint32 at = 0;
     };
 
     void PlanTrack(std::size_t t);
-    // A clip made anew at place i of its track, noted among those made.
-    std::unique_ptr<CFilm> MakeClip(CTrack& track, const Piece& piece, const Clip& values, std::size_t i,
-                                    const TrackPart& part);
+    // The clips of the pieces each plan makes anew, noted among those made.
+    void MakeClips();
     void IndexMadeAndGone();
     void ClearSaveNumbers() noexcept;
     bool Locate(const CFilm* clip, Place& place) const;
@@ -93,6 +100,7 @@ private:
     }
     const Made* FindMade(quint64 key) const
     {
+        // Keys lie close where clips were made together: a table indexed by key, else a hash table.
         if (!m_madeDense.empty()) {
             const quint64 at = key - m_nMadeLowest; // wraps past the end for a key below the lowest
             return at < m_madeDense.size() && m_madeDense[at] != 0 ? &m_made[m_madeDense[at] - 1] : nullptr;
@@ -100,8 +108,11 @@ private:
         const std::size_t* index = m_madeByKey.Find(key);
         return index ? &m_made[*index] : nullptr;
     }
-    NewList Ordered(const CFilm* clip, const std::vector<CFilm*>& partners, const quint64* recorded,
-                    std::size_t recordedCount, quint64 recordedStamp);
+    // The made record of a clip made anew (on a track made anew).
+    const Made* MadeOf(const CFilm* clip) const;
+    // Puts partners into list in the order a copy gives them; returns the list's stamp.
+    quint64 Ordered(const CFilm* clip, const std::vector<CFilm*>& partners, const quint64* recorded,
+                    std::size_t recordedCount, quint64 recordedStamp, std::vector<CFilm*>& list);
     void PlanLinks();
     static std::size_t LiveIndex(const TrackPlan& plan, std::size_t restored);
 
@@ -124,9 +135,11 @@ private:
     CFlatTable<quint64, std::size_t, UndoKeyTraits> m_madeByKey;
     std::vector<quint32> m_madeDense;
     quint64 m_nMadeLowest = 0;
+    CAddressTable<std::size_t> m_madeAgain;          // clips made with a key an earlier one holds
+    bool m_bCommitted = false;
     std::vector<CFilm*> m_dropped;
     CAddressTable<unsigned char> m_notKept;         // live clips that go or are clipboard clips
-    std::vector<std::pair<CFilm*, NewList>> m_lists;
+    std::vector<std::pair<CFilm*, NewList>> m_lists; // kept clips whose lists change
     // Scratch of Ordered, kept between calls so that each list costs no allocation of its own.
     std::vector<std::pair<Place, CFilm*>> m_before;
     std::vector<std::pair<std::size_t, CFilm*>> m_after;
@@ -134,6 +147,6 @@ private:
     std::vector<int> m_positions;
     std::vector<quint32> m_kinds;
     std::vector<std::unique_ptr<CTrack>> m_tracks;
-    // Freed last, after the commit, with the clips that go.
+    // The replaced live tracks, with the clips that go, for TakeReplacedTracks.
     std::vector<std::unique_ptr<CTrack>> m_oldTracks;
 };

@@ -12,6 +12,7 @@
 #include "platform/FlatTable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -144,12 +145,15 @@ std::vector<std::unique_ptr<CUMark>> CUndoSnapshot::MakeMarks() const
     return marks;
 }
 
-void CUndoSnapshot::RestoreInto(CProjectState& live, const CUndoSnapshot& now) const
+void CUndoSnapshot::RestoreInto(CProjectState& live, const CUndoSnapshot& now,
+                                std::vector<std::unique_ptr<CTrack>>& replaced) const
 {
     PartialRestore restore(*this, now, live);
     restore.Plan();
+    replaced.reserve(replaced.size() + live.GetTrackCount());
     restore.Commit();
-    // What went (the old tracks and clips that no longer belong) is freed here, with the plan.
+    std::vector<std::unique_ptr<CTrack>> old = restore.TakeReplacedTracks();
+    std::move(old.begin(), old.end(), std::back_inserter(replaced));
 }
 
 std::unique_ptr<CProjectState> CUndoSnapshot::ToState() const

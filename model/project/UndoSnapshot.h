@@ -14,7 +14,8 @@
 // did: the values, links in the order such a copy gives them, the clipboard kept on the track at the
 // same place and linked only within itself, no save numbers. Given a snapshot of the live state it
 // keeps the tracks and runs of clips that are already as this snapshot holds them (same objects) and
-// makes the rest anew. ToState builds the whole state a deep copy would have held. None of them
+// makes the rest anew, and hands back the live tracks it replaced (with the clips that went still on
+// them, naming no clip that stays), so that the caller decides when to free them. ToState builds the whole state a deep copy would have held. None of them
 // changes anything when it runs out of memory.
 //
 // User-interface thread only, like the state it copies. On a large project Capture compares the
@@ -45,9 +46,11 @@ public:
     CUndoSnapshot& operator=(const CUndoSnapshot&) = delete;
 
     // now describes live exactly (a snapshot just taken of it): tracks and runs of clips that live
-    // holds as this snapshot does stay the objects they are, and only the rest is made anew. Throws
-    // std::bad_alloc, with live unchanged, when the copies cannot be made.
-    void RestoreInto(CProjectState& live, const CUndoSnapshot& now) const;
+    // holds as this snapshot does stay the objects they are, and only the rest is made anew. The
+    // live tracks replaced are appended to replaced. Throws std::bad_alloc, with live and replaced
+    // unchanged, when the copies cannot be made.
+    void RestoreInto(CProjectState& live, const CUndoSnapshot& now,
+                     std::vector<std::unique_ptr<CTrack>>& replaced) const;
     std::unique_ptr<CProjectState> ToState() const;
     // Whether a clip on a track or in the clipboard plays that source.
     bool UsesSource(const CSrc* source) const;
