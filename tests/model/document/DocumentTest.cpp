@@ -6,6 +6,8 @@
 #include "model/project/Src.h"
 #include "model/project/TimeBase.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -351,6 +353,49 @@ TEST_F(DocumentTest, UndoTellsHoldersAndRecountsUses)
     EXPECT_EQ(doc->m_state.GetClipboard().size(), 1u);
     EXPECT_FALSE(doc->Redo());
     EXPECT_EQ(replaced, 2);
+}
+
+TEST_F(DocumentTest, WhatAStepReplacedIsFreedOnceTheEventLoopRuns)
+{
+    // The tracks an Undo or a Redo replaces, with the clips that went, wait until the step has
+    // returned; freeing them then touches nothing of the restored state (a sanitizer run sees any
+    // touch), and the link between the clip that stayed and the one made anew holds both ways.
+    auto doc = MakeDoc();
+    CSrc* source = FillProject(*doc);
+    CFilm* video = doc->m_state.GetTrack(0)->GetClip(0);
+    auto clip = std::make_unique<CFilm>(source);
+    clip->m_nFlags = CSrc::kAudio | CSrc::kMovie;
+    CFilm* audio = doc->m_state.GetTrack(2)->InsertClipSorted(std::move(clip));
+    audio->LinkWith(video);
+    ASSERT_TRUE(doc->PushUndo(UndoAction::MoveDrag));
+    ASSERT_TRUE(doc->m_state.GetTrack(0)->MoveClip(video, 1000.0));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(doc->HasReleasePending());
+
+    struct Case
+    {
+        const char* what;
+        bool undo;
+        double start; // of the video clip after the step
+    };
+    const Case cases[] = {{"undo of the move", true, 0.0}, {"redo of the move", false, 1000.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CTrack* old = doc->m_state.GetTrack(0);
+        ASSERT_TRUE(c.undo ? doc->Undo() : doc->Redo());
+        EXPECT_NE(doc->m_state.GetTrack(0), old) << "the changed track is a new object";
+        EXPECT_TRUE(doc->HasReleasePending()) << "the replaced track is freed after the step, not inside it";
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(doc->HasReleasePending()) << "the event loop frees what went";
+        ASSERT_EQ(doc->m_state.GetTrack(2)->GetClip(0), audio) << "the audio clip did not change, so it stays";
+        ASSERT_EQ(doc->m_state.GetTrack(0)->GetClipCount(), 1);
+        const CFilm* restored = doc->m_state.GetTrack(0)->GetClip(0);
+        EXPECT_EQ(restored->m_dStart, c.start);
+        ASSERT_EQ(audio->GetLinks().size(), 1u);
+        EXPECT_EQ(audio->GetLinks().front(), restored);
+        ASSERT_EQ(restored->GetLinks().size(), 1u);
+        EXPECT_EQ(restored->GetLinks().front(), audio);
+    }
 }
 
 TEST_F(DocumentTest, ChangingTheDepthClearsTheHistory)
