@@ -19,8 +19,8 @@ CUndoSnapshot::PartialRestore::~PartialRestore()
     // A plan that never committed may have given its new clips lists; they name clips of the live
     // state or each other, which their destructors must not visit.
     if (!m_bCommitted) {
-        for (const Made& made : m_made)
-            made.clip->m_links.clear();
+        for (CFilm* clip : m_made)
+            clip->m_links.clear();
     }
 }
 
@@ -194,8 +194,8 @@ void CUndoSnapshot::PartialRestore::MakeClips()
             count += piece->clips.size();
     }
     m_made.reserve(count);
-    for (std::size_t t = 0; t < m_plans.size(); ++t) {
-        TrackPlan& plan = m_plans[t];
+    m_madeAt.reserve(count);
+    for (TrackPlan& plan : m_plans) {
         const std::vector<quint64>& selection = *plan.part->selection;
         for (const auto& [piece, at] : plan.toMake) {
             std::size_t i = at;
@@ -203,52 +203,52 @@ void CUndoSnapshot::PartialRestore::MakeClips()
                 std::unique_ptr<CFilm> clip = CUndoSnapshot::MakeClip(values);
                 clip->m_bSelected = (selection[i / 64] >> (i % 64)) & 1;
                 clip->SetTrack(plan.made.get());
-                m_made.push_back({clip.get(), piece, &values, quint32(t), quint32(i)});
+                m_made.push_back(clip.get());
+                m_madeAt.push_back(quint32(i));
                 plan.clips[i++] = std::move(clip);
             }
         }
     }
 }
 
-const CUndoSnapshot::PartialRestore::Made* CUndoSnapshot::PartialRestore::MadeOf(const CFilm* clip) const
+std::size_t CUndoSnapshot::PartialRestore::MadeIndexOf(const CFilm* clip) const
 {
-    const Made* made = FindMade(clip->m_nUndoKey);
-    if (made && made->clip == clip)
-        return made;
+    const std::size_t m = FindMadeIndex(clip->m_nUndoKey);
+    if (m != kNone && m_made[m] == clip)
+        return m;
     const std::size_t* again = m_madeAgain.Find(clip);
-    return again ? &m_made[*again] : nullptr;
+    return again ? *again : kNone;
 }
 
 // The tables of the clips made and of the live clips that do not stay, each sized once.
 void CUndoSnapshot::PartialRestore::IndexMadeAndGone()
 {
     if (!m_made.empty()) {
-        quint64 lowest = m_made.front().values->key;
-        quint64 highest = lowest;
-        for (const Made& made : m_made) {
-            lowest = std::min(lowest, made.values->key);
-            highest = std::max(highest, made.values->key);
-        }
+        quint64 lowest = ~quint64(0);
+        quint64 highest = 0;
+        ForEachMade([&](std::size_t, const CFilm*, const Piece&, const Clip& values) {
+            lowest = std::min(lowest, values.key);
+            highest = std::max(highest, values.key);
+        });
+        // The first clip made with a key answers for it; the others are found by address.
         if (highest - lowest < 4 * quint64(m_made.size()) + 64 && m_made.size() < 0xFFFFFFFFu) {
             m_nMadeLowest = lowest;
             m_madeDense.assign(std::size_t(highest - lowest + 1), 0);
-            for (std::size_t m = 0; m < m_made.size(); ++m) {
-                // The first clip made with a key answers for it; the others are found by address.
-                quint32& slot = m_madeDense[std::size_t(m_made[m].values->key - lowest)];
+            ForEachMade([&](std::size_t m, CFilm* clip, const Piece&, const Clip& values) {
+                quint32& slot = m_madeDense[std::size_t(values.key - lowest)];
                 if (slot == 0)
                     slot = quint32(m + 1);
                 else
-                    m_madeAgain[m_made[m].clip] = m;
-            }
+                    m_madeAgain[clip] = m;
+            });
         } else {
             m_madeByKey.Reserve(m_made.size());
-            for (std::size_t m = 0; m < m_made.size(); ++m) {
-                const quint64 key = m_made[m].values->key;
-                if (!m_madeByKey.Find(key))
-                    m_madeByKey[key] = m;
+            ForEachMade([&](std::size_t m, CFilm* clip, const Piece&, const Clip& values) {
+                if (!m_madeByKey.Find(values.key))
+                    m_madeByKey[values.key] = m;
                 else
-                    m_madeAgain[m_made[m].clip] = m;
-            }
+                    m_madeAgain[clip] = m;
+            });
         }
     }
     m_notKept.Reserve(m_dropped.size() + m_live.m_clipboard.size());
@@ -290,10 +290,10 @@ bool CUndoSnapshot::PartialRestore::Locate(const CFilm* clip, Place& place) cons
     if (!at)
         return false;
     if (at->made) {
-        const Made* made = MadeOf(clip);
-        if (!made)
+        const std::size_t made = MadeIndexOf(clip);
+        if (made == kNone)
             return false;
-        place = Place{made->track, made->at};
+        place = Place{at->restored, m_madeAt[made]};
         return true;
     }
     const std::size_t* restored = &at->restored;
@@ -382,9 +382,9 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
             recorded.push_back(partner->m_nUndoKey);
             if (IsKept(partner)) {
                 partners.push_back(partner);
-            } else if (const Made* made = FindMade(partner->m_nUndoKey)) {
-                partners.push_back(made->clip);
-                keptPartnersOfMade[made->clip].push_back(clip);
+            } else if (CFilm* made = FindMade(partner->m_nUndoKey)) {
+                partners.push_back(made);
+                keptPartnersOfMade[made].push_back(clip);
             }
         }
         NewList list;
@@ -392,12 +392,12 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
         m_lists.emplace_back(clip, std::move(list));
     }
     // Clips made anew: their partners made anew by key, and the kept ones found above.
-    for (const Made& made : m_made) {
-        if (made.values->linkCount == 0)
-            continue;
-        const quint64* first = made.piece->links.data() + made.values->firstLink;
-        const std::size_t count = made.values->linkCount;
-        const std::vector<CFilm*>* keptOnes = keptPartnersOfMade.Find(made.clip);
+    ForEachMade([&](std::size_t, CFilm* clip, const Piece& piece, const Clip& values) {
+        if (values.linkCount == 0)
+            return;
+        const quint64* first = piece.links.data() + values.firstLink;
+        const std::size_t count = values.linkCount;
+        const std::vector<CFilm*>* keptOnes = keptPartnersOfMade.Find(clip);
         partners.clear();
         const auto addOnce = [&partners](CFilm* partner) {
             // Each partner once, as linking keeps it.
@@ -406,9 +406,9 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
         };
         for (std::size_t l = 0; l < count; ++l) {
             const quint64 key = first[l];
-            if (const Made* other = FindMade(key)) {
-                if (other->clip != made.clip)
-                    addOnce(other->clip);
+            if (CFilm* other = FindMade(key)) {
+                if (other != clip)
+                    addOnce(other);
             } else if (keptOnes) {
                 for (CFilm* kept : *keptOnes) {
                     if (kept->m_nUndoKey == key)
@@ -417,8 +417,8 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
             }
         }
         // Nothing outside the plan sees a clip made anew before the commit: its list is its own.
-        made.clip->m_nLinkStamp = Ordered(made.clip, partners, first, count, made.values->linkStamp, made.clip->m_links);
-    }
+        clip->m_nLinkStamp = Ordered(clip, partners, first, count, values.linkStamp, clip->m_links);
+    });
     // Kept clips of several partners, all kept: a copy would order their lists by place. Only
     // pieces that hold such a clip are looked at.
     for (const TrackPlan& plan : m_plans) {

@@ -76,19 +76,22 @@ private:
             return track != other.track ? track < other.track : clip < other.clip;
         }
     };
-    // A clip made anew, with what it was recorded with and its place among the restored tracks.
-    struct Made
-    {
-        CFilm* clip = nullptr;
-        const Piece* piece = nullptr;
-        const Clip* values = nullptr;
-        quint32 track = 0;
-        quint32 at = 0;
-    };
-
     void PlanTrack(std::size_t t);
     // The clips of the pieces each plan makes anew, noted among those made.
     void MakeClips();
+    // Calls visit(index among those made, clip, piece, values) for each clip made anew, in the
+    // order they were made: what it was made of is read from the records, not kept beside it.
+    template <typename Visit>
+    void ForEachMade(Visit&& visit) const
+    {
+        std::size_t m = 0;
+        for (const TrackPlan& plan : m_plans) {
+            for (const auto& [piece, at] : plan.toMake) {
+                for (std::size_t k = 0; k < piece->clips.size(); ++k)
+                    visit(m++, plan.clips[at + k].get(), *piece, piece->clips[k]);
+            }
+        }
+    }
     void IndexMadeAndGone();
     void ClearSaveNumbers() noexcept;
     bool Locate(const CFilm* clip, Place& place) const;
@@ -98,18 +101,25 @@ private:
         const unsigned char* flags = m_notKept.Find(clip);
         return flags && (*flags & kInClipboard);
     }
-    const Made* FindMade(quint64 key) const
+    // The first clip made anew with that key (nullptr for none).
+    CFilm* FindMade(quint64 key) const
+    {
+        const std::size_t m = FindMadeIndex(key);
+        return m == kNone ? nullptr : m_made[m];
+    }
+    std::size_t FindMadeIndex(quint64 key) const
     {
         // Keys lie close where clips were made together: a table indexed by key, else a hash table.
         if (!m_madeDense.empty()) {
             const quint64 at = key - m_nMadeLowest; // wraps past the end for a key below the lowest
-            return at < m_madeDense.size() && m_madeDense[at] != 0 ? &m_made[m_madeDense[at] - 1] : nullptr;
+            return at < m_madeDense.size() && m_madeDense[at] != 0 ? m_madeDense[at] - 1 : kNone;
         }
         const std::size_t* index = m_madeByKey.Find(key);
-        return index ? &m_made[*index] : nullptr;
+        return index ? *index : kNone;
     }
     // The made record of a clip made anew (on a track made anew).
-    const Made* MadeOf(const CFilm* clip) const;
+    // The index among those made of a clip made anew (on a track made anew); kNone for another.
+    std::size_t MadeIndexOf(const CFilm* clip) const;
     // Puts partners into list in the order a copy gives them; returns the list's stamp.
     quint64 Ordered(const CFilm* clip, const std::vector<CFilm*>& partners, const quint64* recorded,
                     std::size_t recordedCount, quint64 recordedStamp, std::vector<CFilm*>& list);
@@ -129,7 +139,10 @@ private:
     };
     CAddressTable<TrackAt> m_trackIndex;            // kept live tracks and tracks made anew
     CAddressTable<const TrackPlan*> m_changedRuns;  // kept tracks whose clips change
-    std::vector<Made> m_made;
+    // The clips made anew and each one's place on its track, all that is kept beside them: a
+    // hundred thousand clips made at once make these tables the memory a restore touches first.
+    std::vector<CFilm*> m_made;
+    std::vector<quint32> m_madeAt;
     // Key -> index in m_made. Clips made together mostly hold keys drawn one after another, so
     // where the keys lie close a table indexed by key (index + 1, 0 for none) is used instead.
     CFlatTable<quint64, std::size_t, UndoKeyTraits> m_madeByKey;
