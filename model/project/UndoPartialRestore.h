@@ -8,8 +8,8 @@
 // memory, its values (as the snapshot holds them) and, where its partners stay too, its list; a
 // list that names a clip made anew is rebuilt, in the order a copy gives (partners placed before the
 // clip in place order, then the later ones in the recorded order), and so is the list of a clip with
-// several partners whose order a copy would change. Links stay two-way: a clip made anew lists every
-// clip that stays and lists it.
+// several partners whose order a copy would change. A snapshot records every link both ways, so
+// the lists stay two-way: a clip made anew lists every clip that stays and lists it.
 //
 // What is looked up once per clip (clips made, by key; clips that go) is held in flat tables sized
 // once the plan knows how many there are, and the clips to make are counted before the first is
