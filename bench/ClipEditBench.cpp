@@ -5,7 +5,8 @@
 // BM_UndoSelectAllDelete: every clip selected and deleted (outside the timing), then the Undo that
 // brings them all back. BM_UndoSelectAllDeleteToIdle: the same Undo once in the process, as the user
 // meets it, timed by the user-interface thread's own CPU until the event loop is idle (what the
-// restore leaves for the loop included); wall time is its own column. BM_CopyAllPasteAtEnd: every clip selected, then Copy and a Paste of the
+// restore leaves for the loop included); wall time and the pages it touched for the first time (a
+// first touch costs tens of microseconds a page on the machines we measure on) are columns of their own. BM_CopyAllPasteAtEnd: every clip selected, then Copy and a Paste of the
 // whole clipboard after the last clip.
 //
 // The time is wall time; the CPU column is the calling thread's own CPU time (the user-interface
@@ -23,6 +24,8 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <sys/resource.h>
 
 #include <ctime>
 #include <memory>
@@ -105,6 +108,14 @@ double ThreadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// Pages touched for the first time (minor faults) by the process so far.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void RunToIdle()
 {
     while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
@@ -115,6 +126,7 @@ void BM_UndoSelectAllDeleteToIdle(benchmark::State& bench)
 {
     const int clips = static_cast<int>(bench.range(0));
     double wall = 0.0;
+    long faults = 0;
     for (auto _ : bench) {
         std::unique_ptr<CStrovanderDoc> doc = MakeDocument(clips);
         SelectAll(doc->m_state);
@@ -123,11 +135,13 @@ void BM_UndoSelectAllDeleteToIdle(benchmark::State& bench)
         RunToIdle();
         QElapsedTimer clock;
         clock.start();
+        const long faultsBefore = MinorFaults();
         const double start = ThreadCpuSeconds();
         const bool undone = doc->Undo();
         RunToIdle();
         bench.SetIterationTime(ThreadCpuSeconds() - start);
         wall = double(clock.nsecsElapsed()) * 1e-6;
+        faults = MinorFaults() - faultsBefore;
         if (!undone)
             bench.SkipWithError("nothing to undo");
         if (doc->m_state.GetClipCount() != clips / kTracks * kTracks)
@@ -135,6 +149,7 @@ void BM_UndoSelectAllDeleteToIdle(benchmark::State& bench)
     }
     bench.counters["clips"] = clips;
     bench.counters["wall_ms"] = wall;
+    bench.counters["new_pages"] = double(faults);
 }
 BENCHMARK(BM_UndoSelectAllDeleteToIdle)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
     ->Iterations(1)->UseManualTime();
