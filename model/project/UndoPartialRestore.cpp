@@ -195,6 +195,9 @@ void CUndoSnapshot::PartialRestore::MakeClips()
     }
     m_made.reserve(count);
     m_madeAt.reserve(count);
+    // The range of the keys is taken while the records are at hand, for the table by key.
+    quint64 lowest = ~quint64(0);
+    quint64 highest = 0;
     for (TrackPlan& plan : m_plans) {
         const std::vector<quint64>& selection = *plan.part->selection;
         for (const auto& [piece, at] : plan.toMake) {
@@ -206,9 +209,13 @@ void CUndoSnapshot::PartialRestore::MakeClips()
                 m_made.push_back(clip.get());
                 m_madeAt.push_back(quint32(i));
                 plan.clips[i++] = std::move(clip);
+                lowest = std::min(lowest, values.key);
+                highest = std::max(highest, values.key);
             }
         }
     }
+    m_nMadeLowest = lowest;
+    m_nMadeHighest = highest;
 }
 
 std::size_t CUndoSnapshot::PartialRestore::MadeIndexOf(const CFilm* clip) const
@@ -224,15 +231,10 @@ std::size_t CUndoSnapshot::PartialRestore::MadeIndexOf(const CFilm* clip) const
 void CUndoSnapshot::PartialRestore::IndexMadeAndGone()
 {
     if (!m_made.empty()) {
-        quint64 lowest = ~quint64(0);
-        quint64 highest = 0;
-        ForEachMade([&](std::size_t, const CFilm*, const Piece&, const Clip& values) {
-            lowest = std::min(lowest, values.key);
-            highest = std::max(highest, values.key);
-        });
+        const quint64 lowest = m_nMadeLowest;
+        const quint64 highest = m_nMadeHighest;
         // The first clip made with a key answers for it; the others are found by address.
         if (highest - lowest < 4 * quint64(m_made.size()) + 64 && m_made.size() < 0xFFFFFFFFu) {
-            m_nMadeLowest = lowest;
             m_madeDense.assign(std::size_t(highest - lowest + 1), 0);
             ForEachMade([&](std::size_t m, CFilm* clip, const Piece&, const Clip& values) {
                 quint32& slot = m_madeDense[std::size_t(values.key - lowest)];

@@ -147,7 +147,8 @@ private:
     // where the keys lie close a table indexed by key (index + 1, 0 for none) is used instead.
     CFlatTable<quint64, std::size_t, UndoKeyTraits> m_madeByKey;
     std::vector<quint32> m_madeDense;
-    quint64 m_nMadeLowest = 0;
+    quint64 m_nMadeLowest = 0;  // the range of the keys made
+    quint64 m_nMadeHighest = 0;
     CAddressTable<std::size_t> m_madeAgain;          // clips made with a key an earlier one holds
     bool m_bCommitted = false;
     std::vector<CFilm*> m_dropped;
