@@ -194,11 +194,12 @@ void CUndoSnapshot::PartialRestore::MakeClips()
             count += piece->clips.size();
     }
     m_made.reserve(count);
-    m_madeAt.reserve(count);
+    m_madePlace.reserve(count);
     // The range of the keys is taken while the records are at hand, for the table by key.
     quint64 lowest = ~quint64(0);
     quint64 highest = 0;
-    for (TrackPlan& plan : m_plans) {
+    for (std::size_t t = 0; t < m_plans.size(); ++t) {
+        TrackPlan& plan = m_plans[t];
         const std::vector<quint64>& selection = *plan.part->selection;
         for (const auto& [piece, at] : plan.toMake) {
             std::size_t i = at;
@@ -207,7 +208,7 @@ void CUndoSnapshot::PartialRestore::MakeClips()
                 clip->m_bSelected = (selection[i / 64] >> (i % 64)) & 1;
                 clip->SetTrack(plan.made.get());
                 m_made.push_back(clip.get());
-                m_madeAt.push_back(quint32(i));
+                m_madePlace.push_back({quint32(t), quint32(i)});
                 plan.clips[i++] = std::move(clip);
                 lowest = std::min(lowest, values.key);
                 highest = std::max(highest, values.key);
@@ -295,7 +296,7 @@ bool CUndoSnapshot::PartialRestore::Locate(const CFilm* clip, Place& place) cons
         const std::size_t made = MadeIndexOf(clip);
         if (made == kNone)
             return false;
-        place = Place{at->restored, m_madeAt[made]};
+        place = Place{m_madePlace[made].track, m_madePlace[made].at};
         return true;
     }
     const std::size_t* restored = &at->restored;
@@ -325,18 +326,27 @@ quint64 CUndoSnapshot::PartialRestore::Ordered(const CFilm* clip, const std::vec
 {
     Place here;
     Locate(clip, here);
+    m_partners.clear();
+    for (CFilm* partner : partners)
+        m_partners.push_back({partner, partner->m_nUndoKey, Place{}, false});
+    return OrderPartners(here, recorded, recordedCount, recordedStamp, list);
+}
+
+quint64 CUndoSnapshot::PartialRestore::OrderPartners(const Place& here, const quint64* recorded,
+                                                     std::size_t recordedCount, quint64 recordedStamp,
+                                                     std::vector<CFilm*>& list)
+{
     m_before.clear();
     m_after.clear();
     const quint64* recordedEnd = recorded + recordedCount;
-    for (CFilm* partner : partners) {
-        Place there;
-        if (!Locate(partner, there))
+    for (Partner& partner : m_partners) {
+        if (!partner.placed && !Locate(partner.clip, partner.place))
             continue;
-        if (there < here) {
-            m_before.emplace_back(there, partner);
+        if (partner.place < here) {
+            m_before.emplace_back(partner.place, &partner);
         } else {
-            const quint64* at = std::find(recorded, recordedEnd, partner->m_nUndoKey);
-            m_after.emplace_back(static_cast<std::size_t>(at - recorded), partner);
+            const quint64* at = std::find(recorded, recordedEnd, partner.key);
+            m_after.emplace_back(static_cast<std::size_t>(at - recorded), &partner);
         }
     }
     if (m_before.size() > 1)
@@ -345,13 +355,16 @@ quint64 CUndoSnapshot::PartialRestore::Ordered(const CFilm* clip, const std::vec
         std::stable_sort(m_after.begin(), m_after.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     list.clear();
     list.reserve(m_before.size() + m_after.size());
-    for (const auto& [place, partner] : m_before)
-        list.push_back(partner);
-    for (const auto& [at, partner] : m_after)
-        list.push_back(partner);
-    const bool asRecorded = list.size() == recordedCount
-        && std::equal(list.begin(), list.end(), recorded,
-                      [](const CFilm* partner, quint64 key) { return partner->m_nUndoKey == key; });
+    bool asRecorded = m_before.size() + m_after.size() == recordedCount;
+    std::size_t r = 0;
+    for (const auto& [place, partner] : m_before) {
+        list.push_back(partner->clip);
+        asRecorded = asRecorded && partner->key == recorded[r++];
+    }
+    for (const auto& [at, partner] : m_after) {
+        list.push_back(partner->clip);
+        asRecorded = asRecorded && partner->key == recorded[r++];
+    }
     return asRecorded && recordedCount != 0 ? recordedStamp : CFilm::NextUndoKey();
 }
 
@@ -394,32 +407,37 @@ void CUndoSnapshot::PartialRestore::PlanLinks()
         m_lists.emplace_back(clip, std::move(list));
     }
     // Clips made anew: their partners made anew by key, and the kept ones found above.
-    ForEachMade([&](std::size_t, CFilm* clip, const Piece& piece, const Clip& values) {
+    // Their places are known, so a partner made anew is found without visiting it.
+    ForEachMade([&](std::size_t m, CFilm* clip, const Piece& piece, const Clip& values) {
         if (values.linkCount == 0)
             return;
         const quint64* first = piece.links.data() + values.firstLink;
         const std::size_t count = values.linkCount;
         const std::vector<CFilm*>* keptOnes = keptPartnersOfMade.Find(clip);
-        partners.clear();
-        const auto addOnce = [&partners](CFilm* partner) {
+        m_partners.clear();
+        const auto addOnce = [this](const Partner& partner) {
             // Each partner once, as linking keeps it.
-            if (std::find(partners.begin(), partners.end(), partner) == partners.end())
-                partners.push_back(partner);
+            if (std::none_of(m_partners.begin(), m_partners.end(),
+                             [&partner](const Partner& p) { return p.clip == partner.clip; }))
+                m_partners.push_back(partner);
         };
         for (std::size_t l = 0; l < count; ++l) {
             const quint64 key = first[l];
-            if (CFilm* other = FindMade(key)) {
-                if (other != clip)
-                    addOnce(other);
+            if (const std::size_t other = FindMadeIndex(key); other != kNone) {
+                if (m_made[other] != clip) {
+                    const MadePlace& there = m_madePlace[other];
+                    addOnce({m_made[other], key, Place{there.track, there.at}, true});
+                }
             } else if (keptOnes) {
                 for (CFilm* kept : *keptOnes) {
                     if (kept->m_nUndoKey == key)
-                        addOnce(kept);
+                        addOnce({kept, key, Place{}, false});
                 }
             }
         }
         // Nothing outside the plan sees a clip made anew before the commit: its list is its own.
-        clip->m_nLinkStamp = Ordered(clip, partners, first, count, values.linkStamp, clip->m_links);
+        const Place here{m_madePlace[m].track, m_madePlace[m].at};
+        clip->m_nLinkStamp = OrderPartners(here, first, count, values.linkStamp, clip->m_links);
     });
     // Kept clips of several partners, all kept: a copy would order their lists by place. Only
     // pieces that hold such a clip are looked at.

@@ -123,6 +123,17 @@ private:
     // Puts partners into list in the order a copy gives them; returns the list's stamp.
     quint64 Ordered(const CFilm* clip, const std::vector<CFilm*>& partners, const quint64* recorded,
                     std::size_t recordedCount, quint64 recordedStamp, std::vector<CFilm*>& list);
+    // The same for the partners in m_partners, of a clip at here: a partner whose place is known
+    // (a clip made anew) is not visited.
+    struct Partner
+    {
+        CFilm* clip = nullptr;
+        quint64 key = 0;
+        Place place;
+        bool placed = false;
+    };
+    quint64 OrderPartners(const Place& here, const quint64* recorded, std::size_t recordedCount,
+                          quint64 recordedStamp, std::vector<CFilm*>& list);
     void PlanLinks();
     static std::size_t LiveIndex(const TrackPlan& plan, std::size_t restored);
 
@@ -141,8 +152,13 @@ private:
     CAddressTable<const TrackPlan*> m_changedRuns;  // kept tracks whose clips change
     // The clips made anew and each one's place on its track, all that is kept beside them: a
     // hundred thousand clips made at once make these tables the memory a restore touches first.
+    struct MadePlace
+    {
+        quint32 track = 0;
+        quint32 at = 0;
+    };
     std::vector<CFilm*> m_made;
-    std::vector<quint32> m_madeAt;
+    std::vector<MadePlace> m_madePlace;
     // Key -> index in m_made. Clips made together mostly hold keys drawn one after another, so
     // where the keys lie close a table indexed by key (index + 1, 0 for none) is used instead.
     CFlatTable<quint64, std::size_t, UndoKeyTraits> m_madeByKey;
@@ -155,8 +171,9 @@ private:
     CAddressTable<unsigned char> m_notKept;         // live clips that go or are clipboard clips
     std::vector<std::pair<CFilm*, NewList>> m_lists; // kept clips whose lists change
     // Scratch of Ordered, kept between calls so that each list costs no allocation of its own.
-    std::vector<std::pair<Place, CFilm*>> m_before;
-    std::vector<std::pair<std::size_t, CFilm*>> m_after;
+    std::vector<Partner> m_partners;
+    std::vector<std::pair<Place, const Partner*>> m_before;
+    std::vector<std::pair<std::size_t, const Partner*>> m_after;
     std::vector<std::unique_ptr<CUMark>> m_marks;
     std::vector<int> m_positions;
     std::vector<quint32> m_kinds;
