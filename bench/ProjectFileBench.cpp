@@ -19,7 +19,8 @@
 // user meets it: each open, and each parse it is set against, is the first thing a process of its
 // own does (this program run again as a child), so both pay for the fresh memory they touch;
 // heap_per_clip is the heap the open left in use for each clip (mallinfo2, the document's own
-// before the open subtracted). BM_OpenSmallOverLarge opens a
+// before the open subtracted), and open_new_pages and parse_new_pages the pages each touched for
+// the first time (on a machine where a first touch costs tens of microseconds a page, much of both). BM_OpenSmallOverLarge opens a
 // 1,000-clip project over a document that holds the 100,000-clip one; its counter deferred_ms is
 // the freeing of what went, which comes after the open has returned, when the event loop next runs.
 //
@@ -51,6 +52,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -321,12 +323,21 @@ void BM_OpenFreshDocument(benchmark::State& bench)
     bench.counters["open_per_parse"] = Median(opens) / Median(parses);
 }
 
-// What a child run of this program measured: its thread's seconds and the heap left a clip.
+// What a child run of this program measured: its thread's seconds, the heap left a clip, and the
+// pages its thread touched for the first time (minor faults).
 struct ChildFigures
 {
     double seconds = -1.0;
     double heapPerClip = 0.0;
+    double newPages = 0.0;
 };
+
+long ThreadMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 // The open or the parse of the project at path as the first thing a process does. The file's bytes
 // are read before the parse's clock starts (the open reads them on its clock).
@@ -343,6 +354,7 @@ int RunChild(const QString& action, const QString& path, int clips)
     CProjectIo io(*doc);
     ProjectFileContents contents;
     const size_t before = mallinfo2().uordblks;
+    const long faults = ThreadMinorFaults();
     const double start = ThreadSeconds();
     bool ok = false;
     if (action == QLatin1String("open"))
@@ -350,10 +362,11 @@ int RunChild(const QString& action, const QString& path, int clips)
     else
         ok = CProjectFile::Read(bytes, contents).Ok();
     const double seconds = ThreadSeconds() - start;
+    const long newPages = ThreadMinorFaults() - faults;
     const double heap = double(mallinfo2().uordblks) - double(before);
     if (!ok)
         return 3;
-    std::printf("%.9f %.3f\n", seconds, heap / double(clips));
+    std::printf("%.9f %.3f %ld\n", seconds, heap / double(clips), newPages);
     return 0;
 }
 
@@ -367,9 +380,10 @@ ChildFigures Child(const QString& action, const LargeProject& project, int clips
     if (!process.waitForFinished(600'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return figures;
     const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
-    if (words.size() == 2) {
+    if (words.size() == 3) {
         figures.seconds = words[0].toDouble();
         figures.heapPerClip = words[1].toDouble();
+        figures.newPages = words[2].toDouble();
     }
     return figures;
 }
@@ -381,6 +395,8 @@ void BM_FirstOpenOfProcess(benchmark::State& bench)
     std::vector<double> opens;
     std::vector<double> parses;
     std::vector<double> heaps;
+    std::vector<double> openPages;
+    std::vector<double> parsePages;
     for (auto _ : bench) {
         // Opens and parses alternate, so that whatever else the machine runs weighs on both alike.
         const ChildFigures open = Child(QStringLiteral("open"), project, clips);
@@ -393,11 +409,15 @@ void BM_FirstOpenOfProcess(benchmark::State& bench)
         opens.push_back(open.seconds);
         parses.push_back(parse.seconds);
         heaps.push_back(open.heapPerClip);
+        openPages.push_back(open.newPages);
+        parsePages.push_back(parse.newPages);
     }
     SetCounters(bench, project);
     bench.counters["first_parse_ms"] = Median(parses) * 1e3;
     bench.counters["first_open_per_parse"] = Median(opens) / Median(parses);
     bench.counters["heap_per_clip"] = Median(heaps);
+    bench.counters["open_new_pages"] = Median(openPages);
+    bench.counters["parse_new_pages"] = Median(parsePages);
 }
 
 void BM_OpenSmallOverLarge(benchmark::State& bench)

@@ -797,17 +797,33 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         sourceNumbers.emplace_back(source->m_nSaveNumber, source.get());
     const CFirstByNumber<CSrc> sourceByNumber(std::move(sourceNumbers));
 
+    // What the clips go in by: their track's place, then their start.
     struct Pending
     {
         std::unique_ptr<CFilm> clip;
         CTrack* track = nullptr;
-        const std::vector<qint32>* links = nullptr;
+        double start = 0.0;
+        int place = 0;
+        quint32 firstLink = 0; // its partners' numbers in linkNumbers (a file holds far fewer than 2^32)
+        quint32 linkCount = 0;
+
+        bool SameKey(const Pending& other) const { return place == other.place && start == other.start; }
+        bool Before(const Pending& other) const
+        {
+            return place != other.place ? place < other.place : start < other.start;
+        }
     };
     std::vector<Pending> pending;
     pending.reserve(clips.size());
-    // What the clips go in by (their track's place, then their start), and how many each track takes.
-    std::vector<std::pair<int, double>> keys;
-    keys.reserve(clips.size());
+    // Each record's name and partners' numbers go as soon as its clip is made (the numbers into one
+    // list), so that the clips made after it take the memory they held rather than fresh pages.
+    std::vector<qint32> linkNumbers;
+    std::size_t linkCount = 0;
+    for (const ProjectFileClip& in : clips)
+        linkCount += in.links.size();
+    linkNumbers.reserve(linkCount);
+    // How many clips each track takes, and whether the file lists them in the order they go in.
+    bool sorted = true;
     std::vector<std::size_t> entering(tracks.size(), 0);
     // Spare clips are taken in their order, which is the order they were made in.
     std::size_t nextSpare = 0;
@@ -828,7 +844,6 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         CSrc* source = sourceByNumber.Find(in.sourceNumber);
         if (!source)
             continue;
-        keys.emplace_back(trackPlace, in.start);
         ++entering[std::size_t(trackPlace)];
         std::unique_ptr<CFilm> clip;
         if (spareClips && nextSpare < spareClips->size()) {
@@ -841,11 +856,13 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         clip->m_pSrc = source;
         clip->m_bSelected = in.selected;
         // A clip named as its source (most are) shares the source's text, so an open project keeps
-        // one copy of each name rather than one per clip; the read contents go once the clips are in.
-        if (in.name == source->m_strName && in.name.isNull() == source->m_strName.isNull())
+        // one copy of each name rather than one per clip.
+        if (in.name == source->m_strName && in.name.isNull() == source->m_strName.isNull()) {
             clip->m_strName = source->m_strName;
-        else
+            in.name = QString();
+        } else {
             clip->m_strName = std::move(in.name);
+        }
         clip->m_dSourceLength = in.sourceLength;
         clip->m_dStart = in.start;
         clip->m_dDuration = in.duration;
@@ -857,7 +874,11 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         clip->m_bFadeInFromTrack = in.fadeInFromTrack;
         clip->m_bFadeOutFromTrack = in.fadeOutFromTrack;
         clip->SetTrack(track);
-        pending.push_back({std::move(clip), track, &in.links});
+        pending.push_back({std::move(clip), track, in.start, trackPlace, quint32(linkNumbers.size()),
+                           quint32(in.links.size())});
+        sorted = sorted && (pending.size() < 2 || !pending.back().Before(pending[pending.size() - 2]));
+        linkNumbers.insert(linkNumbers.end(), in.links.begin(), in.links.end());
+        in.links = std::vector<qint32>();
     }
 
     // The clips enter from the last to the first: the frame takes the movie frame size from the
@@ -877,42 +898,46 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
     // A file lists its clips track by track in time order, so the sort usually finds nothing to do.
     for (std::size_t i = 0; i < tracks.size(); ++i)
         tracks[i]->ReserveClips(tracks[i]->GetClips().size() + entering[i]);
-    std::vector<std::size_t> order(pending.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const auto before = [&keys](std::size_t a, std::size_t b) {
-        if (keys[a].first != keys[b].first)
-            return keys[a].first < keys[b].first;
-        return keys[a].second < keys[b].second;
-    };
-    if (!std::is_sorted(order.begin(), order.end(), before))
-        std::stable_sort(order.begin(), order.end(), before);
+    // Only a file out of that order needs a list of places sorted by a stable sort.
+    std::vector<std::size_t> order;
+    if (!sorted) {
+        order.resize(pending.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&pending](std::size_t a, std::size_t b) { return pending[a].Before(pending[b]); });
+    }
+    const auto inOrder = [&](std::size_t i) -> Pending& { return pending[sorted ? i : order[i]]; };
 
     std::vector<ClipLinkNumbers> records;
     records.reserve(pending.size());
+    const std::span<const qint32> allLinks(linkNumbers);
     std::size_t runBegin = 0;
-    while (runBegin < order.size()) {
+    while (runBegin < pending.size()) {
         // A run of equal starts on one track goes in backwards: each lands before the ones of its
         // run already there.
         std::size_t runEnd = runBegin + 1;
-        const std::pair<int, double>& first = keys[order[runBegin]];
-        while (runEnd < order.size() && keys[order[runEnd]] == first)
+        const Pending& first = inOrder(runBegin);
+        while (runEnd < pending.size() && inOrder(runEnd).SameKey(first))
             ++runEnd;
-        if (runBegin + CFilm::kPrefetchAhead < order.size())
-            pending[order[runBegin + CFilm::kPrefetchAhead]].clip->Prefetch();
+        if (runBegin + CFilm::kPrefetchAhead < pending.size())
+            inOrder(runBegin + CFilm::kPrefetchAhead).clip->Prefetch();
         for (std::size_t k = runEnd; k-- > runBegin;) {
-            Pending& entry = pending[order[k]];
+            Pending& entry = inOrder(k);
             // A clip that overlaps another one of its track (a damaged file) is left out; the
             // ones before it keep their place.
             CFilm* inserted = entry.track->InsertClipSorted(std::move(entry.clip));
             if (inserted)
-                records.push_back({inserted, *entry.links}); // the numbers stay in clips
+                records.push_back({inserted, allLinks.subspan(entry.firstLink, entry.linkCount)});
             else
                 ++m_nUnplacedClips;
         }
         runBegin = runEnd;
     }
-    pending.clear(); // clips that did not enter go here, before any link points at them
+    // Clips that did not enter go here, before any link points at them; the room of the lists that
+    // ordered them goes back before the links take theirs.
+    pending = std::vector<Pending>();
+    order = std::vector<std::size_t>();
 
     m_doc.RestoreClipLinks(records);
     if (m_nUnplacedClips > 0)
