@@ -797,15 +797,14 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         sourceNumbers.emplace_back(source->m_nSaveNumber, source.get());
     const CFirstByNumber<CSrc> sourceByNumber(std::move(sourceNumbers));
 
-    // What the clips go in by: their track's place, then their start.
+    // What the clips go in by: their track's place, then their start. A clip's partners' numbers
+    // run in linkNumbers from its firstLink to the next clip's (a file holds far fewer than 2^32).
     struct Pending
     {
         std::unique_ptr<CFilm> clip;
-        CTrack* track = nullptr;
         double start = 0.0;
         int place = 0;
-        quint32 firstLink = 0; // its partners' numbers in linkNumbers (a file holds far fewer than 2^32)
-        quint32 linkCount = 0;
+        quint32 firstLink = 0;
 
         bool SameKey(const Pending& other) const { return place == other.place && start == other.start; }
         bool Before(const Pending& other) const
@@ -874,12 +873,12 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         clip->m_bFadeInFromTrack = in.fadeInFromTrack;
         clip->m_bFadeOutFromTrack = in.fadeOutFromTrack;
         clip->SetTrack(track);
-        pending.push_back({std::move(clip), track, in.start, trackPlace, quint32(linkNumbers.size()),
-                           quint32(in.links.size())});
+        pending.push_back({std::move(clip), in.start, trackPlace, quint32(linkNumbers.size())});
         sorted = sorted && (pending.size() < 2 || !pending.back().Before(pending[pending.size() - 2]));
         linkNumbers.insert(linkNumbers.end(), in.links.begin(), in.links.end());
         in.links = std::vector<qint32>();
     }
+    clips = std::vector<ProjectFileClip>(); // nothing points into the records any more
 
     // The clips enter from the last to the first: the frame takes the movie frame size from the
     // first movie video clip that enters a video track, and ignores every clip after it.
@@ -887,7 +886,7 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
             frame->SetVideoSizeFromClip(*it->clip);
             const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
-            if (it->track->IsVideoGroup() && (it->clip->m_nFlags & movieVideo) == movieVideo)
+            if (tracks[std::size_t(it->place)]->IsVideoGroup() && (it->clip->m_nFlags & movieVideo) == movieVideo)
                 break;
         }
     }
@@ -907,28 +906,33 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         std::stable_sort(order.begin(), order.end(),
                          [&pending](std::size_t a, std::size_t b) { return pending[a].Before(pending[b]); });
     }
-    const auto inOrder = [&](std::size_t i) -> Pending& { return pending[sorted ? i : order[i]]; };
+    const auto placeInFile = [&](std::size_t i) { return sorted ? i : order[i]; };
+    const std::span<const qint32> allLinks(linkNumbers);
+    const auto linksOf = [&](std::size_t k) {
+        const std::size_t end = k + 1 < pending.size() ? pending[k + 1].firstLink : allLinks.size();
+        return allLinks.subspan(pending[k].firstLink, end - pending[k].firstLink);
+    };
 
     std::vector<ClipLinkNumbers> records;
     records.reserve(pending.size());
-    const std::span<const qint32> allLinks(linkNumbers);
     std::size_t runBegin = 0;
     while (runBegin < pending.size()) {
         // A run of equal starts on one track goes in backwards: each lands before the ones of its
         // run already there.
         std::size_t runEnd = runBegin + 1;
-        const Pending& first = inOrder(runBegin);
-        while (runEnd < pending.size() && inOrder(runEnd).SameKey(first))
+        const Pending& first = pending[placeInFile(runBegin)];
+        while (runEnd < pending.size() && pending[placeInFile(runEnd)].SameKey(first))
             ++runEnd;
         if (runBegin + CFilm::kPrefetchAhead < pending.size())
-            inOrder(runBegin + CFilm::kPrefetchAhead).clip->Prefetch();
+            pending[placeInFile(runBegin + CFilm::kPrefetchAhead)].clip->Prefetch();
         for (std::size_t k = runEnd; k-- > runBegin;) {
-            Pending& entry = inOrder(k);
+            const std::size_t at = placeInFile(k);
+            Pending& entry = pending[at];
             // A clip that overlaps another one of its track (a damaged file) is left out; the
             // ones before it keep their place.
-            CFilm* inserted = entry.track->InsertClipSorted(std::move(entry.clip));
+            CFilm* inserted = tracks[std::size_t(entry.place)]->InsertClipSorted(std::move(entry.clip));
             if (inserted)
-                records.push_back({inserted, allLinks.subspan(entry.firstLink, entry.linkCount)});
+                records.push_back({inserted, linksOf(at)});
             else
                 ++m_nUnplacedClips;
         }

@@ -341,6 +341,10 @@ CUndoSnapshot::Pieces CUndoSnapshot::CapturePieces(const CTrack& track, const Pi
             const std::size_t end = PieceEnd(clips.size(), parts, p);
             auto piece = std::make_shared<Piece>();
             piece->clips.reserve(end - i);
+            std::size_t links = 0;
+            for (std::size_t k = i; k < end; ++k)
+                links += clips[k]->m_links.size();
+            piece->links.reserve(links);
             for (; i < end; ++i) {
                 fetchAhead(i);
                 noteSelection(*clips[i], i);
