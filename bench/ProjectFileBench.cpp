@@ -13,14 +13,15 @@
 // newer than the project says, so each source is probed through the movie player.
 //
 // BM_OpenFreshDocument, BM_FirstOpenOfProcess and BM_OpenSmallOverLarge time the calling thread's
-// own CPU time. BM_OpenFreshDocument opens into a new document each time, with the parse of the
-// same bytes timed in the same process beside it (open_per_parse: the median open over the median
-// parse, both on a heap that has held the project before). BM_FirstOpenOfProcess is the open as a
-// user meets it: each open, and each parse it is set against, is the first thing a process of its
-// own does (this program run again as a child), so both pay for the fresh memory they touch;
-// heap_per_clip is the heap the open left in use for each clip (mallinfo2, the document's own
-// before the open subtracted), and open_new_pages and parse_new_pages the pages each touched for
-// the first time (on a machine where a first touch costs tens of microseconds a page, much of both). BM_OpenSmallOverLarge opens a
+// own CPU time. BM_OpenFreshDocument opens into a new document each time, with a parse of the same
+// bytes timed in the same process after each (open_per_parse: the median open over the median
+// parse; after the first, both on a heap that has held the project before). BM_FirstOpenOfProcess
+// is the open as a user meets it: each open, and each parse it is set against, is the first thing
+// a process of its own does (this program run again as a child), so both pay for the fresh memory
+// they touch. Its heap_per_clip is the heap the open left in use for each clip (mallinfo2, the
+// document's own before the open subtracted); open_new_pages and parse_new_pages are the pages each
+// touched for the first time, much of what both cost where a first touch takes tens of
+// microseconds a page. BM_OpenSmallOverLarge opens a
 // 1,000-clip project over a document that holds the 100,000-clip one; its counter deferred_ms is
 // the freeing of what went, which comes after the open has returned, when the event loop next runs.
 //
@@ -298,6 +299,7 @@ void BM_OpenFreshDocument(benchmark::State& bench)
 {
     LargeProject& project = Project(int(bench.range(0)));
     std::vector<double> opens;
+    std::vector<double> parses;
     for (auto _ : bench) {
         auto doc = std::make_unique<CStrovanderDoc>();
         CProjectIo io(*doc);
@@ -310,13 +312,11 @@ void BM_OpenFreshDocument(benchmark::State& bench)
         QCoreApplication::processEvents();
         doc.reset();
         QCoreApplication::processEvents();
-    }
-    std::vector<double> parses;
-    for (std::size_t i = 0; i < opens.size(); ++i) {
-        const double start = ThreadSeconds();
+        // A parse beside each open, so that whatever else the machine runs weighs on both alike.
+        const double parseStart = ThreadSeconds();
         ProjectFileContents contents;
         benchmark::DoNotOptimize(CProjectFile::Read(project.bytes, contents).Ok());
-        parses.push_back(ThreadSeconds() - start);
+        parses.push_back(ThreadSeconds() - parseStart);
     }
     SetCounters(bench, project);
     bench.counters["parse_ms"] = Median(parses) * 1e3;

@@ -570,8 +570,7 @@ void CProjectIo::ApplyLoadedProject()
         registry.clipCollection->ApplyDockState(m_bar.dockState, m_bar.position);
     if (registry.frame)
         registry.frame->ResizeProjectViewerBar(state.GetTrackCount());
-    // Every source entered with a use count of 0: this is one more for each clip.
-    m_doc.RecountSourceUsage();
+    // Every source entered with a use count of 0, and each clip placed counted one use of its own.
     m_doc.m_bRangeSet = m_doc.m_dRangeStop - m_doc.m_dRangeStart >= 1.0;
     m_doc.ShareUndoWithOpenedState();
     emit m_doc.stateReplaced();
@@ -931,8 +930,10 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
             // A clip that overlaps another one of its track (a damaged file) is left out; the
             // ones before it keep their place.
             CFilm* inserted = tracks[std::size_t(entry.place)]->InsertClipSorted(std::move(entry.clip));
-            if (inserted)
+            if (inserted) {
                 records.push_back({inserted, linksOf(at)});
+                ++inserted->m_pSrc->m_nUseCount;
+            }
             else
                 ++m_nUnplacedClips;
         }

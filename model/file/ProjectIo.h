@@ -100,6 +100,7 @@ public:
                                       const QStringList& candidates, std::vector<std::unique_ptr<CSrc>>& found);
     // Clips that overlap one placed before them on their track are left out, and the user is told
     // once how many (UnplacedClipCount).
+    // Each clip placed counts one more use of its source.
     // Given spareClips (a replaced project's, CStrovanderDoc::ClearProject), the clips are made of
     // them, each renewed (CFilm::Renew) as it is taken, as long as they last.
     bool LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>* spareClips = nullptr);

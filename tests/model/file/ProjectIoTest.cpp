@@ -940,6 +940,8 @@ TEST_F(ProjectIoTest, ClipsThatOverlapAreLeftOutWithOneMessageAndTheProjectModif
                 EXPECT_TRUE(placed->GetLinks().empty()) << "a link to a clip left out is dropped with it";
             }
         EXPECT_EQ(kept, c.kept);
+        ASSERT_EQ(doc.m_sources.size(), 1u);
+        EXPECT_EQ(doc.m_sources[0]->m_nUseCount, int(c.kept.size())) << "a clip left out uses no source";
         EXPECT_EQ(MessageTexts(ui), c.messages) << "the user is told once, with the count";
         EXPECT_EQ(doc.IsModified(), !c.messages.isEmpty()) << "a save would drop the clips: the user decides";
     }
