@@ -20,6 +20,7 @@
 #include "model/project/Track.h"
 #include "model/project/TreeNodeInfo.h"
 #include "model/project/TreeNodeInfoArray.h"
+#include "model/project/UndoCapturePool.h"
 #include "model/project/ZoomHistory.h"
 #include "model/settings/SettingsSections.h"
 #include "platform/ArchiveException.h"
@@ -624,10 +625,10 @@ QString CProjectIo::MissingFileText(const CSrc& source) const
 
 bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sources)
 {
-    std::vector<std::unique_ptr<CSrc>> found;
-    std::vector<std::unique_ptr<CSrc>> missing;
+    std::vector<std::unique_ptr<CSrc>> made;
+    made.reserve(sources.size());
     for (const ProjectFileSource& in : sources) {
-        auto source = std::make_unique<CSrc>();
+        auto& source = made.emplace_back(std::make_unique<CSrc>());
         source->m_nSaveNumber = in.number;
         source->m_strPath = in.fullPath;
         source->m_strRelativePath = in.relativePath;
@@ -639,8 +640,31 @@ bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sour
         source->m_nHeight = in.height;
         source->m_nWidth = in.width;
         source->m_nUseCount = 0;
-        CheckLoadedSource(std::move(source), missing, found);
     }
+    // Each look-up is a system call: a large collection's files are looked up on the helper threads
+    // first. Their answers serve as long as every check before has shown nothing (a box may stay up
+    // for as long as the user likes, and a file may change meanwhile); after that each source is
+    // looked up as its turn comes.
+    std::vector<SourceLookup> lookups(made.size());
+    if (made.size() >= kParallelLookups) {
+        const std::size_t parts = (made.size() + kParallelLookups - 1) / kParallelLookups;
+        CUndoCapturePool::Get().Run(parts, [&](std::size_t part) {
+            const std::size_t end = std::min(made.size(), (part + 1) * kParallelLookups);
+            for (std::size_t i = part * kParallelLookups; i < end; ++i) {
+                try {
+                    lookups[i].located = LocateSource(*made[i], lookups[i].modified);
+                    lookups[i].done = true;
+                } catch (...) {
+                    lookups[i] = SourceLookup(); // looked up again in its turn
+                }
+            }
+        });
+    }
+    std::vector<std::unique_ptr<CSrc>> found;
+    std::vector<std::unique_ptr<CSrc>> missing;
+    bool quiet = true;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        CheckLoadedSource(std::move(made[i]), quiet ? &lookups[i] : nullptr, missing, found, quiet);
 
     // After "Skip All" the rest of this file's missing sources go without a question.
     QStringList directories; // chosen during this open, each ending with "/"
@@ -669,16 +693,29 @@ bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sour
 bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std::unique_ptr<CSrc>>& missing,
                                    std::vector<std::unique_ptr<CSrc>>& found)
 {
-    QString located;
-    QString modified; // of the located file, from the look-up that found it
-    for (const QString& path : SourcePathCandidates(*source)) {
-        if (IsRegularFile(path, modified)) {
-            located = path;
-            break;
-        }
+    bool quiet = true;
+    return CheckLoadedSource(std::move(source), nullptr, missing, found, quiet);
+}
+
+QString CProjectIo::LocateSource(const CSrc& source, QString& modified) const
+{
+    for (const QString& path : SourcePathCandidates(source)) {
+        if (IsRegularFile(path, modified))
+            return path;
     }
+    return QString();
+}
+
+bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, const SourceLookup* lookup,
+                                   std::vector<std::unique_ptr<CSrc>>& missing,
+                                   std::vector<std::unique_ptr<CSrc>>& found, bool& quiet)
+{
+    QString modified; // of the located file, from the look-up that found it
+    const QString located = lookup && lookup->done ? lookup->located : LocateSource(*source, modified);
+    if (lookup && lookup->done)
+        modified = lookup->modified;
     if (located.isEmpty()) {
-        missing.push_back(std::move(source));
+        missing.push_back(std::move(source)); // asked about once every source is checked
         return false;
     }
     const bool changed = modified != source->m_strModified;
@@ -689,6 +726,7 @@ bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std
     // that cannot open it: the file's own probe puts the facts right, and says they differ from the
     // stored ones.
     if (changed || !IsKindOfFile(source->m_nKind, located, m_doc.m_importExtensions)) {
+        quiet = false;
         if (!ReprobeSource(*source, located))
             return false;
     } else {
