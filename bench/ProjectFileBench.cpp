@@ -12,12 +12,16 @@
 // open normally does, so no source is probed; BM_OpenProjectReprobingSources makes every file
 // newer than the project says, so each source is probed through the movie player.
 //
-// BM_OpenFreshDocument and BM_OpenSmallOverLarge time the calling thread's own CPU time.
-// BM_OpenFreshDocument is an open as a user meets it first: a new document each time, opened once,
-// with the parse of the same bytes timed in the same process beside it (open_per_parse: the median
-// open over the median parse) and the heap that the first open left in use for each clip
-// (mallinfo2, the document's own before the open subtracted); first_open_ms and first_open_per_parse
-// are the first open of the process, as a user meets it. BM_OpenSmallOverLarge opens a
+// BM_OpenFreshDocument, BM_FirstOpenOfProcess and BM_OpenSmallOverLarge time the calling thread's
+// own CPU time. BM_OpenFreshDocument opens into a new document each time, with a parse of the same
+// bytes timed in the same process after each (open_per_parse: the median open over the median
+// parse; after the first, both on a heap that has held the project before). BM_FirstOpenOfProcess
+// is the open as a user meets it: each open, and each parse it is set against, is the first thing
+// a process of its own does (this program run again as a child), so both pay for the fresh memory
+// they touch. Its heap_per_clip is the heap the open left in use for each clip (mallinfo2, the
+// document's own before the open subtracted); open_new_pages and parse_new_pages are the pages each
+// touched for the first time, much of what both cost where a first touch takes tens of
+// microseconds a page. BM_OpenSmallOverLarge opens a
 // 1,000-clip project over a document that holds the 100,000-clip one; its counter deferred_ms is
 // the freeing of what went, which comes after the open has returned, when the event loop next runs.
 //
@@ -40,6 +44,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtEndian>
@@ -48,10 +53,12 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -292,38 +299,125 @@ void BM_OpenFreshDocument(benchmark::State& bench)
 {
     LargeProject& project = Project(int(bench.range(0)));
     std::vector<double> opens;
-    double heapPerClip = -1.0;
+    std::vector<double> parses;
     for (auto _ : bench) {
         auto doc = std::make_unique<CStrovanderDoc>();
         CProjectIo io(*doc);
-        const size_t before = mallinfo2().uordblks;
         const double start = ThreadSeconds();
         if (io.OpenProject(project.projectPath) != CProjectIo::OpenResult::Opened)
             bench.SkipWithError("the project did not open");
         const double seconds = ThreadSeconds() - start;
         bench.SetIterationTime(seconds);
         opens.push_back(seconds);
-        if (heapPerClip < 0.0)
-            heapPerClip = (double(mallinfo2().uordblks) - double(before)) / double(bench.range(0));
-        if (opens.size() == 1)
-            bench.counters["first_open_ms"] = seconds * 1e3;
         QCoreApplication::processEvents();
         doc.reset();
         QCoreApplication::processEvents();
-    }
-    std::vector<double> parses;
-    for (std::size_t i = 0; i < opens.size(); ++i) {
-        const double start = ThreadSeconds();
+        // A parse beside each open, so that whatever else the machine runs weighs on both alike.
+        const double parseStart = ThreadSeconds();
         ProjectFileContents contents;
         benchmark::DoNotOptimize(CProjectFile::Read(project.bytes, contents).Ok());
-        parses.push_back(ThreadSeconds() - start);
+        parses.push_back(ThreadSeconds() - parseStart);
     }
     SetCounters(bench, project);
     bench.counters["parse_ms"] = Median(parses) * 1e3;
     bench.counters["open_per_parse"] = Median(opens) / Median(parses);
-    // The first open of the process against the parse: the open as a user meets it.
-    bench.counters["first_open_per_parse"] = opens.front() / Median(parses);
-    bench.counters["heap_per_clip"] = heapPerClip;
+}
+
+// What a child run of this program measured: its thread's seconds, the heap left a clip, and the
+// pages its thread touched for the first time (minor faults).
+struct ChildFigures
+{
+    double seconds = -1.0;
+    double heapPerClip = 0.0;
+    double newPages = 0.0;
+};
+
+long ThreadMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// The open or the parse of the project at path as the first thing a process does. The file's bytes
+// are read before the parse's clock starts (the open reads them on its clock).
+int RunChild(const QString& action, const QString& path, int clips)
+{
+    QByteArray bytes;
+    if (action == QLatin1String("parse")) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 2;
+        bytes = file.readAll();
+    }
+    auto doc = std::make_unique<CStrovanderDoc>();
+    CProjectIo io(*doc);
+    ProjectFileContents contents;
+    const size_t before = mallinfo2().uordblks;
+    const long faults = ThreadMinorFaults();
+    const double start = ThreadSeconds();
+    bool ok = false;
+    if (action == QLatin1String("open"))
+        ok = io.OpenProject(path) == CProjectIo::OpenResult::Opened;
+    else
+        ok = CProjectFile::Read(bytes, contents).Ok();
+    const double seconds = ThreadSeconds() - start;
+    const long newPages = ThreadMinorFaults() - faults;
+    const double heap = double(mallinfo2().uordblks) - double(before);
+    if (!ok)
+        return 3;
+    std::printf("%.9f %.3f %ld\n", seconds, heap / double(clips), newPages);
+    return 0;
+}
+
+ChildFigures Child(const QString& action, const LargeProject& project, int clips)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--child"), action, project.projectPath, QString::number(clips)});
+    ChildFigures figures;
+    if (!process.waitForFinished(600'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return figures;
+    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+    if (words.size() == 3) {
+        figures.seconds = words[0].toDouble();
+        figures.heapPerClip = words[1].toDouble();
+        figures.newPages = words[2].toDouble();
+    }
+    return figures;
+}
+
+void BM_FirstOpenOfProcess(benchmark::State& bench)
+{
+    const int clips = int(bench.range(0));
+    LargeProject& project = Project(clips);
+    std::vector<double> opens;
+    std::vector<double> parses;
+    std::vector<double> heaps;
+    std::vector<double> openPages;
+    std::vector<double> parsePages;
+    for (auto _ : bench) {
+        // Opens and parses alternate, so that whatever else the machine runs weighs on both alike.
+        const ChildFigures open = Child(QStringLiteral("open"), project, clips);
+        const ChildFigures parse = Child(QStringLiteral("parse"), project, clips);
+        if (open.seconds < 0.0 || parse.seconds < 0.0) {
+            bench.SkipWithError("a child run failed");
+            break;
+        }
+        bench.SetIterationTime(open.seconds);
+        opens.push_back(open.seconds);
+        parses.push_back(parse.seconds);
+        heaps.push_back(open.heapPerClip);
+        openPages.push_back(open.newPages);
+        parsePages.push_back(parse.newPages);
+    }
+    SetCounters(bench, project);
+    bench.counters["first_parse_ms"] = Median(parses) * 1e3;
+    bench.counters["first_open_per_parse"] = Median(opens) / Median(parses);
+    bench.counters["heap_per_clip"] = Median(heaps);
+    bench.counters["open_new_pages"] = Median(openPages);
+    bench.counters["parse_new_pages"] = Median(parsePages);
 }
 
 void BM_OpenSmallOverLarge(benchmark::State& bench)
@@ -403,6 +497,7 @@ BENCHMARK(BM_CheckProjectFile) PROJECT_SIZES;
 BENCHMARK(BM_WriteFileAtomically) PROJECT_SIZES;
 BENCHMARK(BM_OpenProject) PROJECT_SIZES;
 BENCHMARK(BM_OpenFreshDocument)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_FirstOpenOfProcess)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_OpenSmallOverLarge)->Arg(1'000)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 #define AFTER_OPEN ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10) \
     ->MeasureProcessCPUTime()->UseRealTime()
@@ -415,5 +510,7 @@ BENCHMARK(BM_OpenProjectReprobingSources)->Arg(100'000)->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--child")
+        return RunChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
     return RunBenchmarks(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "model/project/Track.h"
 #include "model/project/TreeNodeInfo.h"
 #include "model/project/TreeNodeInfoArray.h"
+#include "model/project/UndoCapturePool.h"
 #include "model/project/ZoomHistory.h"
 #include "model/settings/SettingsSections.h"
 #include "platform/ArchiveException.h"
@@ -570,8 +571,7 @@ void CProjectIo::ApplyLoadedProject()
         registry.clipCollection->ApplyDockState(m_bar.dockState, m_bar.position);
     if (registry.frame)
         registry.frame->ResizeProjectViewerBar(state.GetTrackCount());
-    // Every source entered with a use count of 0: this is one more for each clip.
-    m_doc.RecountSourceUsage();
+    // Every source entered with a use count of 0, and each clip placed counted one use of its own.
     m_doc.m_bRangeSet = m_doc.m_dRangeStop - m_doc.m_dRangeStart >= 1.0;
     m_doc.ShareUndoWithOpenedState();
     emit m_doc.stateReplaced();
@@ -625,10 +625,10 @@ QString CProjectIo::MissingFileText(const CSrc& source) const
 
 bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sources)
 {
-    std::vector<std::unique_ptr<CSrc>> found;
-    std::vector<std::unique_ptr<CSrc>> missing;
+    std::vector<std::unique_ptr<CSrc>> made;
+    made.reserve(sources.size());
     for (const ProjectFileSource& in : sources) {
-        auto source = std::make_unique<CSrc>();
+        auto& source = made.emplace_back(std::make_unique<CSrc>());
         source->m_nSaveNumber = in.number;
         source->m_strPath = in.fullPath;
         source->m_strRelativePath = in.relativePath;
@@ -640,8 +640,31 @@ bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sour
         source->m_nHeight = in.height;
         source->m_nWidth = in.width;
         source->m_nUseCount = 0;
-        CheckLoadedSource(std::move(source), missing, found);
     }
+    // Each look-up is a system call: a large collection's files are looked up on the helper threads
+    // first. Their answers serve as long as every check before has shown nothing (a box may stay up
+    // for as long as the user likes, and a file may change meanwhile); after that each source is
+    // looked up as its turn comes.
+    std::vector<SourceLookup> lookups(made.size());
+    if (made.size() >= kParallelLookups) {
+        const std::size_t parts = (made.size() + kParallelLookups - 1) / kParallelLookups;
+        CUndoCapturePool::Get().Run(parts, [&](std::size_t part) {
+            const std::size_t end = std::min(made.size(), (part + 1) * kParallelLookups);
+            for (std::size_t i = part * kParallelLookups; i < end; ++i) {
+                try {
+                    lookups[i].located = LocateSource(*made[i], lookups[i].modified);
+                    lookups[i].done = true;
+                } catch (...) {
+                    lookups[i] = SourceLookup(); // looked up again in its turn
+                }
+            }
+        });
+    }
+    std::vector<std::unique_ptr<CSrc>> found;
+    std::vector<std::unique_ptr<CSrc>> missing;
+    bool quiet = true;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        CheckLoadedSource(std::move(made[i]), quiet ? &lookups[i] : nullptr, missing, found, quiet);
 
     // After "Skip All" the rest of this file's missing sources go without a question.
     QStringList directories; // chosen during this open, each ending with "/"
@@ -670,16 +693,29 @@ bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sour
 bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std::unique_ptr<CSrc>>& missing,
                                    std::vector<std::unique_ptr<CSrc>>& found)
 {
-    QString located;
-    QString modified; // of the located file, from the look-up that found it
-    for (const QString& path : SourcePathCandidates(*source)) {
-        if (IsRegularFile(path, modified)) {
-            located = path;
-            break;
-        }
+    bool quiet = true;
+    return CheckLoadedSource(std::move(source), nullptr, missing, found, quiet);
+}
+
+QString CProjectIo::LocateSource(const CSrc& source, QString& modified) const
+{
+    for (const QString& path : SourcePathCandidates(source)) {
+        if (IsRegularFile(path, modified))
+            return path;
     }
+    return QString();
+}
+
+bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, const SourceLookup* lookup,
+                                   std::vector<std::unique_ptr<CSrc>>& missing,
+                                   std::vector<std::unique_ptr<CSrc>>& found, bool& quiet)
+{
+    QString modified; // of the located file, from the look-up that found it
+    const QString located = lookup && lookup->done ? lookup->located : LocateSource(*source, modified);
+    if (lookup && lookup->done)
+        modified = lookup->modified;
     if (located.isEmpty()) {
-        missing.push_back(std::move(source));
+        missing.push_back(std::move(source)); // asked about once every source is checked
         return false;
     }
     const bool changed = modified != source->m_strModified;
@@ -690,6 +726,7 @@ bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std
     // that cannot open it: the file's own probe puts the facts right, and says they differ from the
     // stored ones.
     if (changed || !IsKindOfFile(source->m_nKind, located, m_doc.m_importExtensions)) {
+        quiet = false;
         if (!ReprobeSource(*source, located))
             return false;
     } else {
@@ -797,17 +834,32 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         sourceNumbers.emplace_back(source->m_nSaveNumber, source.get());
     const CFirstByNumber<CSrc> sourceByNumber(std::move(sourceNumbers));
 
+    // What the clips go in by: their track's place, then their start. A clip's partners' numbers
+    // run in linkNumbers from its firstLink to the next clip's (a file holds far fewer than 2^32).
     struct Pending
     {
         std::unique_ptr<CFilm> clip;
-        CTrack* track = nullptr;
-        const std::vector<qint32>* links = nullptr;
+        double start = 0.0;
+        int place = 0;
+        quint32 firstLink = 0;
+
+        bool SameKey(const Pending& other) const { return place == other.place && start == other.start; }
+        bool Before(const Pending& other) const
+        {
+            return place != other.place ? place < other.place : start < other.start;
+        }
     };
     std::vector<Pending> pending;
     pending.reserve(clips.size());
-    // What the clips go in by (their track's place, then their start), and how many each track takes.
-    std::vector<std::pair<int, double>> keys;
-    keys.reserve(clips.size());
+    // Each record's name and partners' numbers go as soon as its clip is made (the numbers into one
+    // list), so that the clips made after it take the memory they held rather than fresh pages.
+    std::vector<qint32> linkNumbers;
+    std::size_t linkCount = 0;
+    for (const ProjectFileClip& in : clips)
+        linkCount += in.links.size();
+    linkNumbers.reserve(linkCount);
+    // How many clips each track takes, and whether the file lists them in the order they go in.
+    bool sorted = true;
     std::vector<std::size_t> entering(tracks.size(), 0);
     // Spare clips are taken in their order, which is the order they were made in.
     std::size_t nextSpare = 0;
@@ -828,7 +880,6 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         CSrc* source = sourceByNumber.Find(in.sourceNumber);
         if (!source)
             continue;
-        keys.emplace_back(trackPlace, in.start);
         ++entering[std::size_t(trackPlace)];
         std::unique_ptr<CFilm> clip;
         if (spareClips && nextSpare < spareClips->size()) {
@@ -841,11 +892,13 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         clip->m_pSrc = source;
         clip->m_bSelected = in.selected;
         // A clip named as its source (most are) shares the source's text, so an open project keeps
-        // one copy of each name rather than one per clip; the read contents go once the clips are in.
-        if (in.name == source->m_strName && in.name.isNull() == source->m_strName.isNull())
+        // one copy of each name rather than one per clip.
+        if (in.name == source->m_strName && in.name.isNull() == source->m_strName.isNull()) {
             clip->m_strName = source->m_strName;
-        else
+            in.name = QString();
+        } else {
             clip->m_strName = std::move(in.name);
+        }
         clip->m_dSourceLength = in.sourceLength;
         clip->m_dStart = in.start;
         clip->m_dDuration = in.duration;
@@ -857,8 +910,12 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         clip->m_bFadeInFromTrack = in.fadeInFromTrack;
         clip->m_bFadeOutFromTrack = in.fadeOutFromTrack;
         clip->SetTrack(track);
-        pending.push_back({std::move(clip), track, &in.links});
+        pending.push_back({std::move(clip), in.start, trackPlace, quint32(linkNumbers.size())});
+        sorted = sorted && (pending.size() < 2 || !pending.back().Before(pending[pending.size() - 2]));
+        linkNumbers.insert(linkNumbers.end(), in.links.begin(), in.links.end());
+        in.links = std::vector<qint32>();
     }
+    clips = std::vector<ProjectFileClip>(); // nothing points into the records any more
 
     // The clips enter from the last to the first: the frame takes the movie frame size from the
     // first movie video clip that enters a video track, and ignores every clip after it.
@@ -866,7 +923,7 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
             frame->SetVideoSizeFromClip(*it->clip);
             const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
-            if (it->track->IsVideoGroup() && (it->clip->m_nFlags & movieVideo) == movieVideo)
+            if (tracks[std::size_t(it->place)]->IsVideoGroup() && (it->clip->m_nFlags & movieVideo) == movieVideo)
                 break;
         }
     }
@@ -877,42 +934,53 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
     // A file lists its clips track by track in time order, so the sort usually finds nothing to do.
     for (std::size_t i = 0; i < tracks.size(); ++i)
         tracks[i]->ReserveClips(tracks[i]->GetClips().size() + entering[i]);
-    std::vector<std::size_t> order(pending.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const auto before = [&keys](std::size_t a, std::size_t b) {
-        if (keys[a].first != keys[b].first)
-            return keys[a].first < keys[b].first;
-        return keys[a].second < keys[b].second;
+    // Only a file out of that order needs a list of places sorted by a stable sort.
+    std::vector<std::size_t> order;
+    if (!sorted) {
+        order.resize(pending.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&pending](std::size_t a, std::size_t b) { return pending[a].Before(pending[b]); });
+    }
+    const auto placeInFile = [&](std::size_t i) { return sorted ? i : order[i]; };
+    const std::span<const qint32> allLinks(linkNumbers);
+    const auto linksOf = [&](std::size_t k) {
+        const std::size_t end = k + 1 < pending.size() ? pending[k + 1].firstLink : allLinks.size();
+        return allLinks.subspan(pending[k].firstLink, end - pending[k].firstLink);
     };
-    if (!std::is_sorted(order.begin(), order.end(), before))
-        std::stable_sort(order.begin(), order.end(), before);
 
     std::vector<ClipLinkNumbers> records;
     records.reserve(pending.size());
     std::size_t runBegin = 0;
-    while (runBegin < order.size()) {
+    while (runBegin < pending.size()) {
         // A run of equal starts on one track goes in backwards: each lands before the ones of its
         // run already there.
         std::size_t runEnd = runBegin + 1;
-        const std::pair<int, double>& first = keys[order[runBegin]];
-        while (runEnd < order.size() && keys[order[runEnd]] == first)
+        const Pending& first = pending[placeInFile(runBegin)];
+        while (runEnd < pending.size() && pending[placeInFile(runEnd)].SameKey(first))
             ++runEnd;
-        if (runBegin + CFilm::kPrefetchAhead < order.size())
-            pending[order[runBegin + CFilm::kPrefetchAhead]].clip->Prefetch();
+        if (runBegin + CFilm::kPrefetchAhead < pending.size())
+            pending[placeInFile(runBegin + CFilm::kPrefetchAhead)].clip->Prefetch();
         for (std::size_t k = runEnd; k-- > runBegin;) {
-            Pending& entry = pending[order[k]];
+            const std::size_t at = placeInFile(k);
+            Pending& entry = pending[at];
             // A clip that overlaps another one of its track (a damaged file) is left out; the
             // ones before it keep their place.
-            CFilm* inserted = entry.track->InsertClipSorted(std::move(entry.clip));
-            if (inserted)
-                records.push_back({inserted, *entry.links}); // the numbers stay in clips
+            CFilm* inserted = tracks[std::size_t(entry.place)]->InsertClipSorted(std::move(entry.clip));
+            if (inserted) {
+                records.push_back({inserted, linksOf(at)});
+                ++inserted->m_pSrc->m_nUseCount;
+            }
             else
                 ++m_nUnplacedClips;
         }
         runBegin = runEnd;
     }
-    pending.clear(); // clips that did not enter go here, before any link points at them
+    // Clips that did not enter go here, before any link points at them; the room of the lists that
+    // ordered them goes back before the links take theirs.
+    pending = std::vector<Pending>();
+    order = std::vector<std::size_t>();
 
     m_doc.RestoreClipLinks(records);
     if (m_nUnplacedClips > 0)

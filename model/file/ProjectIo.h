@@ -14,7 +14,8 @@
 // directories, sources and clips bound to their tracks and sources by number. Each source is
 // looked for at its path relative to the file's own directory, then at its stored full path (a
 // project moved away from its media), then by name beside the project when the file came from
-// Windows with a drive or network path; only then is the user asked through the missing-source
+// Windows with a drive or network path (the files of a large collection are looked up on the
+// helper threads of CUndoCapturePool first); only then is the user asked through the missing-source
 // resolver, offered the files of that name in the directories picked earlier in the same open.
 // "Skip All" spares the questions for the rest of that open only. Clips that overlap others of
 // their track are left out with one message, and the project is then left modified. A file that
@@ -31,6 +32,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -100,6 +102,7 @@ public:
                                       const QStringList& candidates, std::vector<std::unique_ptr<CSrc>>& found);
     // Clips that overlap one placed before them on their track are left out, and the user is told
     // once how many (UnplacedClipCount).
+    // Each clip placed counts one more use of its source.
     // Given spareClips (a replaced project's, CStrovanderDoc::ClearProject), the clips are made of
     // them, each renewed (CFilm::Renew) as it is taken, as long as they last.
     bool LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>* spareClips = nullptr);
@@ -118,6 +121,16 @@ protected:
     virtual bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& reason);
 
 private:
+    // A source's file as a look-up on a helper thread found it (done), or not looked up yet.
+    struct SourceLookup
+    {
+        QString located; // empty: none of its places holds a regular file
+        QString modified;
+        bool done = false;
+    };
+    // A collection of this many sources or more is looked up on the helper threads, this many a turn.
+    static constexpr std::size_t kParallelLookups = 64;
+
     // CollectContents without the clips.
     ProjectFileContents CollectSettings();
     // Collects, checks and writes the project to target, against target's directory (which the
@@ -136,6 +149,14 @@ private:
     QStringList StoredPathCandidates(const QString& storedPath) const;
     // The stored path's candidates, then the stored full path.
     QStringList SourcePathCandidates(const CSrc& source) const;
+    // The first candidate that holds a regular file, with its modified text; empty for none. Reads
+    // only, so it may run on a helper thread while the calling thread waits.
+    QString LocateSource(const CSrc& source, QString& modified) const;
+    // CheckLoadedSource with the file as a look-up found it beforehand (null or not done: looked up
+    // now). quiet becomes false once the source is re-probed (which may show a box).
+    bool CheckLoadedSource(std::unique_ptr<CSrc> source, const SourceLookup* lookup,
+                           std::vector<std::unique_ptr<CSrc>>& missing, std::vector<std::unique_ptr<CSrc>>& found,
+                           bool& quiet);
     QString MissingFileText(const CSrc& source) const;
     bool SettleMissingAnswer(std::unique_ptr<CSrc> source, const MissingSourceAnswer& answer,
                              QStringList& directories, std::vector<std::unique_ptr<CSrc>>& found);

@@ -1,7 +1,7 @@
 #pragma once
 // A few threads kept for the process that help the calling thread through the items of one job:
-// the undo snapshot's comparison of a large project's tracks, and the partial restore's clearing of
-// the save numbers of the clips that stay.
+// the undo snapshot's comparison of a large project's tracks, the partial restore's clearing of
+// the save numbers of the clips that stay, and an open's look-up of a large collection's files.
 //
 // Items are claimed one at a time, so tracks of uneven length spread themselves. The caller works
 // too and returns only when every item is done and no worker still holds the job; a worker never

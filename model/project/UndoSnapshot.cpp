@@ -23,14 +23,14 @@ std::unique_ptr<CFilm> CUndoSnapshot::MakeClip(const Clip& values)
 {
     auto clip = std::make_unique<CFilm>();
     clip->m_pSrc = values.src;
-    clip->m_strName = values.name;
+    clip->m_strName = values.Name();
     clip->m_dSourceLength = values.sourceLength;
     clip->m_dStart = values.start;
     clip->m_dDuration = values.duration;
     clip->m_dInPoint = values.inPoint;
-    clip->m_dFadeIn = values.fadeIn;
-    clip->m_dFadeOut = values.fadeOut;
-    clip->m_dLevel = values.level;
+    clip->m_dFadeIn = values.FadeIn();
+    clip->m_dFadeOut = values.FadeOut();
+    clip->m_dLevel = values.Level();
     clip->m_nFlags = values.flags;
     clip->m_bFadeInFromTrack = values.fadeInFromTrack;
     clip->m_bFadeOutFromTrack = values.fadeOutFromTrack;

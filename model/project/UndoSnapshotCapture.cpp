@@ -4,6 +4,7 @@
 
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
+#include "model/project/Src.h"
 #include "model/project/Track.h"
 #include "model/project/UMark.h"
 #include "model/project/UndoCapturePool.h"
@@ -109,20 +110,34 @@ private:
     Piece m_fresh;
 };
 
+void CUndoSnapshot::Clip::SetNameAndLevels(const QString& name, double fadeIn, double fadeOut, double level)
+{
+    if (src && SameText(name, src->m_strName) && SameBits(fadeIn, 0.0) && SameBits(fadeOut, 0.0)
+        && SameBits(level, 1.0)) {
+        m_pLevels.reset();
+        return;
+    }
+    auto* stored = new NameAndLevels;
+    stored->name = name;
+    stored->fadeIn = fadeIn;
+    stored->fadeOut = fadeOut;
+    stored->level = level;
+    m_pLevels.reset(stored);
+}
+
+const QString& CUndoSnapshot::Clip::SourceName() const { return src->m_strName; }
+
 void CUndoSnapshot::Record(const CFilm& clip, Piece& to)
 {
     Clip values;
     values.key = clip.m_nUndoKey;
     values.linkStamp = clip.m_nLinkStamp;
     values.src = clip.m_pSrc;
-    values.name = clip.m_strName;
+    values.SetNameAndLevels(clip.m_strName, clip.m_dFadeIn, clip.m_dFadeOut, clip.m_dLevel);
     values.sourceLength = clip.m_dSourceLength;
     values.start = clip.m_dStart;
     values.duration = clip.m_dDuration;
     values.inPoint = clip.m_dInPoint;
-    values.fadeIn = clip.m_dFadeIn;
-    values.fadeOut = clip.m_dFadeOut;
-    values.level = clip.m_dLevel;
     values.flags = clip.m_nFlags;
     values.fadeInFromTrack = clip.m_bFadeInFromTrack;
     values.fadeOutFromTrack = clip.m_bFadeOutFromTrack;
@@ -191,12 +206,12 @@ inline bool CUndoSnapshot::SameClip(const CFilm& live, const Clip& clip)
         || live.m_bFadeInFromTrack != clip.fadeInFromTrack || live.m_bFadeOutFromTrack != clip.fadeOutFromTrack
         || !SameBits(live.m_dStart, clip.start) || !SameBits(live.m_dDuration, clip.duration)
         || !SameBits(live.m_dInPoint, clip.inPoint) || !SameBits(live.m_dSourceLength, clip.sourceLength)
-        || !SameBits(live.m_dFadeIn, clip.fadeIn) || !SameBits(live.m_dFadeOut, clip.fadeOut)
-        || !SameBits(live.m_dLevel, clip.level) || live.m_nLinkStamp != clip.linkStamp
+        || !SameBits(live.m_dFadeIn, clip.FadeIn()) || !SameBits(live.m_dFadeOut, clip.FadeOut())
+        || !SameBits(live.m_dLevel, clip.Level()) || live.m_nLinkStamp != clip.linkStamp
         || live.m_links.size() != clip.linkCount)
         return false;
     // An unchanged stamp is an unchanged list of the same partners, so their keys are as recorded.
-    return SameText(live.m_strName, clip.name);
+    return SameText(live.m_strName, clip.Name());
 }
 
 void CUndoSnapshot::CaptureClips(TrackClips& item)
@@ -326,6 +341,10 @@ CUndoSnapshot::Pieces CUndoSnapshot::CapturePieces(const CTrack& track, const Pi
             const std::size_t end = PieceEnd(clips.size(), parts, p);
             auto piece = std::make_shared<Piece>();
             piece->clips.reserve(end - i);
+            std::size_t links = 0;
+            for (std::size_t k = i; k < end; ++k)
+                links += clips[k]->m_links.size();
+            piece->links.reserve(links);
             for (; i < end; ++i) {
                 fetchAhead(i);
                 noteSelection(*clips[i], i);

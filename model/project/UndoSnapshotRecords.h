@@ -7,6 +7,7 @@
 // Records are immutable once a snapshot holds them; they are read on any thread.
 #include "model/project/UndoSnapshot.h"
 
+#include <QSharedData>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,24 +20,46 @@ class CTrack;
 
 // The values of one clip as a deep copy keeps them (a copy's save number is always -1, and its
 // selection is kept beside the clips); links are the partners' keys in the piece's list.
+//
+// Most clips are named as their source and play it whole at full level with no fades: their name,
+// fades and level are not stored, only implied (Name, FadeIn, FadeOut, Level read them), which is
+// what keeps an open project's first snapshot small. The rest keep them in a block of their own,
+// shared by every copy of the record. A source's name is set before the source joins the project
+// and never changes after, so a name taken as the source's reads back as it was.
 struct CUndoSnapshot::Clip
 {
     quint64 key = 0;
     quint64 linkStamp = 0; // the clip's link stamp when its partners' keys were taken
     CSrc* src = nullptr;
-    QString name;
     double sourceLength = 0.0;
     double start = 0.0;
     double duration = 0.0;
     double inPoint = 0.0;
-    double fadeIn = 0.0;
-    double fadeOut = 0.0;
-    double level = 0.0;
     quint32 flags = 0;
-    bool fadeInFromTrack = false;
-    bool fadeOutFromTrack = false;
     quint32 firstLink = 0;
     quint32 linkCount = 0;
+    bool fadeInFromTrack = false;
+    bool fadeOutFromTrack = false;
+
+    // Takes the name, fades and level, storing them only where they are not the implied ones.
+    void SetNameAndLevels(const QString& name, double fadeIn, double fadeOut, double level);
+    const QString& Name() const { return m_pLevels ? m_pLevels->name : SourceName(); }
+    double FadeIn() const { return m_pLevels ? m_pLevels->fadeIn : 0.0; }
+    double FadeOut() const { return m_pLevels ? m_pLevels->fadeOut : 0.0; }
+    double Level() const { return m_pLevels ? m_pLevels->level : 1.0; }
+
+private:
+    struct NameAndLevels : QSharedData
+    {
+        QString name;
+        double fadeIn = 0.0;
+        double fadeOut = 0.0;
+        double level = 1.0;
+    };
+
+    const QString& SourceName() const;
+
+    QExplicitlySharedDataPointer<const NameAndLevels> m_pLevels; // null: the implied ones
 };
 
 // A run of consecutive clips of one track, shared by every snapshot in which the run is unchanged.

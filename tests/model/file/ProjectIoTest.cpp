@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <set>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -905,6 +906,50 @@ TEST_F(ProjectIoTest, FavouritesAndSettingsAreKeptWithinWhatThisSystemHas)
     EXPECT_EQ(io.CollectContents().treeDirs, contents.treeDirs);
 }
 
+// A collection large enough to have its files looked up on helper threads beforehand is checked as
+// one source after another would be: found, missing and modified sources alike, and a file that
+// goes while a box is up is missed when its turn comes, not found by the look-up made before.
+TEST_F(ProjectIoTest, ALargeCollectionIsCheckedAsOneSourceAfterAnotherWouldBe)
+{
+    class RemovingWhileAsked : public CRecordingUiServices
+    {
+    public:
+        QString doomed; // removed when the first box shows
+    protected:
+        MsgAnswer ShowMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons) override
+        {
+            if (!doomed.isEmpty())
+                QFile::remove(std::exchange(doomed, QString()));
+            return CRecordingUiServices::ShowMessageBox(text, caption, icon, buttons);
+        }
+    };
+    RemovingWhileAsked asked; // over the fixture's, for this test
+    constexpr int kSources = 300;
+    std::vector<ProjectFileSource> sources;
+    for (int i = 0; i < kSources; ++i) {
+        const QString name = QStringLiteral("media/s%1.wav").arg(i);
+        sources.push_back(PlainSource(name, name, i + 1));
+    }
+    const int kMissing = 7;
+    const int kModified = 40; // its box comes up; its file, no sound file, then fails its probe
+    const int kRemovedMeanwhile = 250;
+    ASSERT_TRUE(QFile::remove(sources[kMissing].fullPath));
+    sources[kModified].modified = QStringLiteral("01/01/2000 00:00:00");
+    asked.doomed = sources[kRemovedMeanwhile].fullPath;
+    const QString project = WriteProject(QStringLiteral("p.svl"), sources, {});
+
+    ASSERT_EQ(io.OpenProject(project), CProjectIo::OpenResult::Opened);
+    QStringList expected;
+    for (int i = 0; i < kSources; ++i) {
+        if (i != kMissing && i != kModified && i != kRemovedMeanwhile)
+            expected.append(sources[std::size_t(i)].fullPath);
+    }
+    EXPECT_EQ(SourcePaths(doc), expected) << "each source is found or left out as when looked up in its turn";
+    ASSERT_FALSE(asked.Messages().empty());
+    EXPECT_TRUE(asked.Messages().front().text.contains(QStringLiteral("was modified")))
+        << asked.Messages().front().text.toStdString();
+}
+
 TEST_F(ProjectIoTest, ClipsThatOverlapAreLeftOutWithOneMessageAndTheProjectModified)
 {
     const ProjectFileSource here = PlainSource(QStringLiteral("here.wav"), QStringLiteral("here.wav"), 0);
@@ -940,6 +985,8 @@ TEST_F(ProjectIoTest, ClipsThatOverlapAreLeftOutWithOneMessageAndTheProjectModif
                 EXPECT_TRUE(placed->GetLinks().empty()) << "a link to a clip left out is dropped with it";
             }
         EXPECT_EQ(kept, c.kept);
+        ASSERT_EQ(doc.m_sources.size(), 1u);
+        EXPECT_EQ(doc.m_sources[0]->m_nUseCount, int(c.kept.size())) << "a clip left out uses no source";
         EXPECT_EQ(MessageTexts(ui), c.messages) << "the user is told once, with the count";
         EXPECT_EQ(doc.IsModified(), !c.messages.isEmpty()) << "a save would drop the clips: the user decides";
     }

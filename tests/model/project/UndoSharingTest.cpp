@@ -714,6 +714,64 @@ TEST_F(UndoSharingFixture, ValuesWrittenStraightIntoClipsAreNotLost)
     }
 }
 
+TEST_F(UndoSharingFixture, ClipsNamedAsTheirSourceComeBackExactly)
+{
+    // A clip named as its source, with no fades and at full level, is stored without its name and
+    // levels. Every value next to that form, and every move between it and a clip's own name and
+    // levels, must still come back bit for bit.
+    CSrc emptyNamed(QStringLiteral("/media/e.avi"), QStringLiteral(""));
+    CSrc unnamed(QStringLiteral("/media/u.avi"), QString());
+    struct Case
+    {
+        const char* what;
+        std::function<void(CFilm&)> before; // held by the first snapshot
+        std::function<void(CFilm&)> after;  // held by the second, which undo restores
+    };
+    const auto asSource = [](CFilm& c) { c.m_strName = c.m_pSrc->m_strName; };
+    const Case cases[] = {
+        {"a name of its own becomes its source's", [](CFilm& c) { c.m_strName = QStringLiteral("x"); }, asSource},
+        {"its source's name becomes one of its own", asSource, [](CFilm& c) { c.m_strName = QStringLiteral("x"); }},
+        {"its source's name typed again", [](CFilm& c) { c.m_strName = QStringLiteral("x"); },
+         [](CFilm& c) { c.m_strName = QStringLiteral("a.") + QStringLiteral("avi"); }},
+        {"a fade-in of negative zero", asSource, [](CFilm& c) { c.m_dFadeIn = -0.0; }},
+        {"a fade-out", asSource, [](CFilm& c) { c.m_dFadeOut = 25.0; }},
+        {"a fade-in taken off again", [&](CFilm& c) { asSource(c); c.m_dFadeIn = 40.0; }, [](CFilm& c) { c.m_dFadeIn = 0.0; }},
+        {"full level again", [&](CFilm& c) { asSource(c); c.m_dLevel = 0.5; }, [](CFilm& c) { c.m_dLevel = 1.0; }},
+        {"a level of no number", asSource, [](CFilm& c) { c.m_dLevel = std::nan(""); }},
+        {"a null name beside a source named empty", [&](CFilm& c) { c.m_pSrc = &emptyNamed; asSource(c); },
+         [](CFilm& c) { c.m_strName = QString(); }},
+        {"an empty name beside a source with no name", [&](CFilm& c) { c.m_pSrc = &unnamed; asSource(c); },
+         [](CFilm& c) { c.m_strName = QStringLiteral(""); }},
+        {"no source", [](CFilm& c) { c.m_strName = QStringLiteral("x"); },
+         [](CFilm& c) { c.m_pSrc = nullptr; c.m_strName = QString(); }},
+    };
+    std::vector<std::unique_ptr<CSrc>> none;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo.Clear();
+        CFilm& clip = *live.GetTrack(2)->GetClip(10);
+        ASSERT_EQ(clip.m_pSrc, &source);
+        ASSERT_TRUE(clip.m_strName.isNull() && clip.m_dFadeIn == 0.0 && clip.m_dFadeOut == 0.0 && clip.m_dLevel == 1.0);
+        c.before(clip);
+        ASSERT_TRUE(undo.Push(live, UndoAction::DeleteClips));
+        c.after(clip);
+        const std::unique_ptr<CProjectState> expected = live.Clone();
+        ASSERT_TRUE(undo.Push(live, UndoAction::DeleteClips));
+        live.GetTrack(2)->DeleteAllClips(); // the clip comes back made anew of its record
+        ASSERT_TRUE(undo.Step(live, true));
+        EXPECT_EQ(FirstDifference(Describe(live, none), Describe(*expected, none)), "")
+            << "undo gives back each value the clip held";
+        // Put the fixture back for the next case.
+        ASSERT_TRUE(undo.Step(live, true));
+        CFilm& back = *live.GetTrack(2)->GetClip(10);
+        back.m_pSrc = &source;
+        back.m_strName = QString();
+        back.m_dFadeIn = 0.0;
+        back.m_dFadeOut = 0.0;
+        back.m_dLevel = 1.0;
+    }
+}
+
 TEST_F(UndoSharingFixture, AfterUndoTheNextSnapshotSharesTheRestoredState)
 {
     live.GetTrack(0)->GetClip(5)->m_dLevel = 0.5;
