@@ -136,7 +136,8 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
         return b == a ? a + 1 : b;
     };
 
-    // Clips are sorted by start and never overlap, so both ends of their pieces grow with the index:
+    // Clips are sorted by start and never overlap, so both ends of their pieces grow with the index
+    // (but for clips of no length, below):
     // the last clip whose piece starts at or before a column is the one drawn last over it, if any
     // clip is. Each step finishes that clip's stretch or jumps to the next clip's start.
     std::size_t from = 0;
@@ -171,10 +172,28 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
         }
         const std::size_t k = lo;
         advance = std::max<std::size_t>(k - from, 1);
-        const int end = right(k);
+        // The walk waits on each clip's memory: ask now for where it is likely to be a few columns on.
+        const std::size_t ahead = std::min(k + kPrefetchColumns * advance, n - 1);
+        __builtin_prefetch(&clips[ahead]->m_dStart);
+        __builtin_prefetch(&clips[ahead]->m_bSelected);
+        int end = right(k);
+        bool selected = clips[k]->m_bSelected;
+        // The one exception to the order of the ends: a clip of no length may share its start with
+        // a longer clip before it (the two do not overlap, as it covers no time). Its piece is one
+        // column wide; past that column the longer clip shows again.
+        if (end <= column && !(clips[k]->GetEnd() > clips[k]->m_dStart)) {
+            const double start = clips[k]->m_dStart;
+            for (std::size_t j = k; j-- > 0 && clips[j]->m_dStart == start;) {
+                if (const int reach = right(j); reach > column) {
+                    end = reach;
+                    selected = clips[j]->m_bSelected;
+                    break;
+                }
+            }
+        }
         if (end > column) {
             const int stop = k + 1 < n ? std::min(end, left(k + 1)) : end;
-            AddRun(runs, column, stop, clips[k]->m_bSelected);
+            AddRun(runs, column, stop, selected);
             column = stop;
             from = k;
         } else {
