@@ -18,8 +18,8 @@ namespace {
 // Clips read ahead of the walk after each answer of the pass over the other clips.
 constexpr int kReadAheadClips = 128;
 // Clips entered in the per-source lists at each arrival of a frame: each costs a look at a clip,
-// which is seldom in the cache, so an arrival lists what a tenth of a millisecond reads.
-constexpr int kPlacesSlice = 1024;
+// which is seldom in the processor's cache, so an arrival lists what some 0.1 ms reads.
+constexpr int kPlacesSlice = 512;
 
 } // namespace
 

@@ -584,7 +584,7 @@ TEST_F(ThumbnailSchedulerTest, AFrameRepaintsEveryClipOfItsSourceWhileItsListsAr
     ASSERT_TRUE(scheduler.OnThumbnailReady(Decoded(request)));
     request.sourceId = cache.GetSourceId(other);
     // Enough arrivals for lists of 12,000 clips made a slice at a time.
-    for (int i = 1; i <= 24; ++i) {
+    for (int i = 1; i <= 30; ++i) {
         request.time = 40.0 * i;
         ASSERT_TRUE(scheduler.OnThumbnailReady(Decoded(request)));
     }
