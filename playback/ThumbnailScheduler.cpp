@@ -554,7 +554,10 @@ void CThumbnailScheduler::RepaintClipsOf(const CSrc* source)
     CheckShape();
     if (m_nPlacesStamp != m_nShapeStamp) {
         // Sources still waiting for clips to be listed keep waiting: the new lists repaint them.
-        m_placesOfSource.Clear();
+        // Room made here for the sources the cache keeps, so that no arrival regrows the tables.
+        m_placesOfSource.ClearKeepingRoom();
+        m_placesOfSource.Reserve(static_cast<size_t>(m_cache.GetSourceCount()));
+        m_repaintWhenListed.Reserve(static_cast<size_t>(m_cache.GetSourceCount()));
         size_t total = 0;
         for (const auto& track : m_pState->GetTracks()) {
             if (!track->IsAudio())
