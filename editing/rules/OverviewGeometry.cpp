@@ -172,10 +172,6 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
         }
         const std::size_t k = lo;
         advance = std::max<std::size_t>(k - from, 1);
-        // The walk waits on each clip's memory: ask now for where it is likely to be a few columns on.
-        const std::size_t ahead = std::min(k + kPrefetchColumns * advance, n - 1);
-        __builtin_prefetch(&clips[ahead]->m_dStart);
-        __builtin_prefetch(&clips[ahead]->m_bSelected);
         int end = right(k);
         bool selected = clips[k]->m_bSelected;
         // The one exception to the order of the ends: a clip of no length may share its start with

@@ -15,7 +15,6 @@
 #include <QRect>
 
 #include <array>
-#include <cstddef>
 #include <vector>
 
 class CTrack;
@@ -94,8 +93,6 @@ public:
 
 private:
     static constexpr int kPixelMargin = 4 * kZoneHalfWidth;
-    // How many columns ahead a bar's walk asks for the clips it will read.
-    static constexpr std::size_t kPrefetchColumns = 6;
     // Truncated, and held within kPixelMargin either side of the window (NaN to its left): times
     // outside the project land just outside, never at the int limits, where the rectangles built
     // on them would overflow. Inline: a bar's runs take a few of these per pixel column.
