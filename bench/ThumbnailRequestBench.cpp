@@ -276,7 +276,7 @@ BENCHMARK(BM_ThumbnailRequestPastCachedInPoints)->Arg(100000)->Unit(benchmark::k
 
 // ---- the fill as a user meets it: 100,000 clips on 2, 10 or 20 video tracks, cut from 1,000 files
 // at 20 in-points each, made afresh for the one fill the case runs. Run each layout in a process of
-// its own (--benchmark_filter=CacheFillFresh/20$): what a request allocates or first touches then
+// its own (--benchmark_filter=CacheFillFresh/20/): what a request allocates or first touches then
 // counts as it does in the editor. Requests and arrivals are timed in the thread's own CPU time.
 
 constexpr int kFreshClips = 100000;
@@ -341,6 +341,8 @@ void BM_ThumbnailCacheFillFresh(benchmark::State& state)
     long requests = 0;
     long worstAt = 0;
     long faultsWorst = 0;
+    std::vector<double> requestTimes;
+    requestTimes.reserve(4096);
     for (auto _ : state) {
         FrameRequest request;
         while (!project->cache.IsNearlyFull()) {
@@ -350,6 +352,7 @@ void BM_ThumbnailCacheFillFresh(benchmark::State& state)
             const double requestUs = ThreadCpuUs() - asked;
             faultsWorst = std::max(faultsWorst, ThreadPageFaults() - faults);
             requestTotal += requestUs;
+            requestTimes.push_back(requestUs);
             if (requestUs > requestWorst) {
                 requestWorst = requestUs;
                 worstAt = requests;
@@ -377,6 +380,14 @@ void BM_ThumbnailCacheFillFresh(benchmark::State& state)
     state.counters["request_worst_at"] = static_cast<double>(worstAt);
     state.counters["request_mean_us"] = requests ? requestTotal / static_cast<double>(requests) : 0.0;
     state.counters["request_worst_faults"] = static_cast<double>(faultsWorst);
+    // The worst of some 1,700 is often the machine's (an interrupt, another program's work): a
+    // loop of fixed work timed as often shows single spikes of a millisecond on a busy machine.
+    // The second worst and how many pass the aim tell the requests' own cost from those.
+    std::sort(requestTimes.begin(), requestTimes.end());
+    state.counters["request_second_worst_us"] =
+        requestTimes.size() > 1 ? requestTimes[requestTimes.size() - 2] : requestWorst;
+    state.counters["requests_over_500us"] = static_cast<double>(
+        requestTimes.end() - std::upper_bound(requestTimes.begin(), requestTimes.end(), 500.0));
     state.counters["ready_worst_us"] = readyWorst;
     state.counters["fill_cpu_ms"] = total / 1000.0;
 }

@@ -22,6 +22,8 @@
 #include <map>
 #include <memory>
 
+#include <time.h>
+
 namespace {
 
 constexpr int kTracks = 20;           // video and audio tracks in turn
@@ -38,7 +40,8 @@ constexpr int kDraggedCount = 1000;
 class CEveryFrameAtHand : public IThumbnailSource
 {
 public:
-    CEveryFrameAtHand() : m_frame(64, 48, QImage::Format_RGB32) { m_frame.fill(QColor(40, 90, 160)); }
+    // Three bytes a pixel, as the thumbnail decoder makes them.
+    CEveryFrameAtHand() : m_frame(64, 48, QImage::Format_RGB888) { m_frame.fill(QColor(40, 90, 160)); }
     QImage FindFrame(const CSrc&, double, bool) override { return m_frame; }
 
 private:
@@ -248,6 +251,14 @@ Project& DenseProject(int clips)
     return found->second;
 }
 
+// The CPU time of the calling thread so far.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // One repaint of the 1,920 by 1,080 pane over [start, stop], limited to exposed as the widget's
 // paint event is.
 void DenseRepaint(benchmark::State& run, double start, double stop, const QRect& exposed)
@@ -266,12 +277,15 @@ void DenseRepaint(benchmark::State& run, double start, double stop, const QRect&
     // Touched before, as a window's backing store is.
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
+    // The process's time counts the raster engine's helper threads too; the user waits on this one.
+    const double threadStart = ThreadCpuMs();
     for (auto _ : run) {
         QPainter p(&image);
         p.setClipRect(exposed); // as the widget's painter comes, clipped to what its paint event exposes
         benchmark::DoNotOptimize(painter.PaintTracksView(p, doc.m_state, 0, context, doc.m_dTimeMark, nullptr));
     }
     run.counters["clips"] = static_cast<double>(run.range(0));
+    run.counters["ui_thread_ms"] = (ThreadCpuMs() - threadStart) / static_cast<double>(run.iterations());
 }
 
 double DenseLength(benchmark::State& run) { return run.range(0) / kTracks * kDensePeriod; }

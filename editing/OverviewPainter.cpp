@@ -125,19 +125,22 @@ void COverviewPainter::DrawClipBars(QPainter& painter, const OverviewPaintInput&
     if (strip.width() != w || strip.height() != rows)
         strip = QImage(w, rows, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
-    const auto fill = [&strip, w](int row, int left, int right, const QColor& colour) {
+    // The pixels are taken once: each scanLine() call would check whether the image is shared.
+    uchar* const bits = strip.bits();
+    const qsizetype rowBytes = strip.bytesPerLine();
+    const auto fill = [bits, rowBytes, w](int row, int left, int right, const QColor& colour) {
         const int from = std::max(left, 0);
         const int to = std::min(right, w);
         if (to <= from)
             return;
         const QRgb pixel = colour.rgba();
         for (int r = row; r < row + COverviewGeometry::kBarHeight; ++r) {
-            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(r));
+            auto* line = reinterpret_cast<QRgb*>(bits + r * rowBytes);
             std::fill(line + from, line + to, pixel);
         }
     };
     const COverviewGeometry::FrameColors plain = COverviewGeometry::GetFrameColors();
-    std::vector<COverviewGeometry::BarRun> runs;
+    std::vector<COverviewGeometry::BarRun>& runs = m_runs;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const CTrack& track = *tracks[i];
         bool meetsBox = false;

@@ -14,6 +14,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <vector>
+
 class CProjectState;
 class QPainter;
 
@@ -49,4 +51,5 @@ private:
     QColor m_darkShade;
     QBrush m_lightBrush;
     mutable QImage m_strip; // the clip bars' strip, scratch kept between paints
+    mutable std::vector<COverviewGeometry::BarRun> m_runs; // a track's runs, scratch likewise
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -71,6 +72,45 @@ bool FillDirect(QPainter& painter, const QRect& rect, QRgb opaque)
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(line + shown.left(), line + shown.right() + 1, pixel);
+    }
+    return true;
+}
+
+// Copies the part of an opaque picture, unscaled, with its top left at the point, straight into
+// the scratch's pixels as the raster engine writes it there: same-format pixels as they are, those
+// of three bytes as opaque ones. False (nothing written) where FillDirect would be, or for other
+// formats.
+bool CopyDirect(QPainter& painter, QPoint at, const QImage& picture, const QRect& part)
+{
+    if (!t_scratch || t_scratch->painter != &painter || painter.hasClipping())
+        return false;
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return false;
+    QImage& image = *t_scratch->image;
+    const QImage::Format from = picture.format();
+    const bool same = from == image.format() && from == QImage::Format_RGB32;
+    if (!same && from != QImage::Format_RGB888)
+        return false;
+    const QRect source = part & picture.rect();
+    const QPoint shift = at - part.topLeft() + QPoint(qRound(transform.dx()), qRound(transform.dy()));
+    const QRect shown = source.translated(shift) & image.rect();
+    if (shown.isEmpty())
+        return true;
+    auto* bits = const_cast<uchar*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const int width = shown.width();
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + shown.left();
+        const uchar* in = picture.constScanLine(y - shift.y());
+        const int x0 = shown.left() - shift.x();
+        if (same) {
+            std::memcpy(line, reinterpret_cast<const QRgb*>(in) + x0, static_cast<std::size_t>(width) * sizeof(QRgb));
+        } else {
+            const uchar* rgb = in + 3 * x0;
+            for (int x = 0; x < width; ++x, rgb += 3)
+                line[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+        }
     }
     return true;
 }
@@ -552,11 +592,13 @@ bool CTrackPainter::ComposeNarrowClip(const CTrack& track, const CFilm& clip, co
             int picture = -1;
             if (shown >= 3 && !image.isNull()) {
                 // Its columns of picture (inside the frame) are reproduced only where the drawing
-                // would copy them unchanged: unscaled and opaque.
+                // would copy them unchanged: unscaled and opaque (three bytes a pixel, as the
+                // thumbnail decoder makes them, are drawn as the opaque pixels of those colours).
                 const int width = ThumbnailSize(height).width();
+                const bool threeBytes = image.format() == QImage::Format_RGB888;
                 const bool copied = image.width() * shown / width == shown && image.height() == height
                     && (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-                        || image.format() == QImage::Format_ARGB32_Premultiplied);
+                        || image.format() == QImage::Format_ARGB32_Premultiplied || threeBytes);
                 if (!copied)
                     return false;
                 for (int y = 0; image.hasAlphaChannel() && y + 1 < height; ++y) {
@@ -568,7 +610,7 @@ bool CTrackPainter::ComposeNarrowClip(const CTrack& track, const CFilm& clip, co
                 }
                 picture = static_cast<int>(m_columns.pictures.size());
                 for (int column = 1; column + 1 < shown; ++column)
-                    m_columns.pictures.push_back({image, column, image.constBits(), image.bytesPerLine()});
+                    m_columns.pictures.push_back({image, column, image.constBits(), image.bytesPerLine(), threeBytes});
             }
             const QRgb inside = shown <= 2 ? black : (picture >= 0 ? 0 : m_res.whiteBrush.color().rgb() | 0xFF000000u);
             for (int x = xs; x < xe; ++x) {
@@ -659,9 +701,9 @@ void CTrackPainter::FillColumnRuns(QPainter& painter, int width, int top, int bo
     for (const int i : columns.pictureColumns) {
         const LaneColumns::Picture& picture =
             columns.pictures[static_cast<std::size_t>(columns.picture[offset + static_cast<std::size_t>(i)])];
-        if (bottom - top > 1)
-            painter.drawImage(QPoint(columns.first + i, top), picture.image,
-                              QRect(picture.column, 0, 1, bottom - top - 1));
+        const QRect part(picture.column, 0, 1, bottom - top - 1);
+        if (bottom - top > 1 && !CopyDirect(painter, QPoint(columns.first + i, top), picture.image, part))
+            painter.drawImage(QPoint(columns.first + i, top), picture.image, part);
     }
 }
 
@@ -682,7 +724,13 @@ void CTrackPainter::DrawColumnRows(QPainter& painter, int width, int top, int bo
             for (const int i : columns.pictureColumns) {
                 const LaneColumns::Picture& picture = columns.pictures[static_cast<std::size_t>(
                     columns.picture[offset + static_cast<std::size_t>(i)])];
-                middleRow[i] = reinterpret_cast<const QRgb*>(picture.bits + (y - top) * picture.bytesPerLine)[picture.column];
+                const uchar* row = picture.bits + (y - top) * picture.bytesPerLine;
+                if (picture.threeBytes) {
+                    const uchar* rgb = row + 3 * picture.column;
+                    middleRow[i] = qRgb(rgb[0], rgb[1], rgb[2]);
+                } else {
+                    middleRow[i] = reinterpret_cast<const QRgb*>(row)[picture.column];
+                }
             }
         }
         painter.drawImage(QPoint(columns.first, y), columns.rows, middleSource);
@@ -751,9 +799,10 @@ void CTrackPainter::DrawThumbnail(QPainter& painter, const QImage& image, qint64
     // part of the picture the frame leaves inside, two calls instead of five.
     if (m_narrowShortcuts && shown <= kNarrowBox && sourceWidth == shown && image.height() == height
         && !image.hasAlphaChannel() && IsOpaqueFillPen(m_res.blackPen)) {
-        painter.fillRect(QRect(left, top - 1, shown, height + 1), m_res.blackPen.color());
-        if (height > 1)
-            painter.drawImage(QPoint(left + 1, top), image, QRect(1, 0, shown - 2, height - 1));
+        FillOpaque(painter, QRect(left, top - 1, shown, height + 1), m_res.blackPen.color());
+        const QRect part(1, 0, shown - 2, height - 1);
+        if (height > 1 && !CopyDirect(painter, QPoint(left + 1, top), image, part))
+            painter.drawImage(QPoint(left + 1, top), image, part);
         return;
     }
     painter.drawImage(QRect(left, top, shown, height), image, QRect(0, 0, sourceWidth, image.height()));

@@ -208,6 +208,7 @@ private:
             int column = 0;
             const uchar* bits = nullptr; // the image's, read row by row
             qsizetype bytesPerLine = 0;
+            bool threeBytes = false; // a pixel of three bytes (red, green, blue), else a QRgb
         };
         std::vector<QRgb> edge;    // index: x - left
         std::vector<QRgb> middle;

@@ -17,8 +17,9 @@ namespace {
 
 // Clips read ahead of the walk after each answer of the pass over the other clips.
 constexpr int kReadAheadClips = 128;
-// Clips entered in the per-source lists at each arrival of a frame.
-constexpr int kPlacesSlice = 4096;
+// Clips entered in the per-source lists at each arrival of a frame: each costs a look at a clip,
+// which is seldom in the processor's cache, so an arrival lists what some 0.1 ms reads.
+constexpr int kPlacesSlice = 512;
 
 } // namespace
 
@@ -244,8 +245,7 @@ void CThumbnailScheduler::StartRound(const ReadKey& key)
             total += static_cast<size_t>(tracks[t]->GetClipCount());
     }
     m_readBegin[tracks.size()] = total;
-    m_readClips.clear();
-    m_readClips.reserve(total);
+    m_readClips.Reset(total);
     m_nRoundFrames = 0;
     m_roundFrameNumbers.ClearKeepingRoom();
     m_nReadTrack = 0;
@@ -257,7 +257,7 @@ int CThumbnailScheduler::ReadCount(int track) const
     // The runs fill in track order: those before the track being read are whole.
     const size_t begin = m_readBegin[static_cast<size_t>(track)];
     const size_t end = m_readBegin[static_cast<size_t>(track) + 1];
-    return static_cast<int>(std::clamp(m_readClips.size(), begin, end) - begin);
+    return static_cast<int>(std::clamp(m_readClips.Size(), begin, end) - begin);
 }
 
 void CThumbnailScheduler::SkipReadTracks()
@@ -307,7 +307,7 @@ void CThumbnailScheduler::ReadAhead(double step, int clips)
                 if (video && clip.source->IsMovie() && last >= 0.0)
                     entry.frame[1] = RoundFrameNumber(clip.source, last);
             }
-            m_readClips.push_back(entry);
+            m_readClips.Append(entry);
         }
         SkipReadTracks();
     }
@@ -380,7 +380,7 @@ bool CThumbnailScheduler::Walk(const Pass& pass, const Position& from, const Pos
             const auto& clips = track.GetClips();
             const bool read = byRound && scan < 2;
             const int readStop = read ? std::min(stop, ReadCount(t)) : 0;
-            const ReadClip* readClips = read ? m_readClips.data() + m_readBegin[static_cast<size_t>(t)] : nullptr;
+            const ReadClip* readClips = read ? m_readClips.Data() + m_readBegin[static_cast<size_t>(t)] : nullptr;
             const int first = firstTrack ? std::max(range.first, from.clip) : range.first;
             // The clip itself, as the scans judge it.
             const auto judge = [&](int i) {
@@ -527,7 +527,15 @@ void CThumbnailScheduler::ListPlaces(int clips)
             const CFilm& clip = *own[static_cast<size_t>(i)];
             if (!clip.m_pSrc)
                 continue;
-            m_placesOfSource[clip.m_pSrc].push_back({m_nPlacesTrack, i});
+            // Onto the end of its source's chain.
+            const int at = static_cast<int>(m_places.Size());
+            m_places.Append({m_nPlacesTrack, i, -1});
+            PlaceChain& chain = m_placesOfSource[clip.m_pSrc];
+            if (chain.last >= 0)
+                m_places[static_cast<size_t>(chain.last)].next = at;
+            else
+                chain.first = at;
+            chain.last = at;
             if (m_repaintWhenListed.Size() && m_repaintWhenListed.Find(clip.m_pSrc))
                 Repaint(clip);
         }
@@ -546,7 +554,16 @@ void CThumbnailScheduler::RepaintClipsOf(const CSrc* source)
     CheckShape();
     if (m_nPlacesStamp != m_nShapeStamp) {
         // Sources still waiting for clips to be listed keep waiting: the new lists repaint them.
-        m_placesOfSource.Clear();
+        // Room made here for the sources the cache keeps, so that no arrival regrows the tables.
+        m_placesOfSource.ClearKeepingRoom();
+        m_placesOfSource.Reserve(static_cast<size_t>(m_cache.GetSourceCount()));
+        m_repaintWhenListed.Reserve(static_cast<size_t>(m_cache.GetSourceCount()));
+        size_t total = 0;
+        for (const auto& track : m_pState->GetTracks()) {
+            if (!track->IsAudio())
+                total += static_cast<size_t>(track->GetClipCount());
+        }
+        m_places.Reset(total);
         m_nPlacesTrack = 0;
         m_nPlacesClip = 0;
         m_nPlacesStamp = m_nShapeStamp;
@@ -557,10 +574,10 @@ void CThumbnailScheduler::RepaintClipsOf(const CSrc* source)
     ListPlaces(kPlacesSlice);
     if (m_nPlacesTrack < static_cast<int>(m_pState->GetTracks().size()))
         m_repaintWhenListed[source] = 1;
-    const std::vector<ClipPlace>* listed = m_placesOfSource.Find(source);
-    const std::vector<ClipPlace> none;
-    const std::vector<ClipPlace>& places = listed ? *listed : none;
-    auto place = places.begin();
+    const PlaceChain* listed = m_placesOfSource.Find(source);
+    // The source's places in listing order (track and clip order), -1 past the last.
+    int place = listed ? listed->first : -1;
+    const auto placeAt = [this](int at) -> const ClipPlace& { return m_places[static_cast<size_t>(at)]; };
     // The clips near the view are taken from the track as it is (a clip moved among its neighbours
     // keeps the shape, and the lists' places then name others); the rest from the lists, each
     // checked to be still the source's.
@@ -572,8 +589,8 @@ void CThumbnailScheduler::RepaintClipsOf(const CSrc* source)
         const CTrack& track = *tracks[t];
         const int index = static_cast<int>(t);
         if (track.IsAudio()) {
-            while (place != places.end() && place->track == index)
-                ++place;
+            while (place >= 0 && placeAt(place).track == index)
+                place = placeAt(place).next;
             continue;
         }
         const double margin = reach + std::fabs(track.GetLeadTimeOrZero());
@@ -585,9 +602,11 @@ void CThumbnailScheduler::RepaintClipsOf(const CSrc* source)
                                  [edge](const std::unique_ptr<CFilm>& clip) { return clip->m_dStart < edge; })
             - clips.begin());
         const auto fromList = [&](int below) {
-            for (; place != places.end() && place->track == index && place->clip < below; ++place) {
-                if (place->clip < nearFirst || place->clip >= nearStop) {
-                    const CFilm& clip = *clips[static_cast<size_t>(place->clip)];
+            for (; place >= 0 && placeAt(place).track == index && placeAt(place).clip < below;
+                 place = placeAt(place).next) {
+                const int i = placeAt(place).clip;
+                if (i < nearFirst || i >= nearStop) {
+                    const CFilm& clip = *clips[static_cast<size_t>(i)];
                     if (clip.m_pSrc == source)
                         Repaint(clip);
                 }
@@ -599,8 +618,8 @@ void CThumbnailScheduler::RepaintClipsOf(const CSrc* source)
                 Repaint(*clips[static_cast<size_t>(i)]);
         }
         fromList(track.GetClipCount());
-        while (place != places.end() && place->track == index)
-            ++place;
+        while (place >= 0 && placeAt(place).track == index)
+            place = placeAt(place).next;
     }
 }
 

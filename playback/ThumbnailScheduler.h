@@ -28,11 +28,13 @@
 // every clip afresh.
 //
 // A decoded frame repaints the clips of its source through per-source lists of where they lie,
-// made for a shape of the tracks a slice at each arrival; the clips near the view are looked at
+// made for a shape of the tracks a slice at each arrival (chained through one block with room for
+// every clip, so that an arrival allocates nothing); the clips near the view are looked at
 // afresh each time, so a clip moved among its neighbours still shows its new frame, and a clip not
 // listed yet is repainted when the lists reach it.
 #include "platform/FlatTable.h"
 #include "playback/FrameKey.h"
+#include "playback/PrefaultedArray.h"
 #include "playback/ThumbnailRequester.h"
 
 #include <QtGlobal>
@@ -122,10 +124,18 @@ private:
         WalkKey key;
         Position at;
     };
+    // Where a clip of a source lies, and the next place of the same source (-1: none).
     struct ClipPlace
     {
         int track = 0;
         int clip = 0;
+        int next = -1;
+    };
+    // A source's places: the first and the last of its chain in m_places.
+    struct PlaceChain
+    {
+        int first = -1;
+        int last = -1;
     };
 
     // What the first two scans judge a clip by.
@@ -223,7 +233,7 @@ private:
         double time = 0.0;
         bool done = false; // no longer wanted: held, or set aside
     };
-    std::vector<ReadClip> m_readClips;
+    CPrefaultedArray<ReadClip> m_readClips;
     std::vector<size_t> m_readBegin; // where each track's run begins, and one past the last
     int m_nReadTrack = 0;
     ReadKey m_readKey; // of what m_readClips holds
@@ -231,8 +241,11 @@ private:
     quint32 m_nRoundFrames = 0;
     CFrameKeyTable<quint32> m_roundFrameNumbers; // the index in m_roundFrames
     // Where the clips of each source lie (tracks that are not audio tracks), for m_nPlacesStamp:
-    // every clip before clip m_nPlacesClip of track m_nPlacesTrack is listed.
-    CAddressTable<std::vector<ClipPlace>> m_placesOfSource;
+    // every clip before clip m_nPlacesClip of track m_nPlacesTrack is listed. One block of places
+    // for all sources, room for every clip of the shape made once, each source's places chained
+    // through it: a slice of listing writes only into room already there.
+    CPrefaultedArray<ClipPlace> m_places;
+    CAddressTable<PlaceChain> m_placesOfSource;
     quint64 m_nPlacesStamp = 0;
     int m_nPlacesTrack = 0;
     int m_nPlacesClip = 0;

@@ -121,6 +121,22 @@ void COverviewGeometry::AddRun(std::vector<BarRun>& runs, int left, int right, b
     }
 }
 
+std::size_t COverviewGeometry::LongerClipOfItsStart(const std::unique_ptr<CFilm>* clips, std::size_t k, int column,
+                                                    int& end) const
+{
+    const double start = clips[k]->m_dStart;
+    for (std::size_t j = k; j-- > 0 && clips[j]->m_dStart == start;) {
+        const int a = TimeToX(start);
+        const int b = TimeToX(clips[j]->GetEnd());
+        const int reach = b == a ? a + 1 : b;
+        if (reach > column) {
+            end = reach;
+            return j;
+        }
+    }
+    return k;
+}
+
 void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& runs, bool& meetsBox) const
 {
     runs.clear();
@@ -136,7 +152,8 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
         return b == a ? a + 1 : b;
     };
 
-    // Clips are sorted by start and never overlap, so both ends of their pieces grow with the index:
+    // Clips are sorted by start and never overlap, so both ends of their pieces grow with the index
+    // (but for clips of no length, below):
     // the last clip whose piece starts at or before a column is the one drawn last over it, if any
     // clip is. Each step finishes that clip's stretch or jumps to the next clip's start.
     std::size_t from = 0;
@@ -171,10 +188,16 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
         }
         const std::size_t k = lo;
         advance = std::max<std::size_t>(k - from, 1);
-        const int end = right(k);
+        int end = right(k);
+        std::size_t shown = k; // the clip drawn on the column
+        // The one exception to the order of the ends: a clip of no length may share its start with
+        // a longer clip before it (the two do not overlap, as it covers no time). Its piece is one
+        // column wide; past that column the longer clip shows again.
+        if (end <= column && !(clips[k]->GetEnd() > clips[k]->m_dStart)) [[unlikely]]
+            shown = LongerClipOfItsStart(clips.data(), k, column, end);
         if (end > column) {
             const int stop = k + 1 < n ? std::min(end, left(k + 1)) : end;
-            AddRun(runs, column, stop, clips[k]->m_bSelected);
+            AddRun(runs, column, stop, clips[shown]->m_bSelected);
             column = stop;
             from = k;
         } else {

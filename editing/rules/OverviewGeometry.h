@@ -15,8 +15,11 @@
 #include <QRect>
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
+class CFilm;
 class CTrack;
 
 class COverviewGeometry
@@ -107,6 +110,10 @@ private:
         return static_cast<int>(x);
     }
     void AddRun(std::vector<BarRun>& runs, int left, int right, bool selected) const;
+    // Clip k has no length and does not cover the column: the clip of its start before it that
+    // does (its end into end), else k. Kept out of the walk's loop, which seldom needs it.
+    [[gnu::noinline]] std::size_t LongerClipOfItsStart(const std::unique_ptr<CFilm>* clips, std::size_t k, int column,
+                                                       int& end) const;
 
     int m_nWidth = 0;
     int m_nHeight = 0;

@@ -518,20 +518,24 @@ TEST(TrackHeaderPainter, NamesShowOnlyWholeGlyphs)
 namespace {
 
 // Frames whose every pixel differs from its neighbours, so that a picture column taken from the
-// wrong place shows; a translucent one for glass.avi; none for any other source.
+// wrong place shows; a translucent one for glass.avi; of three bytes a pixel, as the thumbnail
+// decoder makes them, for decoded.avi; none for any other source.
 class CPatternFrames : public IThumbnailSource
 {
 public:
     QImage FindFrame(const CSrc& source, double time, bool) override
     {
         const bool glass = source.m_strPath == QStringLiteral("/media/glass.avi");
-        if (!glass && source.m_strPath != QStringLiteral("/media/pattern.avi"))
+        const bool decoded = source.m_strPath == QStringLiteral("/media/decoded.avi");
+        if (!glass && !decoded && source.m_strPath != QStringLiteral("/media/pattern.avi"))
             return {};
-        QImage image(64, 48, glass ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QImage image(64, 48,
+                     glass ? QImage::Format_ARGB32_Premultiplied
+                           : decoded ? QImage::Format_RGB888 : QImage::Format_RGB32);
         const int shade = static_cast<int>(time / 10.0) % 64;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, glass ? qRgba(0, x, y, 128) : qRgb(x * 4, y * 5, shade * 4));
+                image.setPixel(x, y, glass ? qRgba(0, x, y, 128) : qRgb(x * 4, y * 5, shade * 4 + (decoded ? 1 : 0)));
         return image;
     }
 };
@@ -547,6 +551,7 @@ protected:
     {
         CSrc* movie = AddSource(QStringLiteral("/media/pattern.avi"), CSrc::kVideo | CSrc::kAudio | CSrc::kMovie, 60000);
         CSrc* glass = AddSource(QStringLiteral("/media/glass.avi"), CSrc::kVideo | CSrc::kMovie, 60000);
+        CSrc* decoded = AddSource(QStringLiteral("/media/decoded.avi"), CSrc::kVideo | CSrc::kMovie, 60000);
         CSrc* picture = AddSource(QStringLiteral("/media/pattern.avi"), CSrc::kVideo, 0);
         CSrc* missing = AddSource(QStringLiteral("/media/missing.png"), CSrc::kVideo, 0);
         const quint32 movieVideo = CSrc::kVideo | CSrc::kMovie;
@@ -563,6 +568,7 @@ protected:
             {CTrack::kAudio, CTrack::kHeightMedium, movie, movieAudio},       // faded plain boxes
             {CTrack::kVideo, CTrack::kHeightSmall, movie, movieVideo},        // scaled thumbnails
             {CTrack::kVideo, CTrack::kHeightMedium, glass, movieVideo},       // translucent thumbnails
+            {CTrack::kVideo, CTrack::kHeightMedium, decoded, movieVideo},     // thumbnails of three bytes a pixel
             {CTrack::kVideo, CTrack::kHeightMedium, picture, 0},              // still pictures
             {CTrack::kSlideTitle, CTrack::kHeightSmall, missing, 0},          // no picture, fade lines
             {CTrack::kVideo, CTrack::kHeightMedium, movie, movieVideo | CSrc::kLive},

@@ -583,7 +583,8 @@ TEST_F(ThumbnailSchedulerTest, AFrameRepaintsEveryClipOfItsSourceWhileItsListsAr
     request.sourceId = cache.GetSourceId(movie);
     ASSERT_TRUE(scheduler.OnThumbnailReady(Decoded(request)));
     request.sourceId = cache.GetSourceId(other);
-    for (int i = 1; i <= 5; ++i) {
+    // Enough arrivals for lists of 12,000 clips made a slice at a time.
+    for (int i = 1; i <= 30; ++i) {
         request.time = 40.0 * i;
         ASSERT_TRUE(scheduler.OnThumbnailReady(Decoded(request)));
     }

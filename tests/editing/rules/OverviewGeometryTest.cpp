@@ -170,6 +170,11 @@ TEST_F(OverviewBarsTest, TrackRunsGiveThePictureOfDrawingEveryClipInOrder)
          {{0, 5, true}, {20, 5, false}, {40, 5, true}, {60, 5, false}, {80, 5, true}}, true},
         {"clips past the project end", 4000, 8000, {{19000, 3000, false}, {30000, 1000, true}}, false},
         {"a clip of no length", 4000, 8000, {{6000, 0, true}}, true},
+        // Each clip enters before those of its start already there: the longer clip comes first.
+        {"a clip of no length after a longer one of its start", 4000, 8000, {{6000, 0, true}, {6000, 3000, false}},
+         true},
+        {"clips of no length around a longer one of their start", 0, 20000,
+         {{2000, 0, true}, {2000, 0, false}, {2000, 1000, false}, {2000, 0, true}, {3000, 500, true}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
