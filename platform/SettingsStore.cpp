@@ -629,6 +629,19 @@ SettingsResult CSettingsStore::EnumValue(const QStringList& key, int index, QStr
     return SettingsResult::Ok;
 }
 
+SettingsResult CSettingsStore::ForEachValue(
+    const QStringList& key, const std::function<void(const QString& name, const CSettingsValue& value)>& visit)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    const CSettingsTree::Node* node = m_tree.Find(key);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    for (const auto& [name, value] : node->Values())
+        visit(name, value);
+    return SettingsResult::Ok;
+}
+
 SettingsResult CSettingsStore::QueryInfo(const QStringList& key, int* subKeys, int* values)
 {
     std::lock_guard guard(m_mutex);

@@ -1,5 +1,7 @@
 #include "platform/SettingsTree.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringView>
 
 #include <algorithm>
@@ -70,6 +72,18 @@ QString EscapeKeyName(QStringView name)
     return out;
 }
 
+int HexDigitValue(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 bool ParseHex(QStringView digits, quint32& value)
 {
     if (digits.isEmpty() || digits.size() > 8)
@@ -98,6 +112,23 @@ bool ParseHexBytes(QStringView list, QByteArray& bytes)
     bytes.clear();
     if (list.isEmpty())
         return true;
+    // The form the writer makes ("01,ff,7f", no blanks) straight into bytes sized once.
+    if ((list.size() + 1) % 3 == 0) {
+        const qsizetype count = (list.size() + 1) / 3;
+        bytes.resize(count);
+        char* to = bytes.data();
+        qsizetype i = 0;
+        for (; i < count; ++i) {
+            const int high = HexDigitValue(list.at(3 * i));
+            const int low = HexDigitValue(list.at(3 * i + 1));
+            if (high < 0 || low < 0 || (i + 1 < count && list.at(3 * i + 2) != u','))
+                break;
+            to[i] = char(high * 16 + low);
+        }
+        if (i == count)
+            return true;
+        bytes.clear();
+    }
     bytes.reserve(list.size() / 3 + 1);
     qsizetype start = 0;
     for (;;) {
@@ -138,7 +169,12 @@ bool ParseQuoted(QStringView text, qsizetype& pos, QString& out)
     out.clear();
     if (pos >= text.size() || text.at(pos) != u'"')
         return false;
-    for (++pos; pos < text.size(); ++pos) {
+    // The run before the first quote or backslash at once (for nearly every name, all of it).
+    qsizetype plainEnd = ++pos;
+    while (plainEnd < text.size() && text.at(plainEnd) != u'"' && text.at(plainEnd) != u'\\')
+        ++plainEnd;
+    out = text.mid(pos, plainEnd - pos).toString();
+    for (pos = plainEnd; pos < text.size(); ++pos) {
         const QChar c = text.at(pos);
         if (c == u'"') {
             ++pos;
@@ -208,39 +244,86 @@ bool ParseValueData(QStringView data, CSettingsValue& value)
     return false;
 }
 
-QString FormatValueData(const CSettingsValue& value)
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void AppendUtf8(QByteArray& out, QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype at = out.size();
+    out.resize(at + encoder.requiredSpace(text.size()));
+    out.truncate(encoder.appendToBuffer(out.data() + at, text) - out.constData());
+}
+
+// What QuoteText writes, in UTF-8. A text of printable ASCII without quote or backslash (nearly
+// every name) is written as it is, without making a QString first.
+void AppendQuoted(QByteArray& out, QStringView text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
+    });
+    if (!plain) {
+        AppendUtf8(out, QuoteText(text));
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + text.size() + 2);
+    char* to = out.data() + at;
+    *to++ = '"';
+    for (QChar c : text)
+        *to++ = char(c.unicode());
+    *to = '"';
+}
+
+// The data after "=": "dword:0000000a", "hex:01,ff" or a quoted text.
+void AppendValueData(QByteArray& out, const CSettingsValue& value)
 {
     switch (value.Type()) {
-    case SettingsType::Number:
-        return QStringLiteral("dword:%1").arg(value.ToNumber(), 8, 16, QLatin1Char('0'));
+    case SettingsType::Number: {
+        out += "dword:";
+        const quint32 number = value.ToNumber();
+        for (int shift = 28; shift >= 0; shift -= 4)
+            out += kHexDigits[(number >> shift) & 15];
+        return;
+    }
     case SettingsType::Binary: {
+        out += "hex:";
         const QByteArray& bytes = value.ToBinary();
-        QString out = QStringLiteral("hex:");
-        out.reserve(4 + bytes.size() * 3);
-        static const char digits[] = "0123456789abcdef";
+        if (bytes.isEmpty())
+            return;
+        // Written in place: a list of a megabyte is made in one pass, with no text between.
+        const qsizetype at = out.size();
+        out.resize(at + 3 * bytes.size() - 1);
+        char* to = out.data() + at;
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             if (i > 0)
-                out += u',';
+                *to++ = ',';
             const auto b = static_cast<unsigned char>(bytes.at(i));
-            out += QLatin1Char(digits[b >> 4]);
-            out += QLatin1Char(digits[b & 15]);
+            *to++ = kHexDigits[b >> 4];
+            *to++ = kHexDigits[b & 15];
         }
-        return out;
+        return;
     }
     case SettingsType::String:
-        return QuoteText(value.ToString());
+        AppendQuoted(out, value.ToString());
+        return;
     }
-    return {};
 }
 
 // The lines of one key: "[path]", its values, a blank line.
 QByteArray KeyText(const CSettingsTree::Node& node, const QString& path)
 {
-    QString out = u'[' + path + QLatin1String("]\n");
-    for (const auto& [name, value] : node.Values())
-        out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
-    out += u'\n';
-    return out.toUtf8();
+    QByteArray out;
+    out += '[';
+    AppendUtf8(out, path);
+    out += "]\n";
+    for (const auto& [name, value] : node.Values()) {
+        AppendQuoted(out, name);
+        out += '=';
+        AppendValueData(out, value);
+        out += '\n';
+    }
+    out += '\n';
+    return out;
 }
 
 bool IsLowerHexDigit(QChar c)
@@ -274,7 +357,7 @@ bool IsWrittenQuoted(QStringView quoted, const QString& decoded)
     return true;
 }
 
-// Whether the data after "=" is exactly what FormatValueData writes for value.
+// Whether the data after "=" is exactly what AppendValueData writes for value.
 bool IsWrittenData(QStringView data, const CSettingsValue& value)
 {
     switch (value.Type()) {
@@ -338,17 +421,32 @@ bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsens
 
 } // namespace
 
+namespace {
+
+// A slot holds 1 + the value's position in its low half (0: free) and the upper half of its
+// name's hash in its high half, so that a probe compares names only where the hashes agree.
+std::uint64_t Slot(std::size_t hash, std::size_t index)
+{
+    return (std::uint64_t(hash >> 32) << 32) | std::uint64_t(index + 1);
+}
+std::uint32_t SlotEntry(std::uint64_t slot) { return std::uint32_t(slot); }
+std::uint32_t SlotHash(std::uint64_t slot) { return std::uint32_t(slot >> 32); }
+
+} // namespace
+
 std::size_t CSettingsTree::Node::FindIndex(QStringView valueName) const
 {
     if (m_slots.empty())
         return kNone;
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = FoldedNameHash(valueName) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = m_slots[slot];
-        if (entry == 0)
+    const std::size_t hash = FoldedNameHash(valueName);
+    const auto hashBits = std::uint32_t(hash >> 32);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = m_slots[slot];
+        if (SlotEntry(entry) == 0)
             return kNone;
-        if (SameName(m_values[entry - 1].first, valueName))
-            return entry - 1;
+        if (SlotHash(entry) == hashBits && SameName(m_values[SlotEntry(entry) - 1].first, valueName))
+            return SlotEntry(entry) - 1;
     }
 }
 
@@ -360,10 +458,11 @@ void CSettingsTree::Node::IndexValue(std::size_t index)
         return;
     }
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = FoldedNameHash(m_values[index].first) & mask;
-    while (m_slots[slot] != 0)
+    const std::size_t hash = FoldedNameHash(m_values[index].first);
+    std::size_t slot = hash & mask;
+    while (SlotEntry(m_slots[slot]) != 0)
         slot = (slot + 1) & mask;
-    m_slots[slot] = std::uint32_t(index + 1);
+    m_slots[slot] = Slot(hash, index);
 }
 
 void CSettingsTree::Node::Reindex(std::size_t slotCount)
@@ -374,11 +473,22 @@ void CSettingsTree::Node::Reindex(std::size_t slotCount)
     m_slots.assign(size, 0);
     const std::size_t mask = size - 1;
     for (std::size_t index = 0; index < m_values.size(); ++index) {
-        std::size_t slot = FoldedNameHash(m_values[index].first) & mask;
-        while (m_slots[slot] != 0)
+        const std::size_t hash = FoldedNameHash(m_values[index].first);
+        std::size_t slot = hash & mask;
+        while (SlotEntry(m_slots[slot]) != 0)
             slot = (slot + 1) & mask;
-        m_slots[slot] = std::uint32_t(index + 1);
+        m_slots[slot] = Slot(hash, index);
     }
+}
+
+void CSettingsTree::Node::ReserveValues(std::size_t count)
+{
+    if (count <= m_values.capacity())
+        return;
+    m_values.reserve(count);
+    // Room for all of them at most half full, so that none of them makes the index again.
+    if (2 * count > m_slots.size())
+        Reindex(2 * count);
 }
 
 const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) const
@@ -479,44 +589,88 @@ const QByteArray& CSettingsTree::KeptOrMadeText(const Node& node, const QString&
 {
     if (!node.m_textKnown) {
         node.m_text = KeyText(node, path);
+        node.m_textOwner.clear();
         node.m_textKnown = true;
     }
     return node.m_text;
 }
 
-void CSettingsTree::AppendKeyText(const Node& node, const QString& path, QByteArray& out)
+void CSettingsTree::CollectKeyTexts(const Node& node, const QString& path, std::vector<const QByteArray*>& texts)
 {
-    out += KeptOrMadeText(node, path);
+    texts.push_back(&KeptOrMadeText(node, path));
     for (const auto& entry : node.subKeys) {
         const QString name = EscapeKeyName(entry.second->name);
-        AppendKeyText(*entry.second, path.isEmpty() ? name : path + QChar(kSeparator) + name, out);
+        CollectKeyTexts(*entry.second, path.isEmpty() ? name : path + QChar(kSeparator) + name, texts);
     }
 }
 
 QByteArray CSettingsTree::ToText() const
 {
-    QByteArray out = "; Strovander settings\n\n";
+    static constexpr char kHeader[] = "; Strovander settings\n\n";
+    std::vector<const QByteArray*> texts;
     // The root's own line only when it holds values.
-    if (!m_root->Values().empty()) {
-        out += KeptOrMadeText(*m_root, QString());
-    }
+    if (!m_root->Values().empty())
+        texts.push_back(&KeptOrMadeText(*m_root, QString()));
     for (const auto& entry : m_root->subKeys)
-        AppendKeyText(*entry.second, EscapeKeyName(entry.second->name), out);
+        CollectKeyTexts(*entry.second, EscapeKeyName(entry.second->name), texts);
+    // Sized once: the text of a large file is copied into place, not moved at each doubling.
+    qsizetype size = qsizetype(sizeof kHeader - 1);
+    for (const QByteArray* text : texts)
+        size += text->size();
+    QByteArray out;
+    out.reserve(size);
+    out += kHeader;
+    for (const QByteArray* text : texts)
+        out += *text;
     return out;
 }
 
-bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* error)
+namespace {
+
+// The length of the line that starts at from (without its line break).
+qsizetype LineLength(QByteArrayView text, qsizetype from)
+{
+    const qsizetype end = text.indexOf('\n', from);
+    return (end < 0 ? text.size() : end) - from;
+}
+
+// The value lines that follow a key line at from, up to the next key line: enough room for the
+// key's values is made once instead of the table doubling while they are read.
+std::size_t ValueLinesAhead(QByteArrayView text, qsizetype from)
+{
+    std::size_t count = 0;
+    while (from < text.size()) {
+        qsizetype first = from;
+        while (first < text.size() && (text.at(first) == ' ' || text.at(first) == '\t'))
+            ++first;
+        if (first < text.size()) {
+            if (text.at(first) == '[')
+                break;
+            if (text.at(first) == '"')
+                ++count;
+        }
+        from += LineLength(text, from) + 1;
+    }
+    return count;
+}
+
+} // namespace
+
+bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QString* error)
 {
     auto fail = [error](qsizetype line, const QString& why) {
         if (error)
             *error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(why) : why;
         return false;
     };
-    if (!text.isValidUtf8())
+    if (!QByteArrayView(fileText).isValidUtf8())
         return fail(0, QStringLiteral("not UTF-8 text"));
-    QString all = QString::fromUtf8(text);
-    if (all.startsWith(QChar(0xFEFF)))
-        all.remove(0, 1);
+    // Read line by line from the bytes: each line is decoded into one buffer used again for every
+    // line, and a key's kept lines are the file's own bytes, shared with the text read, not a copy.
+    QByteArrayView all(fileText);
+    const qsizetype bomSize = all.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    std::vector<QChar> lineBuffer;
 
     CSettingsTree result;
     Node* current = nullptr;
@@ -525,7 +679,7 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
     struct KeyLines
     {
         Node* node = nullptr;
-        qsizetype start = 0; // of its key line in all
+        qsizetype start = 0; // of its key line in the file's bytes
         qsizetype end = 0;   // after the last line's line break
         std::size_t values = 0;
         bool written = false; // every line so far as ToText writes it
@@ -533,18 +687,30 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
     std::unordered_set<const Node*> seen; // the keys whose key line came already
     const auto endKeyLines = [&] {
         if (open.node && open.written && open.node->m_values.size() == open.values) {
-            open.node->m_text = (QStringView(all).mid(open.start, open.end - open.start).toUtf8() + '\n');
+            // ToText ends a key's lines with a blank line: where the file has it too, the kept text
+            // is a view of the file's bytes, which the node holds.
+            if (open.end < all.size() && all.at(open.end) == '\n') {
+                open.node->m_textOwner = fileText;
+                open.node->m_text = QByteArray::fromRawData(fileText.constData() + open.start,
+                                                            open.end + 1 - open.start);
+            } else {
+                open.node->m_textOwner.clear();
+                open.node->m_text = all.sliced(open.start, open.end - open.start).toByteArray() + '\n';
+            }
             open.node->m_textKnown = true;
         }
         open = KeyLines();
     };
     qsizetype lineNumber = 0;
-    for (qsizetype lineStart = 0; lineStart <= all.size();) {
-        qsizetype lineEnd = all.indexOf(u'\n', lineStart);
+    for (qsizetype lineStart = bomSize; lineStart <= all.size();) {
+        qsizetype lineEnd = all.indexOf('\n', lineStart);
         const bool terminated = lineEnd >= 0;
         if (!terminated)
             lineEnd = all.size();
-        QStringView line = QStringView(all).mid(lineStart, lineEnd - lineStart);
+        const QByteArrayView bytes = all.sliced(lineStart, lineEnd - lineStart);
+        if (const auto room = std::size_t(decoder.requiredSpace(bytes.size())); lineBuffer.size() < room)
+            lineBuffer.resize(room);
+        QStringView line(lineBuffer.data(), decoder.appendToBuffer(lineBuffer.data(), bytes) - lineBuffer.data());
         const qsizetype thisStart = lineStart;
         const qsizetype nextStart = lineEnd + 1;
         lineStart = nextStart;
@@ -601,6 +767,7 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
             open.end = nextStart;
             open.values = current->m_values.size();
             open.written = written;
+            current->ReserveValues(current->m_values.size() + ValueLinesAhead(all, nextStart));
             continue;
         }
 

@@ -33,6 +33,46 @@ TEST(SettingsTreeTest, WritesOneReadableLinePerKeyAndValue)
               "\n");
 }
 
+// Names, texts and key names beyond plain ASCII are written as UTF-8, with escapes for what an
+// editor could not keep, and read back as they were.
+TEST(SettingsTreeTest, WritesTextsOutsidePlainAsciiAsUtf8WithEscapes)
+{
+    const struct
+    {
+        const char* what;
+        QString name;
+        QString text;
+        const char* line; // the value's line as written
+    } cases[] = {
+        {"plain", QStringLiteral("Name 1"), QStringLiteral("x"), "\"Name 1\"=\"x\""},
+        {"accented letters", QString::fromUtf8("Vid\xc3\xa9o"), QString::fromUtf8("caf\xc3\xa9"),
+         "\"Vid\xc3\xa9o\"=\"caf\xc3\xa9\""},
+        {"outside the basic plane", QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"a\U00010400"),
+         "\"\xf0\x9f\x98\x80\"=\"a\xf0\x90\x90\x80\""},
+        {"controls and a lone surrogate", QStringLiteral("a\u0001b"), QString(QChar(0xD800)) + u'z',
+         "\"a\\u0001b\"=\"\\ud800z\""},
+        {"quote, backslash and breaks", QStringLiteral("q\"\\"), QStringLiteral("\r\n\t\u007f"),
+         "\"q\\\"\\\\\"=\"\\r\\n\\t\\u007f\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettingsTree tree;
+        tree.Create({QString::fromUtf8("Cl\xc3\xa9")})->SetValue(c.name, CSettingsValue::String(c.text));
+        const QByteArray text = tree.ToText();
+        EXPECT_EQ(text.toStdString(),
+                  std::string("; Strovander settings\n\n[Cl\xc3\xa9]\n") + c.line + "\n\n");
+        CSettingsTree read;
+        ASSERT_TRUE(CSettingsTree::FromText(text, read));
+        const CSettingsTree::Node* key = read.Find({QString::fromUtf8("cl\xc3\xa9")});
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(key->Values().size(), 1u);
+        EXPECT_EQ(key->Values()[0].first, c.name);
+        EXPECT_EQ(key->Values()[0].second.ToString(), c.text);
+        EXPECT_NE(key->KeptText(), nullptr) << "the writer's own lines are kept as read";
+        EXPECT_EQ(read.ToText(), text);
+    }
+}
+
 TEST(SettingsTreeTest, ReadsWhatPeopleWriteByHand)
 {
     const QByteArray text = "\xef\xbb\xbf; edited by hand\r\n"
@@ -112,6 +152,11 @@ TEST(SettingsTreeTest, BinaryValuesAreTwoDigitItemsSeparatedByCommas)
         {"hex:012", false, {}},
         {"hex:0g", false, {}},
         {"hex:01 02", false, {}},
+        {"hex:AB,cd,Ef", true, QByteArray("\xab\xcd\xef", 3)},
+        {"hex:01;ff", false, {}},
+        {"hex:0,1ff", false, {}},
+        {"hex:01,f ", false, {}},
+        {"hex:01,ff,", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
