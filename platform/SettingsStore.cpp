@@ -637,8 +637,11 @@ SettingsResult CSettingsStore::ForEachValue(
     const CSettingsTree::Node* node = m_tree.Find(key);
     if (!node)
         return SettingsResult::KeyDeleted;
-    for (const auto& [name, value] : node->Values())
-        visit(name, value);
+    for (const auto& [name, value] : node->Values()) {
+        // A copy decodes bytes kept as read for this visit only: the tree keeps its digits.
+        const CSettingsValue copy = value;
+        visit(name, copy);
+    }
     return SettingsResult::Ok;
 }
 

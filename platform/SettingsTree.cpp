@@ -287,6 +287,10 @@ void AppendValueData(QByteArray& out, const CSettingsValue& value)
     }
     case SettingsType::Binary: {
         out += "hex:";
+        if (const QByteArrayView* digits = value.KeptHex()) { // the writer's form already
+            out += *digits;
+            return;
+        }
         const QByteArray& bytes = value.ToBinary();
         if (bytes.isEmpty())
             return;
@@ -369,6 +373,8 @@ bool IsWrittenData(QStringView data, const CSettingsValue& value)
                 return false;
         return true;
     case SettingsType::Binary: {
+        if (value.KeptHex()) // made only from digits in this form
+            return true;
         if (!data.startsWith(QLatin1String("hex:")))
             return false;
         const QStringView items = data.mid(4);
@@ -780,7 +786,11 @@ bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QS
                 return fail(lineNumber, QStringLiteral("invalid value name"));
             CSettingsValue value;
             const QStringView data = line.mid(pos + 1);
-            if (!ParseValueData(data, value))
+            // Bytes in the writer's own form stay as the file's digits until they are asked for.
+            const QByteArrayView dataBytes = all.sliced(lineEnd - data.size(), data.size());
+            if (bare && !indented && dataBytes.startsWith("hex:") && CSettingsValue::IsWrittenHex(dataBytes.sliced(4)))
+                value = CSettingsValue::WrittenHex(fileText, dataBytes.sliced(4));
+            else if (!ParseValueData(data, value))
                 return fail(lineNumber, QStringLiteral("invalid value"));
             current->SetValue(name, value);
             if (open.node != current) {

@@ -265,6 +265,55 @@ const CSettingsTree::Node& KeyAt(const CSettingsTree& tree, const QStringList& p
     return node ? *node : none;
 }
 
+// Bytes in the writer's form are kept as the file's digits until asked for: they read, compare and
+// are written again exactly as decoded bytes would be, and a copy decodes its own.
+TEST(SettingsTreeTest, BinaryValuesKeptAsReadActAsTheirBytes)
+{
+    const QByteArray text = "[K]\n\"a\"=hex:01,ff,7f\n\"b\"=hex:\n\"c\"=hex:AB,cd\n\"d\"=hex:00,00\n\n";
+    CSettingsTree tree;
+    ASSERT_TRUE(CSettingsTree::FromText(text, tree));
+    CSettingsTree::Node* key = tree.Find({QStringLiteral("K")});
+    ASSERT_NE(key, nullptr);
+    const CSettingsValue& a = *key->FindValue(QStringLiteral("a"));
+    EXPECT_NE(a.KeptHex(), nullptr) << "the writer's form is kept as read";
+    EXPECT_EQ(key->FindValue(QStringLiteral("c"))->KeptHex(), nullptr) << "another form is decoded as it is read";
+    EXPECT_EQ(key->FindValue(QStringLiteral("c"))->ToBinary(), QByteArray("\xab\xcd"));
+
+    const CSettingsValue copy = a;
+    EXPECT_EQ(copy.ToBinary(), QByteArray("\x01\xff\x7f", 3));
+    EXPECT_EQ(copy.RawBytes(), QByteArray("\x01\xff\x7f", 3));
+    EXPECT_NE(a.KeptHex(), nullptr) << "a copy decodes its own bytes; the tree keeps its digits";
+
+    const struct
+    {
+        const char* what;
+        CSettingsValue other;
+        bool same;
+    } cases[] = {
+        {"the same bytes", CSettingsValue::Binary(QByteArray("\x01\xff\x7f", 3)), true},
+        {"one byte other", CSettingsValue::Binary(QByteArray("\x01\xfe\x7f", 3)), false},
+        {"fewer bytes", CSettingsValue::Binary(QByteArray("\x01\xff", 2)), false},
+        {"a number", CSettingsValue::Number(0x7fff01), false},
+        {"decoded already", copy, true},
+        {"kept itself", a, true},
+        {"another kept value", *key->FindValue(QStringLiteral("d")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(a == c.other, c.same);
+        EXPECT_EQ(c.other == a, c.same) << "equal both ways";
+    }
+    EXPECT_NE(a.KeptHex(), nullptr) << "comparing decodes nothing";
+    EXPECT_EQ(*key->FindValue(QStringLiteral("b")), CSettingsValue::Binary(QByteArray()));
+
+    // Set again to what it holds, the key keeps its lines; set to other bytes, they are made again.
+    EXPECT_FALSE(key->SetValue(QStringLiteral("A"), CSettingsValue::Binary(QByteArray("\x01\xff\x7f", 3))));
+    EXPECT_FALSE(key->SetValue(QStringLiteral("c"), CSettingsValue::Binary(QByteArray("\xab\xcd"))));
+    EXPECT_TRUE(key->SetValue(QStringLiteral("d"), CSettingsValue::Binary(QByteArray("\x00\x01", 2))));
+    EXPECT_EQ(tree.ToText(), FreshText(tree)) << "digits kept as read are written as the writer makes them";
+    EXPECT_TRUE(tree.ToText().contains("\"a\"=hex:01,ff,7f\n\"b\"=hex:\n\"c\"=hex:ab,cd\n\"d\"=hex:00,01\n"));
+}
+
 // A write costs what changed: a key read from a file keeps its lines as they were read while they
 // are exactly what the writer makes of it, and until one of its values changes; setting a value to
 // what it holds changes nothing.
