@@ -436,12 +436,12 @@ SettingsResult CSettingsStore::FlushLocked()
         text = m_tree.ToText();
     } else if (read.state == DiskState::Unchanged) {
         // Nobody wrote since: the tree in memory is the file with the pending changes.
-        text = m_tree.ToText();
-        if (text == m_diskText) {
+        if (m_tree.TextEquals(m_diskText)) {
             // The changes gave back what the file holds (an exit writes every section again).
             ForgetWrittenChanges();
             return SettingsResult::Ok;
         }
+        text = m_tree.ToText();
     } else {
         // What this program wrote again, as it holds it now; then its changes in their order.
         for (const QStringList& path : m_rewrittenKeys) {

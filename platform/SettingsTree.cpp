@@ -610,25 +610,45 @@ void CSettingsTree::CollectKeyTexts(const Node& node, const QString& path, std::
     }
 }
 
-QByteArray CSettingsTree::ToText() const
+std::vector<QByteArrayView> CSettingsTree::TextPieces() const
 {
-    static constexpr char kHeader[] = "; Strovander settings\n\n";
     std::vector<const QByteArray*> texts;
     // The root's own line only when it holds values.
     if (!m_root->Values().empty())
         texts.push_back(&KeptOrMadeText(*m_root, QString()));
     for (const auto& entry : m_root->subKeys)
         CollectKeyTexts(*entry.second, EscapeKeyName(entry.second->name), texts);
-    // Sized once: the text of a large file is copied into place, not moved at each doubling.
-    qsizetype size = qsizetype(sizeof kHeader - 1);
+    std::vector<QByteArrayView> pieces;
+    pieces.reserve(texts.size() + 1);
+    pieces.emplace_back("; Strovander settings\n\n");
     for (const QByteArray* text : texts)
-        size += text->size();
+        pieces.emplace_back(*text);
+    return pieces;
+}
+
+QByteArray CSettingsTree::ToText() const
+{
+    const std::vector<QByteArrayView> pieces = TextPieces();
+    // Sized once: the text of a large file is copied into place, not moved at each doubling.
+    qsizetype size = 0;
+    for (QByteArrayView piece : pieces)
+        size += piece.size();
     QByteArray out;
     out.reserve(size);
-    out += kHeader;
-    for (const QByteArray* text : texts)
-        out += *text;
+    for (QByteArrayView piece : pieces)
+        out += piece;
     return out;
+}
+
+bool CSettingsTree::TextEquals(QByteArrayView text) const
+{
+    qsizetype at = 0;
+    for (QByteArrayView piece : TextPieces()) {
+        if (piece.size() > text.size() - at || piece != text.sliced(at, piece.size()))
+            return false;
+        at += piece.size();
+    }
+    return at == text.size();
 }
 
 namespace {

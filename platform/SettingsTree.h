@@ -106,6 +106,9 @@ public:
     // one a line: "Name"=dword:0000000a, "Name"=hex:01,ff or "Name"="text". Blank lines and lines
     // starting with ';' or '#' are ignored when reading.
     QByteArray ToText() const;
+    // Whether ToText would give text, found without making the whole text (an exit that changed
+    // nothing compares a file of megabytes without a copy of it).
+    bool TextEquals(QByteArrayView text) const;
     // Reads the file form; false (and a reason in error) for anything it cannot read exactly.
     // The lines each key keeps share text's bytes, so text must own them (not QByteArray::fromRawData).
     static bool FromText(const QByteArray& text, CSettingsTree& tree, QString* error = nullptr);
@@ -113,6 +116,8 @@ public:
 private:
     // The node's own lines: kept from the file or the last write, or made again once changed.
     static const QByteArray& KeptOrMadeText(const Node& node, const QString& path);
+    // ToText's pieces in order: the comment line, then the lines of each key.
+    std::vector<QByteArrayView> TextPieces() const;
     // The node's lines, then those of its subkeys, in the file form, in the order ToText writes them.
     static void CollectKeyTexts(const Node& node, const QString& path, std::vector<const QByteArray*>& texts);
 

@@ -314,6 +314,35 @@ TEST(SettingsTreeTest, BinaryValuesKeptAsReadActAsTheirBytes)
     EXPECT_TRUE(tree.ToText().contains("\"a\"=hex:01,ff,7f\n\"b\"=hex:\n\"c\"=hex:ab,cd\n\"d\"=hex:00,01\n"));
 }
 
+// An exit that changed nothing compares the tree with the file without making its text: the answer
+// is that of comparing ToText.
+TEST(SettingsTreeTest, TextEqualsAnswersAsComparingTheWholeTextWould)
+{
+    CSettingsTree tree;
+    tree.Create({"A"})->SetValue(QStringLiteral("v"), CSettingsValue::Number(1));
+    tree.Create({"A", "B"})->SetValue(QStringLiteral("w"), CSettingsValue::Binary(QByteArray("\x01\x02", 2)));
+    const QByteArray text = tree.ToText();
+    QByteArray oneByteOther = text;
+    oneByteOther[oneByteOther.size() - 3] = 'x';
+    const struct
+    {
+        const char* what;
+        QByteArray other;
+    } cases[] = {
+        {"the same text", text},
+        {"one byte other", oneByteOther},
+        {"one byte short", text.chopped(1)},
+        {"one byte more", text + '\n'},
+        {"the comment line alone", "; Strovander settings\n\n"},
+        {"nothing", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tree.TextEquals(c.other), tree.ToText() == c.other);
+    }
+    EXPECT_TRUE(tree.TextEquals(text));
+}
+
 // A write costs what changed: a key read from a file keeps its lines as they were read while they
 // are exactly what the writer makes of it, and until one of its values changes; setting a value to
 // what it holds changes nothing.
