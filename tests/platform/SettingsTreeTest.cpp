@@ -51,6 +51,7 @@ TEST(SettingsTreeTest, WritesTextsOutsidePlainAsciiAsUtf8WithEscapes)
          "\"\xf0\x9f\x98\x80\"=\"a\xf0\x90\x90\x80\""},
         {"controls and a lone surrogate", QStringLiteral("a\u0001b"), QString(QChar(0xD800)) + u'z',
          "\"a\\u0001b\"=\"\\ud800z\""},
+        {"a delete character among plain ones", QStringLiteral("x\u007fy"), QStringLiteral("~"), "\"x\\u007fy\"=\"~\""},
         {"quote, backslash and breaks", QStringLiteral("q\"\\"), QStringLiteral("\r\n\t\u007f"),
          "\"q\\\"\\\\\"=\"\\r\\n\\t\\u007f\""},
     };
