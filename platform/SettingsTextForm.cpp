@@ -289,7 +289,7 @@ void CSettingsTextForm::AppendValueData(QByteArray& out, const CSettingsValue& v
     }
     case SettingsType::Binary: {
         out += "hex:";
-        if (const QByteArrayView* digits = value.KeptHex()) { // the writer's form already
+        if (const std::optional<QByteArrayView> digits = value.KeptHex()) { // the writer's form already
             out += *digits;
             return;
         }

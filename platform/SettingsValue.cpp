@@ -2,7 +2,70 @@
 
 #include <QtEndian>
 
+#include <limits>
+#include <new>
 #include <utility>
+
+CSettingsValue::CSettingsValue(const CSettingsValue& other) noexcept
+    : m_type(other.m_type), m_number(other.m_number), m_digitsAt(other.m_digitsAt), m_digitsSize(other.m_digitsSize)
+{
+    if (m_type == SettingsType::String)
+        new (&m_string) QString(other.m_string);
+    else
+        new (&m_binary) QByteArray(other.m_binary);
+}
+
+CSettingsValue::CSettingsValue(CSettingsValue&& other) noexcept
+    : m_type(other.m_type), m_number(other.m_number), m_digitsAt(other.m_digitsAt), m_digitsSize(other.m_digitsSize)
+{
+    if (m_type == SettingsType::String)
+        new (&m_string) QString(std::move(other.m_string));
+    else
+        new (&m_binary) QByteArray(std::move(other.m_binary));
+    other.m_digitsAt = -1; // its bytes went with the digits
+}
+
+CSettingsValue& CSettingsValue::operator=(const CSettingsValue& other) noexcept
+{
+    if (this != &other) {
+        CSettingsValue copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CSettingsValue& CSettingsValue::operator=(CSettingsValue&& other) noexcept
+{
+    if (this != &other) {
+        this->~CSettingsValue();
+        new (this) CSettingsValue(std::move(other));
+    }
+    return *this;
+}
+
+CSettingsValue::~CSettingsValue()
+{
+    if (m_type == SettingsType::String)
+        m_string.~QString();
+    else
+        m_binary.~QByteArray();
+}
+
+const QByteArray& CSettingsValue::ToBinary() const
+{
+    static const QByteArray none;
+    if (m_type != SettingsType::Binary)
+        return none;
+    if (Pending())
+        Decode();
+    return m_binary;
+}
+
+const QString& CSettingsValue::ToString() const
+{
+    static const QString none;
+    return m_type == SettingsType::String ? m_string : none;
+}
 
 CSettingsValue CSettingsValue::Number(quint32 number)
 {
@@ -23,8 +86,9 @@ CSettingsValue CSettingsValue::Binary(const QByteArray& bytes)
 CSettingsValue CSettingsValue::String(const QString& text)
 {
     CSettingsValue value;
+    value.m_binary.~QByteArray();
+    new (&value.m_string) QString(text);
     value.m_type = SettingsType::String;
-    value.m_string = text;
     return value;
 }
 
@@ -47,6 +111,15 @@ unsigned char ItemByte(QByteArrayView digits, qsizetype i)
 
 qsizetype ItemCount(QByteArrayView digits) { return digits.isEmpty() ? 0 : (digits.size() + 1) / 3; }
 
+QByteArray DecodeItems(QByteArrayView digits)
+{
+    const qsizetype count = ItemCount(digits);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i)
+        bytes[i] = char(ItemByte(digits, i));
+    return bytes;
+}
+
 } // namespace
 
 bool CSettingsValue::IsWrittenHex(QByteArrayView digits)
@@ -66,39 +139,46 @@ CSettingsValue CSettingsValue::WrittenHex(const QByteArray& owner, QByteArrayVie
     value.m_type = SettingsType::Binary;
     if (digits.isEmpty())
         return value;
+    const qsizetype at = digits.data() - owner.constData();
+    Q_ASSERT(at >= 0 && at + digits.size() <= owner.size());
+    if (owner.size() > std::numeric_limits<qint32>::max()) { // beyond any settings file: decoded at once
+        value.m_binary = DecodeItems(digits);
+        return value;
+    }
     value.m_binary = owner;
-    value.m_digits = digits;
-    value.m_pending = true;
+    value.m_digitsAt = qint32(at);
+    value.m_digitsSize = quint32(digits.size());
     return value;
 }
 
 void CSettingsValue::Decode() const
 {
-    const qsizetype count = ItemCount(m_digits);
-    QByteArray bytes(count, Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i)
-        bytes[i] = char(ItemByte(m_digits, i));
-    m_binary = std::move(bytes);
-    m_digits = {};
-    m_pending = false;
+    m_binary = DecodeItems(*KeptHex());
+    m_digitsAt = -1;
+    m_digitsSize = 0;
 }
 
 bool CSettingsValue::operator==(const CSettingsValue& other) const
 {
-    if (m_type != other.m_type || m_number != other.m_number || m_string != other.m_string)
+    if (m_type != other.m_type || m_number != other.m_number)
         return false;
-    if (m_pending && other.m_pending && m_digits == other.m_digits)
+    if (m_type == SettingsType::String)
+        return m_string == other.m_string;
+    if (m_type == SettingsType::Number)
+        return true;
+    if (Pending() && other.Pending() && *KeptHex() == *other.KeptHex())
         return true;
     // Kept digits are compared with decoded bytes where they are, without decoding them.
-    const CSettingsValue* kept = m_pending ? this : other.m_pending ? &other : nullptr;
+    const CSettingsValue* kept = Pending() ? this : other.Pending() ? &other : nullptr;
     if (!kept)
         return m_binary == other.m_binary;
     const CSettingsValue& decoded = kept == this ? other : *this;
     const QByteArray& bytes = decoded.ToBinary();
-    if (ItemCount(kept->m_digits) != bytes.size())
+    const QByteArrayView digits = *kept->KeptHex();
+    if (ItemCount(digits) != bytes.size())
         return false;
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (ItemByte(kept->m_digits, i) != static_cast<unsigned char>(bytes.at(i)))
+        if (ItemByte(digits, i) != static_cast<unsigned char>(bytes.at(i)))
             return false;
     return true;
 }
@@ -122,3 +202,4 @@ QByteArray CSettingsValue::RawBytes() const
     }
     return {};
 }
+static_assert(sizeof(CSettingsValue) == 40, "a value of the store stays small");

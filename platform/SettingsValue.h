@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 enum class SettingsType
 {
     Number, // 32-bit unsigned, the registry's DWORD
@@ -21,7 +23,12 @@ enum class SettingsType
 class CSettingsValue
 {
 public:
-    CSettingsValue() = default; // the number 0
+    CSettingsValue() noexcept : m_binary() {} // the number 0
+    CSettingsValue(const CSettingsValue& other) noexcept;
+    CSettingsValue(CSettingsValue&& other) noexcept;
+    CSettingsValue& operator=(const CSettingsValue& other) noexcept;
+    CSettingsValue& operator=(CSettingsValue&& other) noexcept;
+    ~CSettingsValue();
 
     static CSettingsValue Number(quint32 number);
     static CSettingsValue Binary(const QByteArray& bytes);
@@ -31,20 +38,20 @@ public:
     // value holds until it decodes them.
     static CSettingsValue WrittenHex(const QByteArray& owner, QByteArrayView digits);
     static bool IsWrittenHex(QByteArrayView digits);
-    // The items of a binary value still kept as read: null when its bytes are decoded (or it is
+    // The items of a binary value still kept as read: none when its bytes are decoded (or it is
     // not binary).
-    const QByteArrayView* KeptHex() const { return m_pending ? &m_digits : nullptr; }
+    std::optional<QByteArrayView> KeptHex() const
+    {
+        if (!Pending())
+            return std::nullopt;
+        return QByteArrayView(m_binary.constData() + m_digitsAt, m_digitsSize);
+    }
 
     SettingsType Type() const { return m_type; }
     // Each accessor answers for its own type only: 0 or empty for the others.
     quint32 ToNumber() const { return m_number; }
-    const QByteArray& ToBinary() const
-    {
-        if (m_pending)
-            Decode();
-        return m_binary;
-    }
-    const QString& ToString() const { return m_string; }
+    const QByteArray& ToBinary() const;
+    const QString& ToString() const;
 
     // The bytes a registry query of this value would return, for readers that take a value without
     // checking its type: a number as 4 little-endian bytes, binary as it is, a string as UTF-16LE with
@@ -55,13 +62,19 @@ public:
     bool operator==(const CSettingsValue& other) const;
 
 private:
+    bool Pending() const { return m_digitsAt >= 0; }
     void Decode() const;
 
+    // A store holds hundreds of thousands of values: one is 40 bytes, its bytes or its text in one
+    // place (m_string while m_type is String, m_binary otherwise).
     SettingsType m_type = SettingsType::Number;
     quint32 m_number = 0;
-    // While m_pending: m_binary holds the bytes m_digits is a view of.
-    mutable QByteArray m_binary;
-    mutable QByteArrayView m_digits;
-    mutable bool m_pending = false;
-    QString m_string;
+    // While the digits are kept (m_digitsAt >= 0): where they start in m_binary, which then holds
+    // the bytes read (a settings file is far smaller than 2 GB), and how many there are.
+    mutable qint32 m_digitsAt = -1;
+    mutable quint32 m_digitsSize = 0;
+    union {
+        mutable QByteArray m_binary;
+        QString m_string;
+    };
 };

@@ -276,14 +276,14 @@ TEST(SettingsTreeTest, BinaryValuesKeptAsReadActAsTheirBytes)
     CSettingsTree::Node* key = tree.Find({QStringLiteral("K")});
     ASSERT_NE(key, nullptr);
     const CSettingsValue& a = *key->FindValue(QStringLiteral("a"));
-    EXPECT_NE(a.KeptHex(), nullptr) << "the writer's form is kept as read";
-    EXPECT_EQ(key->FindValue(QStringLiteral("c"))->KeptHex(), nullptr) << "another form is decoded as it is read";
+    EXPECT_TRUE(a.KeptHex().has_value()) << "the writer's form is kept as read";
+    EXPECT_FALSE(key->FindValue(QStringLiteral("c"))->KeptHex().has_value()) << "another form is decoded as it is read";
     EXPECT_EQ(key->FindValue(QStringLiteral("c"))->ToBinary(), QByteArray("\xab\xcd"));
 
     const CSettingsValue copy = a;
     EXPECT_EQ(copy.ToBinary(), QByteArray("\x01\xff\x7f", 3));
     EXPECT_EQ(copy.RawBytes(), QByteArray("\x01\xff\x7f", 3));
-    EXPECT_NE(a.KeptHex(), nullptr) << "a copy decodes its own bytes; the tree keeps its digits";
+    EXPECT_TRUE(a.KeptHex().has_value()) << "a copy decodes its own bytes; the tree keeps its digits";
 
     const struct
     {
@@ -304,7 +304,7 @@ TEST(SettingsTreeTest, BinaryValuesKeptAsReadActAsTheirBytes)
         EXPECT_EQ(a == c.other, c.same);
         EXPECT_EQ(c.other == a, c.same) << "equal both ways";
     }
-    EXPECT_NE(a.KeptHex(), nullptr) << "comparing decodes nothing";
+    EXPECT_TRUE(a.KeptHex().has_value()) << "comparing decodes nothing";
     EXPECT_EQ(*key->FindValue(QStringLiteral("b")), CSettingsValue::Binary(QByteArray()));
 
     // Set again to what it holds, the key keeps its lines; set to other bytes, they are made again.
@@ -434,3 +434,47 @@ TEST(SettingsTreeTest, LinesNotAsTheWriterMakesThemAreMadeAgain)
 }
 
 } // namespace
+
+// A value holds its bytes or its text in one place: copied, moved and assigned across types, each
+// keeps its own content, and the accessors of the other types give nothing.
+TEST(SettingsTreeTest, ValuesKeepTheirContentWhenAssignedAcrossTypes)
+{
+    const QByteArray text = "[K]\n\"kept\"=hex:01,ff\n\n";
+    CSettingsTree tree;
+    ASSERT_TRUE(CSettingsTree::FromText(text, tree));
+    const CSettingsValue kept = *tree.Find({QStringLiteral("K")})->FindValue(QStringLiteral("kept"));
+    const struct
+    {
+        const char* what;
+        CSettingsValue value;
+    } cases[] = {
+        {"number", CSettingsValue::Number(7)},
+        {"bytes", CSettingsValue::Binary(QByteArray("\x01\xff", 2))},
+        {"bytes kept as read", kept},
+        {"text", CSettingsValue::String(QStringLiteral("a text long enough to be on the heap"))},
+        {"empty text", CSettingsValue::String(QString())},
+    };
+    for (const auto& to : cases) {
+        for (const auto& from : cases) {
+            SCOPED_TRACE(std::string(from.what) + " assigned over " + to.what);
+            CSettingsValue copied = to.value;
+            copied = from.value;
+            EXPECT_EQ(copied, from.value);
+            EXPECT_EQ(copied.Type(), from.value.Type());
+            EXPECT_EQ(copied.ToNumber(), from.value.ToNumber());
+            EXPECT_EQ(copied.ToBinary(), from.value.ToBinary());
+            EXPECT_EQ(copied.ToString(), from.value.ToString());
+            CSettingsValue source = from.value;
+            CSettingsValue moved = to.value;
+            moved = std::move(source);
+            EXPECT_EQ(moved, from.value) << "a move takes the content with it";
+            source = to.value;
+            EXPECT_EQ(source, to.value) << "a moved-from value takes a new one";
+            if (from.value.Type() != SettingsType::String)
+                EXPECT_TRUE(copied.ToString().isEmpty());
+            if (from.value.Type() != SettingsType::Binary)
+                EXPECT_TRUE(copied.ToBinary().isEmpty());
+        }
+    }
+    EXPECT_TRUE(kept.KeptHex().has_value()) << "copies decoded their own bytes";
+}
