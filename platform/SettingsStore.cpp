@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/MemoryPages.h"
 #include "platform/NoticesSummary.h"
 
 #include <QCoreApplication>
@@ -285,8 +286,16 @@ CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
         ::clock_gettime(CLOCK_REALTIME, &now);
         read.settled = Nanoseconds(now) - read.stamp.modifiedNs > kSettledNs;
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Read into a block made at once: a file of megabytes read into pages made one by one spends
+    // most of its time in their first touch. What it grew by meanwhile is read after.
+    const auto expected = qsizetype(file.size());
+    QByteArray text(expected, Qt::Uninitialized);
+    CMemoryPages::PrepareForWriting(text.data(), std::size_t(expected));
+    const qint64 got = expected == 0 ? 0 : file.read(text.data(), expected);
+    text.truncate(got < 0 ? 0 : qsizetype(got));
+    if (got == expected)
+        text += file.read(kMaxFileSize + 1 - expected);
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         read.reason = file.errorString();
         return read;
     }

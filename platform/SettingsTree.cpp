@@ -1,5 +1,6 @@
 #include "platform/SettingsTree.h"
 
+#include "platform/MemoryPages.h"
 #include "platform/SettingsTextForm.h"
 
 #include <QStringDecoder>
@@ -77,35 +78,24 @@ std::uint32_t SlotHash(std::uint64_t slot) { return std::uint32_t(slot >> 32); }
 
 } // namespace
 
+std::size_t CSettingsTree::Node::ProbeSlot(QStringView valueName, std::size_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    const auto hashBits = std::uint32_t(hash >> 32);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = m_slots[slot];
+        if (SlotEntry(entry) == 0
+            || (SlotHash(entry) == hashBits && SameName(m_values[SlotEntry(entry) - 1].first, valueName)))
+            return slot;
+    }
+}
+
 std::size_t CSettingsTree::Node::FindIndex(QStringView valueName) const
 {
     if (m_slots.empty())
         return kNone;
-    const std::size_t mask = m_slots.size() - 1;
-    const std::size_t hash = FoldedNameHash(valueName);
-    const auto hashBits = std::uint32_t(hash >> 32);
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint64_t entry = m_slots[slot];
-        if (SlotEntry(entry) == 0)
-            return kNone;
-        if (SlotHash(entry) == hashBits && SameName(m_values[SlotEntry(entry) - 1].first, valueName))
-            return SlotEntry(entry) - 1;
-    }
-}
-
-void CSettingsTree::Node::IndexValue(std::size_t index)
-{
-    // At most half the slots are taken, so that a probe ends soon.
-    if (2 * (index + 1) > m_slots.size()) {
-        Reindex(std::max<std::size_t>(16, 4 * (index + 1)));
-        return;
-    }
-    const std::size_t mask = m_slots.size() - 1;
-    const std::size_t hash = FoldedNameHash(m_values[index].first);
-    std::size_t slot = hash & mask;
-    while (SlotEntry(m_slots[slot]) != 0)
-        slot = (slot + 1) & mask;
-    m_slots[slot] = Slot(hash, index);
+    const std::uint32_t entry = SlotEntry(m_slots[ProbeSlot(valueName, FoldedNameHash(valueName))]);
+    return entry == 0 ? kNone : entry - 1;
 }
 
 void CSettingsTree::Node::Reindex(std::size_t slotCount)
@@ -129,6 +119,8 @@ void CSettingsTree::Node::ReserveValues(std::size_t count)
     if (count <= m_values.capacity())
         return;
     m_values.reserve(count);
+    // Filled whole while the file is read: its pages are made at once.
+    CMemoryPages::PrepareForWriting(m_values.data(), m_values.capacity() * sizeof(NamedValue));
     // Room for all of them at most half full, so that none of them makes the index again.
     if (2 * count > m_slots.size())
         Reindex(2 * count);
@@ -142,15 +134,26 @@ const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) c
 
 bool CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
 {
-    if (const std::size_t index = FindIndex(valueName); index != kNone) {
-        if (m_values[index].second == value)
+    if (m_slots.empty())
+        Reindex(16);
+    // One probe finds the value or the free slot a new one takes.
+    const std::size_t hash = FoldedNameHash(valueName);
+    const std::size_t slot = ProbeSlot(valueName, hash);
+    if (const std::uint32_t entry = SlotEntry(m_slots[slot]); entry != 0) {
+        CSettingsValue& held = m_values[entry - 1].second;
+        if (held == value)
             return false; // the key's text stays as it is
-        m_values[index].second = value;
+        held = value;
         m_textKnown = false;
         return true;
     }
     m_values.emplace_back(valueName, value);
-    IndexValue(m_values.size() - 1);
+    const std::size_t index = m_values.size() - 1;
+    // At most half the slots are taken, so that a probe ends soon.
+    if (2 * (index + 1) > m_slots.size())
+        Reindex(4 * (index + 1));
+    else
+        m_slots[slot] = Slot(hash, index);
     m_textKnown = false;
     return true;
 }
@@ -317,6 +320,21 @@ std::size_t ValueLinesAhead(QByteArrayView text, qsizetype from)
     return count;
 }
 
+// The digits of a value line in the writer's bytes form, "name"=hex:01,ff as the writer ends it (no
+// carriage return, nothing around it); empty for any other line, and for no digits.
+QByteArrayView WrittenHexDigits(QByteArrayView line)
+{
+    if (!line.startsWith('"') || line.endsWith('\r'))
+        return {};
+    qsizetype quote = 1; // the name's closing quote, past its escapes
+    while (quote < line.size() && line.at(quote) != '"')
+        quote += line.at(quote) == '\\' ? 2 : 1;
+    if (quote >= line.size() || !line.sliced(quote + 1).startsWith("=hex:"))
+        return {};
+    const QByteArrayView digits = line.sliced(quote + 6);
+    return CSettingsValue::IsWrittenHex(digits) ? digits : QByteArrayView();
+}
+
 } // namespace
 
 bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QString* error)
@@ -371,9 +389,13 @@ bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QS
         if (!terminated)
             lineEnd = all.size();
         const QByteArrayView bytes = all.sliced(lineStart, lineEnd - lineStart);
-        if (const auto room = std::size_t(decoder.requiredSpace(bytes.size())); lineBuffer.size() < room)
+        // A value of bytes in the writer's own form ("name"=hex:01,ff) is decoded only up to its
+        // digits: they stay the file's until asked for, and a value of megabytes makes no text.
+        const QByteArrayView hexDigits = terminated ? WrittenHexDigits(bytes) : QByteArrayView();
+        const QByteArrayView decoded = hexDigits.isEmpty() ? bytes : bytes.first(hexDigits.data() - bytes.data() - 5);
+        if (const auto room = std::size_t(decoder.requiredSpace(decoded.size())); lineBuffer.size() < room)
             lineBuffer.resize(room);
-        QStringView line(lineBuffer.data(), decoder.appendToBuffer(lineBuffer.data(), bytes) - lineBuffer.data());
+        QStringView line(lineBuffer.data(), decoder.appendToBuffer(lineBuffer.data(), decoded) - lineBuffer.data());
         const qsizetype thisStart = lineStart;
         const qsizetype nextStart = lineEnd + 1;
         lineStart = nextStart;
@@ -439,14 +461,13 @@ bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QS
                 return fail(lineNumber, QStringLiteral("value before the first key"));
             qsizetype pos = 0;
             QString name;
-            if (!CSettingsTextForm::ParseQuoted(line, pos, name) || pos >= line.size() || line.at(pos) != u'=')
+            if (!CSettingsTextForm::ParseQuoted(line, pos, name)
+                || (hexDigits.isEmpty() ? pos >= line.size() || line.at(pos) != u'=' : pos != line.size()))
                 return fail(lineNumber, QStringLiteral("invalid value name"));
             CSettingsValue value;
             const QStringView data = line.mid(pos + 1);
-            // Bytes in the writer's own form stay as the file's digits until they are asked for.
-            const QByteArrayView dataBytes = all.sliced(lineEnd - data.size(), data.size());
-            if (bare && !indented && dataBytes.startsWith("hex:") && CSettingsValue::IsWrittenHex(dataBytes.sliced(4)))
-                value = CSettingsValue::WrittenHex(fileText, dataBytes.sliced(4));
+            if (!hexDigits.isEmpty())
+                value = CSettingsValue::WrittenHex(fileText, hexDigits);
             else if (!CSettingsTextForm::ParseValueData(data, value))
                 return fail(lineNumber, QStringLiteral("invalid value"));
             current->SetValue(name, value);

@@ -62,7 +62,9 @@ public:
         friend class CSettingsTree;
         static constexpr std::size_t kNone = ~std::size_t(0);
         std::size_t FindIndex(QStringView valueName) const;
-        void IndexValue(std::size_t index);
+        // The slot that holds the name (hash: its FoldedNameHash), or the free one where it would
+        // go. The table must have slots.
+        std::size_t ProbeSlot(QStringView valueName, std::size_t hash) const;
         void Reindex(std::size_t slotCount);
         // Room for count values in all, made at once.
         void ReserveValues(std::size_t count);

@@ -462,6 +462,11 @@ bool LoadShortCutTable(ShortCutArray& table, bool* unusable, QString* why)
     // walk the values the section holds rather than every index below it.
     const QString prefix = QStringLiteral("ShortCut_");
     std::vector<std::pair<quint64, std::unique_ptr<CShortCut>>> found;
+    // Sized once for every value the section holds: a table of a hundred thousand records is not
+    // moved at each doubling while it is read.
+    int valueCount = 0;
+    if (key.Key().QueryInfo(nullptr, &valueCount) == SettingsResult::Ok && valueCount > 0)
+        found.reserve(std::size_t(valueCount));
     key.Key().ForEachValue([&](const QString& name, const CSettingsValue& value) {
         quint64 index = 0;
         if (!ParseIndexedName(name, prefix, index) || index >= count || value.Type() != SettingsType::Binary

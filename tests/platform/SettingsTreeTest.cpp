@@ -478,3 +478,43 @@ TEST(SettingsTreeTest, ValuesKeepTheirContentWhenAssignedAcrossTypes)
     }
     EXPECT_TRUE(kept.KeptHex().has_value()) << "copies decoded their own bytes";
 }
+
+// A line of bytes in the writer's form keeps its digits however its name is spelt; any other form
+// of the same bytes reads the same and is decoded as it is read.
+TEST(SettingsTreeTest, BytesLinesReadTheSameWhateverTheirNameOrLineEnd)
+{
+    const QByteArray bytes("\x01\xff", 2);
+    const struct
+    {
+        const char* what;
+        QByteArray line;
+        QString name;
+        bool kept;
+    } cases[] = {
+        {"plain", "\"a\"=hex:01,ff\n", QStringLiteral("a"), true},
+        {"escaped quote and backslash in the name", "\"a\\\"=hex:\\\\\"=hex:01,ff\n", QStringLiteral("a\"=hex:\\"), true},
+        {"escaped character in the name", "\"\\u00e9\"=hex:01,ff\n", QStringLiteral("\u00e9"), true},
+        {"name outside ASCII", "\"\xc3\xa9\"=hex:01,ff\n", QStringLiteral("\u00e9"), true},
+        {"carriage return", "\"a\"=hex:01,ff\r\n", QStringLiteral("a"), false},
+        {"indented", "  \"a\"=hex:01,ff\n", QStringLiteral("a"), false},
+        {"blanks around", "\"a\"= hex:01, ff\n", QStringLiteral("a"), false},
+        {"upper-case digits", "\"a\"=hex:01,FF\n", QStringLiteral("a"), false},
+        {"last line without a line end", "\"a\"=hex:01,ff", QStringLiteral("a"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettingsTree tree;
+        QString error;
+        ASSERT_TRUE(CSettingsTree::FromText("[K]\n" + c.line, tree, &error)) << error.toStdString();
+        const CSettingsValue* value = tree.Find({QStringLiteral("K")})->FindValue(c.name);
+        ASSERT_NE(value, nullptr) << "the name is read as written";
+        EXPECT_EQ(value->KeptHex().has_value(), c.kept);
+        EXPECT_EQ(value->ToBinary(), bytes);
+    }
+    // A name that does not end where its data starts is refused, as before.
+    for (const char* line : {"[K]\n\"a\"x=hex:01\n", "[K]\n\"a=hex:01\n", "[K]\n\"a\\q\"=hex:01\n"}) {
+        SCOPED_TRACE(line);
+        CSettingsTree tree;
+        EXPECT_FALSE(CSettingsTree::FromText(line, tree));
+    }
+}
