@@ -11,7 +11,7 @@
 // copy of its file, last written an hour before, as the last session left it.
 //
 // The program runs itself for each measured run: "--child quit|start|make KIND FILE" prints the
-// seconds it measured on stdout.
+// seconds it measured on stdout, wall time and then the UI thread's own CPU time (counter ui_cpu_ms).
 #include "bench/RunBenchmarks.h"
 #include "model/commands/CommandIds.h"
 #include "model/commands/ShortCut.h"
@@ -40,6 +40,7 @@
 #include <memory>
 
 #include <sys/time.h>
+#include <ctime>
 
 namespace {
 
@@ -135,9 +136,17 @@ int RunChild(const QString& action, int kind, const QString& file)
     }
     QElapsedTimer timer;
     double seconds = 0;
+    double cpuSeconds = 0;
+    const auto threadCpu = [] {
+        timespec now {};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
     if (action == QLatin1String("start")) {
         timer.start();
+        const double cpuStart = threadCpu();
         std::unique_ptr<CStrovanderApp> app = StartEditor(ui);
+        cpuSeconds = threadCpu() - cpuStart;
         seconds = double(timer.nsecsElapsed()) * 1e-9;
         if (!app)
             return 2;
@@ -147,12 +156,14 @@ int RunChild(const QString& action, int kind, const QString& file)
         if (!app)
             return 2;
         timer.start();
+        const double cpuStart = threadCpu();
         QuitEditor(app);
+        cpuSeconds = threadCpu() - cpuStart;
         seconds = double(timer.nsecsElapsed()) * 1e-9;
     } else {
         return 2;
     }
-    std::printf("%.9f\n", seconds);
+    std::printf("%.9f %.9f\n", seconds, cpuSeconds);
     return 0;
 }
 
@@ -162,8 +173,9 @@ QTemporaryDir& Scratch()
     return dir;
 }
 
-// Runs this program as a child; the seconds it printed, or a negative number when it failed.
-double Child(const QString& action, int kind, const QString& file)
+// Runs this program as a child; the seconds it printed (wall, and the UI thread's CPU into
+// cpuSeconds), or a negative number when it failed.
+double Child(const QString& action, int kind, const QString& file, double* cpuSeconds = nullptr)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -171,8 +183,11 @@ double Child(const QString& action, int kind, const QString& file)
                   {QStringLiteral("--child"), action, QString::number(kind), file});
     if (!process.waitForFinished(600'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
     bool ok = false;
-    const double seconds = process.readAllStandardOutput().trimmed().toDouble(&ok);
+    const double seconds = fields.value(0).toDouble(&ok);
+    if (cpuSeconds)
+        *cpuSeconds = fields.value(1).toDouble();
     return ok ? seconds : 0;
 }
 
@@ -214,15 +229,19 @@ void RunAction(benchmark::State& state, const QString& action)
         return;
     }
     state.counters["file_MB"] = double(QFile(made).size()) / 1e6;
+    double cpuTotal = 0;
     for (auto _ : state) {
         const QString copy = FreshCopy(made);
-        const double seconds = copy.isEmpty() ? -1 : Child(action, kind, copy);
+        double cpuSeconds = 0;
+        const double seconds = copy.isEmpty() ? -1 : Child(action, kind, copy, &cpuSeconds);
         if (seconds < 0) {
             state.SkipWithError("the editor's run failed");
             return;
         }
         state.SetIterationTime(seconds);
+        cpuTotal += cpuSeconds;
     }
+    state.counters["ui_cpu_ms"] = benchmark::Counter(cpuTotal * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 void BM_EditorQuit(benchmark::State& state) { RunAction(state, QStringLiteral("quit")); }

@@ -119,6 +119,12 @@ SettingsResult CSettingsKey::EnumValue(int index, QString& name, CSettingsValue*
     return m_store ? m_store->EnumValue(m_path, index, name, value) : SettingsResult::InvalidHandle;
 }
 
+SettingsResult CSettingsKey::ForEachValue(
+    const std::function<void(const QString& name, const CSettingsValue& value)>& visit) const
+{
+    return m_store ? m_store->ForEachValue(m_path, visit) : SettingsResult::InvalidHandle;
+}
+
 SettingsResult CSettingsKey::QueryInfo(int* subKeyCount, int* valueCount) const
 {
     return m_store ? m_store->QueryInfo(m_path, subKeyCount, valueCount) : SettingsResult::InvalidHandle;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CSettingsKey
@@ -55,6 +56,9 @@ public:
     // Subkeys in name order, values in the order they were first set; NoMoreItems past the end.
     SettingsResult EnumKey(int index, QString& name) const;
     SettingsResult EnumValue(int index, QString& name, CSettingsValue* value = nullptr) const;
+    // Every value of the key in that order, in one pass (a key of a hundred thousand values is read
+    // without a look-up of the key per value). visit must not use the store: it holds its lock.
+    SettingsResult ForEachValue(const std::function<void(const QString& name, const CSettingsValue& value)>& visit) const;
     SettingsResult QueryInfo(int* subKeyCount, int* valueCount) const;
 
     // Deletes the key at subKey with its values; HasSubKeys when it still has subkeys.

@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/MemoryPages.h"
 #include "platform/NoticesSummary.h"
 
 #include <QCoreApplication>
@@ -285,8 +286,16 @@ CSettingsStore::DiskRead CSettingsStore::ReadDisk() const
         ::clock_gettime(CLOCK_REALTIME, &now);
         read.settled = Nanoseconds(now) - read.stamp.modifiedNs > kSettledNs;
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Read into a block made at once: a file of megabytes read into pages made one by one spends
+    // most of its time in their first touch. What it grew by meanwhile is read after.
+    const auto expected = qsizetype(file.size());
+    QByteArray text(expected, Qt::Uninitialized);
+    CMemoryPages::PrepareForWriting(text.data(), std::size_t(expected));
+    const qint64 got = expected == 0 ? 0 : file.read(text.data(), expected);
+    text.truncate(got < 0 ? 0 : qsizetype(got));
+    if (got == expected)
+        text += file.read(kMaxFileSize + 1 - expected);
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         read.reason = file.errorString();
         return read;
     }
@@ -436,12 +445,12 @@ SettingsResult CSettingsStore::FlushLocked()
         text = m_tree.ToText();
     } else if (read.state == DiskState::Unchanged) {
         // Nobody wrote since: the tree in memory is the file with the pending changes.
-        text = m_tree.ToText();
-        if (text == m_diskText) {
+        if (m_tree.TextEquals(m_diskText)) {
             // The changes gave back what the file holds (an exit writes every section again).
             ForgetWrittenChanges();
             return SettingsResult::Ok;
         }
+        text = m_tree.ToText();
     } else {
         // What this program wrote again, as it holds it now; then its changes in their order.
         for (const QStringList& path : m_rewrittenKeys) {
@@ -626,6 +635,22 @@ SettingsResult CSettingsStore::EnumValue(const QStringList& key, int index, QStr
     name = node->Values()[std::size_t(index)].first;
     if (value)
         *value = node->Values()[std::size_t(index)].second;
+    return SettingsResult::Ok;
+}
+
+SettingsResult CSettingsStore::ForEachValue(
+    const QStringList& key, const std::function<void(const QString& name, const CSettingsValue& value)>& visit)
+{
+    std::lock_guard guard(m_mutex);
+    BeginRootOperation();
+    const CSettingsTree::Node* node = m_tree.Find(key);
+    if (!node)
+        return SettingsResult::KeyDeleted;
+    for (const auto& [name, value] : node->Values()) {
+        // A copy decodes bytes kept as read for this visit only: the tree keeps its digits.
+        const CSettingsValue copy = value;
+        visit(name, copy);
+    }
     return SettingsResult::Ok;
 }
 

@@ -37,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -133,6 +134,8 @@ private:
     SettingsResult DeleteValue(const QStringList& key, const QString& name);
     SettingsResult EnumKey(const QStringList& key, int index, QString& name);
     SettingsResult EnumValue(const QStringList& key, int index, QString& name, CSettingsValue* value);
+    SettingsResult ForEachValue(const QStringList& key,
+                                const std::function<void(const QString& name, const CSettingsValue& value)>& visit);
     SettingsResult QueryInfo(const QStringList& key, int* subKeys, int* values);
     SettingsResult DeleteKey(const QStringList& key, const QStringList& subKey, bool withSubKeys);
 

@@ -1,5 +1,9 @@
 #include "platform/SettingsTree.h"
 
+#include "platform/MemoryPages.h"
+#include "platform/SettingsTextForm.h"
+
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <algorithm>
@@ -9,298 +13,21 @@ namespace {
 
 constexpr char16_t kSeparator = u'\\';
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Characters that are written as escapes so that the file stays readable and survives any editor:
-// controls, the byte-order mark, non-characters and surrogates that are not part of a pair.
-bool NeedsEscape(QStringView text, qsizetype i)
-{
-    const char16_t c = text.at(i).unicode();
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0xFEFF || c == 0xFFFE || c == 0xFFFF)
-        return true;
-    if (IsHighSurrogate(c))
-        return !(i + 1 < text.size() && IsLowSurrogate(text.at(i + 1).unicode()));
-    if (IsLowSurrogate(c))
-        return !(i > 0 && IsHighSurrogate(text.at(i - 1).unicode()));
-    return false;
-}
-
-QString Hex4(char16_t c)
-{
-    return QStringLiteral("%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
-}
-
-QString QuoteText(QStringView text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        switch (c) {
-        case u'"': out += QLatin1String("\\\""); continue;
-        case u'\\': out += QLatin1String("\\\\"); continue;
-        case u'\n': out += QLatin1String("\\n"); continue;
-        case u'\r': out += QLatin1String("\\r"); continue;
-        case u'\t': out += QLatin1String("\\t"); continue;
-        default: break;
-        }
-        if (NeedsEscape(text, i))
-            out += QLatin1String("\\u") + Hex4(c);
-        else
-            out += QChar(c);
-    }
-    out += u'"';
-    return out;
-}
-
-// Key names cannot hold the separator, so a key line escapes with "%uXXXX" instead of backslashes.
-QString EscapeKeyName(QStringView name)
-{
-    QString out;
-    out.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name.at(i).unicode();
-        if (c == u'%' || NeedsEscape(name, i))
-            out += QLatin1String("%u") + Hex4(c);
-        else
-            out += QChar(c);
-    }
-    return out;
-}
-
-bool ParseHex(QStringView digits, quint32& value)
-{
-    if (digits.isEmpty() || digits.size() > 8)
-        return false;
-    value = 0;
-    for (QChar ch : digits) {
-        const char16_t c = ch.unicode();
-        int d;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else
-            return false;
-        value = value * 16 + quint32(d);
-    }
-    return true;
-}
-
-// Items of two hex digits, blanks around them allowed, separated by commas: "01, ff,7f". In one
-// pass: a value of megabytes must not become a list of a million items first.
-bool ParseHexBytes(QStringView list, QByteArray& bytes)
-{
-    bytes.clear();
-    if (list.isEmpty())
-        return true;
-    bytes.reserve(list.size() / 3 + 1);
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype comma = list.indexOf(u',', start);
-        const qsizetype end = comma < 0 ? list.size() : comma;
-        const QStringView item = list.mid(start, end - start).trimmed();
-        quint32 byte = 0;
-        if (item.size() != 2 || !ParseHex(item, byte))
-            return false;
-        bytes.append(char(byte));
-        if (comma < 0)
-            return true;
-        start = comma + 1;
-    }
-}
-
-bool UnescapeKeyName(QStringView text, QString& out)
-{
-    out.clear();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) != u'%') {
-            out += text.at(i);
-            continue;
-        }
-        quint32 code = 0;
-        const QStringView digits = text.mid(i + 2, 4);
-        if (i + 1 >= text.size() || text.at(i + 1) != u'u' || digits.size() != 4 || !ParseHex(digits, code))
-            return false;
-        out += QChar(char16_t(code));
-        i += 5;
-    }
-    return true;
-}
-
-// Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote.
-bool ParseQuoted(QStringView text, qsizetype& pos, QString& out)
-{
-    out.clear();
-    if (pos >= text.size() || text.at(pos) != u'"')
-        return false;
-    for (++pos; pos < text.size(); ++pos) {
-        const QChar c = text.at(pos);
-        if (c == u'"') {
-            ++pos;
-            return true;
-        }
-        if (c != u'\\') {
-            out += c;
-            continue;
-        }
-        if (++pos >= text.size())
-            return false;
-        switch (text.at(pos).unicode()) {
-        case u'"': out += u'"'; break;
-        case u'\\': out += u'\\'; break;
-        case u'n': out += u'\n'; break;
-        case u'r': out += u'\r'; break;
-        case u't': out += u'\t'; break;
-        case u'u': {
-            quint32 code = 0;
-            const QStringView digits = text.mid(pos + 1, 4);
-            if (digits.size() != 4 || !ParseHex(digits, code))
-                return false;
-            out += QChar(char16_t(code));
-            pos += 4;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return false; // no closing quote
-}
-
-bool IsBlank(QStringView text)
-{
-    for (QChar c : text)
-        if (c != u' ' && c != u'\t')
-            return false;
-    return true;
-}
-
-bool ParseValueData(QStringView data, CSettingsValue& value)
-{
-    if (data.startsWith(u'"')) {
-        qsizetype pos = 0;
-        QString text;
-        if (!ParseQuoted(data, pos, text) || !IsBlank(data.mid(pos)))
-            return false;
-        value = CSettingsValue::String(text);
-        return true;
-    }
-    const QStringView rest = data.trimmed();
-    if (rest.startsWith(QLatin1String("dword:"))) {
-        quint32 number = 0;
-        if (!ParseHex(rest.mid(6), number))
-            return false;
-        value = CSettingsValue::Number(number);
-        return true;
-    }
-    if (rest.startsWith(QLatin1String("hex:"))) {
-        QByteArray bytes;
-        if (!ParseHexBytes(rest.mid(4).trimmed(), bytes))
-            return false;
-        value = CSettingsValue::Binary(bytes);
-        return true;
-    }
-    return false;
-}
-
-QString FormatValueData(const CSettingsValue& value)
-{
-    switch (value.Type()) {
-    case SettingsType::Number:
-        return QStringLiteral("dword:%1").arg(value.ToNumber(), 8, 16, QLatin1Char('0'));
-    case SettingsType::Binary: {
-        const QByteArray& bytes = value.ToBinary();
-        QString out = QStringLiteral("hex:");
-        out.reserve(4 + bytes.size() * 3);
-        static const char digits[] = "0123456789abcdef";
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            if (i > 0)
-                out += u',';
-            const auto b = static_cast<unsigned char>(bytes.at(i));
-            out += QLatin1Char(digits[b >> 4]);
-            out += QLatin1Char(digits[b & 15]);
-        }
-        return out;
-    }
-    case SettingsType::String:
-        return QuoteText(value.ToString());
-    }
-    return {};
-}
-
 // The lines of one key: "[path]", its values, a blank line.
 QByteArray KeyText(const CSettingsTree::Node& node, const QString& path)
 {
-    QString out = u'[' + path + QLatin1String("]\n");
-    for (const auto& [name, value] : node.Values())
-        out += QuoteText(name) + u'=' + FormatValueData(value) + u'\n';
-    out += u'\n';
-    return out.toUtf8();
-}
-
-bool IsLowerHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-}
-
-// Whether quoted (a text in quotes, nothing around it) is exactly what QuoteText writes for
-// decoded, the text it was read as.
-bool IsWrittenQuoted(QStringView quoted, const QString& decoded)
-{
-    if (quoted.size() < 2 || quoted.front() != u'"' || quoted.back() != u'"')
-        return false;
-    const QStringView inner = quoted.mid(1, quoted.size() - 2);
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        const char16_t c = inner.at(i).unicode();
-        if (c == u'\\') {
-            if (i + 1 >= inner.size())
-                return false;
-            const char16_t next = inner.at(i + 1).unicode();
-            if (next == u'u') // rare: let the writer say which characters it escapes
-                return QuoteText(decoded) == quoted;
-            if (next != u'"' && next != u'\\' && next != u'n' && next != u'r' && next != u't')
-                return false;
-            ++i;
-            continue;
-        }
-        if (c == u'"' || NeedsEscape(inner, i))
-            return false;
+    QByteArray out;
+    out += '[';
+    CSettingsTextForm::AppendUtf8(out, path);
+    out += "]\n";
+    for (const auto& [name, value] : node.Values()) {
+        CSettingsTextForm::AppendQuoted(out, name);
+        out += '=';
+        CSettingsTextForm::AppendValueData(out, value);
+        out += '\n';
     }
-    return true;
-}
-
-// Whether the data after "=" is exactly what FormatValueData writes for value.
-bool IsWrittenData(QStringView data, const CSettingsValue& value)
-{
-    switch (value.Type()) {
-    case SettingsType::Number:
-        if (data.size() != 14 || !data.startsWith(QLatin1String("dword:")))
-            return false;
-        for (qsizetype i = 6; i < data.size(); ++i)
-            if (!IsLowerHexDigit(data.at(i)))
-                return false;
-        return true;
-    case SettingsType::Binary: {
-        if (!data.startsWith(QLatin1String("hex:")))
-            return false;
-        const QStringView items = data.mid(4);
-        const qsizetype bytes = value.ToBinary().size();
-        if (items.size() != (bytes == 0 ? 0 : 3 * bytes - 1))
-            return false;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (i % 3 == 2 ? items.at(i) != u',' : !IsLowerHexDigit(items.at(i)))
-                return false;
-        return true;
-    }
-    case SettingsType::String:
-        return IsWrittenQuoted(data, value.ToString());
-    }
-    return false;
+    out += '\n';
+    return out;
 }
 
 } // namespace
@@ -338,32 +65,37 @@ bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsens
 
 } // namespace
 
+namespace {
+
+// A slot holds 1 + the value's position in its low half (0: free) and the upper half of its
+// name's hash in its high half, so that a probe compares names only where the hashes agree.
+std::uint64_t Slot(std::size_t hash, std::size_t index)
+{
+    return (std::uint64_t(hash >> 32) << 32) | std::uint64_t(index + 1);
+}
+std::uint32_t SlotEntry(std::uint64_t slot) { return std::uint32_t(slot); }
+std::uint32_t SlotHash(std::uint64_t slot) { return std::uint32_t(slot >> 32); }
+
+} // namespace
+
+std::size_t CSettingsTree::Node::ProbeSlot(QStringView valueName, std::size_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    const auto hashBits = std::uint32_t(hash >> 32);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = m_slots[slot];
+        if (SlotEntry(entry) == 0
+            || (SlotHash(entry) == hashBits && SameName(m_values[SlotEntry(entry) - 1].first, valueName)))
+            return slot;
+    }
+}
+
 std::size_t CSettingsTree::Node::FindIndex(QStringView valueName) const
 {
     if (m_slots.empty())
         return kNone;
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = FoldedNameHash(valueName) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = m_slots[slot];
-        if (entry == 0)
-            return kNone;
-        if (SameName(m_values[entry - 1].first, valueName))
-            return entry - 1;
-    }
-}
-
-void CSettingsTree::Node::IndexValue(std::size_t index)
-{
-    // At most half the slots are taken, so that a probe ends soon.
-    if (2 * (index + 1) > m_slots.size()) {
-        Reindex(std::max<std::size_t>(16, 4 * (index + 1)));
-        return;
-    }
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = FoldedNameHash(m_values[index].first) & mask;
-    while (m_slots[slot] != 0)
-        slot = (slot + 1) & mask;
-    m_slots[slot] = std::uint32_t(index + 1);
+    const std::uint32_t entry = SlotEntry(m_slots[ProbeSlot(valueName, FoldedNameHash(valueName))]);
+    return entry == 0 ? kNone : entry - 1;
 }
 
 void CSettingsTree::Node::Reindex(std::size_t slotCount)
@@ -374,11 +106,24 @@ void CSettingsTree::Node::Reindex(std::size_t slotCount)
     m_slots.assign(size, 0);
     const std::size_t mask = size - 1;
     for (std::size_t index = 0; index < m_values.size(); ++index) {
-        std::size_t slot = FoldedNameHash(m_values[index].first) & mask;
-        while (m_slots[slot] != 0)
+        const std::size_t hash = FoldedNameHash(m_values[index].first);
+        std::size_t slot = hash & mask;
+        while (SlotEntry(m_slots[slot]) != 0)
             slot = (slot + 1) & mask;
-        m_slots[slot] = std::uint32_t(index + 1);
+        m_slots[slot] = Slot(hash, index);
     }
+}
+
+void CSettingsTree::Node::ReserveValues(std::size_t count)
+{
+    if (count <= m_values.capacity())
+        return;
+    m_values.reserve(count);
+    // Filled whole while the file is read: its pages are made at once.
+    CMemoryPages::PrepareForWriting(m_values.data(), m_values.capacity() * sizeof(NamedValue));
+    // Room for all of them at most half full, so that none of them makes the index again.
+    if (2 * count > m_slots.size())
+        Reindex(2 * count);
 }
 
 const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) const
@@ -389,15 +134,26 @@ const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) c
 
 bool CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
 {
-    if (const std::size_t index = FindIndex(valueName); index != kNone) {
-        if (m_values[index].second == value)
+    if (m_slots.empty())
+        Reindex(16);
+    // One probe finds the value or the free slot a new one takes.
+    const std::size_t hash = FoldedNameHash(valueName);
+    const std::size_t slot = ProbeSlot(valueName, hash);
+    if (const std::uint32_t entry = SlotEntry(m_slots[slot]); entry != 0) {
+        CSettingsValue& held = m_values[entry - 1].second;
+        if (held == value)
             return false; // the key's text stays as it is
-        m_values[index].second = value;
+        held = value;
         m_textKnown = false;
         return true;
     }
     m_values.emplace_back(valueName, value);
-    IndexValue(m_values.size() - 1);
+    const std::size_t index = m_values.size() - 1;
+    // At most half the slots are taken, so that a probe ends soon.
+    if (2 * (index + 1) > m_slots.size())
+        Reindex(4 * (index + 1));
+    else
+        m_slots[slot] = Slot(hash, index);
     m_textKnown = false;
     return true;
 }
@@ -479,44 +235,123 @@ const QByteArray& CSettingsTree::KeptOrMadeText(const Node& node, const QString&
 {
     if (!node.m_textKnown) {
         node.m_text = KeyText(node, path);
+        node.m_textOwner.clear();
         node.m_textKnown = true;
     }
     return node.m_text;
 }
 
-void CSettingsTree::AppendKeyText(const Node& node, const QString& path, QByteArray& out)
+void CSettingsTree::CollectKeyTexts(const Node& node, const QString& path, std::vector<const QByteArray*>& texts)
 {
-    out += KeptOrMadeText(node, path);
+    texts.push_back(&KeptOrMadeText(node, path));
     for (const auto& entry : node.subKeys) {
-        const QString name = EscapeKeyName(entry.second->name);
-        AppendKeyText(*entry.second, path.isEmpty() ? name : path + QChar(kSeparator) + name, out);
+        const QString name = CSettingsTextForm::EscapeKeyName(entry.second->name);
+        CollectKeyTexts(*entry.second, path.isEmpty() ? name : path + QChar(kSeparator) + name, texts);
     }
+}
+
+std::vector<QByteArrayView> CSettingsTree::TextPieces() const
+{
+    std::vector<const QByteArray*> texts;
+    // The root's own line only when it holds values.
+    if (!m_root->Values().empty())
+        texts.push_back(&KeptOrMadeText(*m_root, QString()));
+    for (const auto& entry : m_root->subKeys)
+        CollectKeyTexts(*entry.second, CSettingsTextForm::EscapeKeyName(entry.second->name), texts);
+    std::vector<QByteArrayView> pieces;
+    pieces.reserve(texts.size() + 1);
+    pieces.emplace_back("; Strovander settings\n\n");
+    for (const QByteArray* text : texts)
+        pieces.emplace_back(*text);
+    return pieces;
 }
 
 QByteArray CSettingsTree::ToText() const
 {
-    QByteArray out = "; Strovander settings\n\n";
-    // The root's own line only when it holds values.
-    if (!m_root->Values().empty()) {
-        out += KeptOrMadeText(*m_root, QString());
-    }
-    for (const auto& entry : m_root->subKeys)
-        AppendKeyText(*entry.second, EscapeKeyName(entry.second->name), out);
+    const std::vector<QByteArrayView> pieces = TextPieces();
+    // Sized once: the text of a large file is copied into place, not moved at each doubling.
+    qsizetype size = 0;
+    for (QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray out;
+    out.reserve(size);
+    for (QByteArrayView piece : pieces)
+        out += piece;
     return out;
 }
 
-bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* error)
+bool CSettingsTree::TextEquals(QByteArrayView text) const
+{
+    qsizetype at = 0;
+    for (QByteArrayView piece : TextPieces()) {
+        if (piece.size() > text.size() - at || piece != text.sliced(at, piece.size()))
+            return false;
+        at += piece.size();
+    }
+    return at == text.size();
+}
+
+namespace {
+
+// The length of the line that starts at from (without its line break).
+qsizetype LineLength(QByteArrayView text, qsizetype from)
+{
+    const qsizetype end = text.indexOf('\n', from);
+    return (end < 0 ? text.size() : end) - from;
+}
+
+// The value lines that follow a key line at from, up to the next key line: enough room for the
+// key's values is made once instead of the table doubling while they are read.
+std::size_t ValueLinesAhead(QByteArrayView text, qsizetype from)
+{
+    std::size_t count = 0;
+    while (from < text.size()) {
+        qsizetype first = from;
+        while (first < text.size() && (text.at(first) == ' ' || text.at(first) == '\t'))
+            ++first;
+        if (first < text.size()) {
+            if (text.at(first) == '[')
+                break;
+            if (text.at(first) == '"')
+                ++count;
+        }
+        from += LineLength(text, from) + 1;
+    }
+    return count;
+}
+
+// The digits of a value line in the writer's bytes form, "name"=hex:01,ff as the writer ends it (no
+// carriage return, nothing around it); empty for any other line, and for no digits.
+QByteArrayView WrittenHexDigits(QByteArrayView line)
+{
+    if (!line.startsWith('"') || line.endsWith('\r'))
+        return {};
+    qsizetype quote = 1; // the name's closing quote, past its escapes
+    while (quote < line.size() && line.at(quote) != '"')
+        quote += line.at(quote) == '\\' ? 2 : 1;
+    if (quote >= line.size() || !line.sliced(quote + 1).startsWith("=hex:"))
+        return {};
+    const QByteArrayView digits = line.sliced(quote + 6);
+    return CSettingsValue::IsWrittenHex(digits) ? digits : QByteArrayView();
+}
+
+} // namespace
+
+bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QString* error)
 {
     auto fail = [error](qsizetype line, const QString& why) {
         if (error)
             *error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(why) : why;
         return false;
     };
-    if (!text.isValidUtf8())
+    if (!QByteArrayView(fileText).isValidUtf8())
         return fail(0, QStringLiteral("not UTF-8 text"));
-    QString all = QString::fromUtf8(text);
-    if (all.startsWith(QChar(0xFEFF)))
-        all.remove(0, 1);
+    // Read line by line from the bytes: each line is decoded into one buffer used again for every
+    // line, and a key's kept lines are the file's own bytes, shared with the text read, not a copy.
+    QByteArrayView all(fileText);
+    const qsizetype bomSize = all.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    std::vector<QChar> lineBuffer;
 
     CSettingsTree result;
     Node* current = nullptr;
@@ -525,7 +360,7 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
     struct KeyLines
     {
         Node* node = nullptr;
-        qsizetype start = 0; // of its key line in all
+        qsizetype start = 0; // of its key line in the file's bytes
         qsizetype end = 0;   // after the last line's line break
         std::size_t values = 0;
         bool written = false; // every line so far as ToText writes it
@@ -533,18 +368,34 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
     std::unordered_set<const Node*> seen; // the keys whose key line came already
     const auto endKeyLines = [&] {
         if (open.node && open.written && open.node->m_values.size() == open.values) {
-            open.node->m_text = (QStringView(all).mid(open.start, open.end - open.start).toUtf8() + '\n');
+            // ToText ends a key's lines with a blank line: where the file has it too, the kept text
+            // is a view of the file's bytes, which the node holds.
+            if (open.end < all.size() && all.at(open.end) == '\n') {
+                open.node->m_textOwner = fileText;
+                open.node->m_text = QByteArray::fromRawData(fileText.constData() + open.start,
+                                                            open.end + 1 - open.start);
+            } else {
+                open.node->m_textOwner.clear();
+                open.node->m_text = all.sliced(open.start, open.end - open.start).toByteArray() + '\n';
+            }
             open.node->m_textKnown = true;
         }
         open = KeyLines();
     };
     qsizetype lineNumber = 0;
-    for (qsizetype lineStart = 0; lineStart <= all.size();) {
-        qsizetype lineEnd = all.indexOf(u'\n', lineStart);
+    for (qsizetype lineStart = bomSize; lineStart <= all.size();) {
+        qsizetype lineEnd = all.indexOf('\n', lineStart);
         const bool terminated = lineEnd >= 0;
         if (!terminated)
             lineEnd = all.size();
-        QStringView line = QStringView(all).mid(lineStart, lineEnd - lineStart);
+        const QByteArrayView bytes = all.sliced(lineStart, lineEnd - lineStart);
+        // A value of bytes in the writer's own form ("name"=hex:01,ff) is decoded only up to its
+        // digits: they stay the file's until asked for, and a value of megabytes makes no text.
+        const QByteArrayView hexDigits = terminated ? WrittenHexDigits(bytes) : QByteArrayView();
+        const QByteArrayView decoded = hexDigits.isEmpty() ? bytes : bytes.first(hexDigits.data() - bytes.data() - 5);
+        if (const auto room = std::size_t(decoder.requiredSpace(decoded.size())); lineBuffer.size() < room)
+            lineBuffer.resize(room);
+        QStringView line(lineBuffer.data(), decoder.appendToBuffer(lineBuffer.data(), decoded) - lineBuffer.data());
         const qsizetype thisStart = lineStart;
         const qsizetype nextStart = lineEnd + 1;
         lineStart = nextStart;
@@ -575,9 +426,9 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
             if (!inner.isEmpty()) {
                 for (QStringView part : inner.split(kSeparator)) {
                     QString name;
-                    if (!UnescapeKeyName(part, name) || !IsValidKeyName(name))
+                    if (!CSettingsTextForm::UnescapeKeyName(part, name) || !IsValidKeyName(name))
                         return fail(lineNumber, QStringLiteral("invalid key name"));
-                    written = written && EscapeKeyName(name) == part;
+                    written = written && CSettingsTextForm::EscapeKeyName(name) == part;
                     path.append(name);
                 }
             }
@@ -601,6 +452,7 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
             open.end = nextStart;
             open.values = current->m_values.size();
             open.written = written;
+            current->ReserveValues(current->m_values.size() + ValueLinesAhead(all, nextStart));
             continue;
         }
 
@@ -609,11 +461,14 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
                 return fail(lineNumber, QStringLiteral("value before the first key"));
             qsizetype pos = 0;
             QString name;
-            if (!ParseQuoted(line, pos, name) || pos >= line.size() || line.at(pos) != u'=')
+            if (!CSettingsTextForm::ParseQuoted(line, pos, name)
+                || (hexDigits.isEmpty() ? pos >= line.size() || line.at(pos) != u'=' : pos != line.size()))
                 return fail(lineNumber, QStringLiteral("invalid value name"));
             CSettingsValue value;
             const QStringView data = line.mid(pos + 1);
-            if (!ParseValueData(data, value))
+            if (!hexDigits.isEmpty())
+                value = CSettingsValue::WrittenHex(fileText, hexDigits);
+            else if (!CSettingsTextForm::ParseValueData(data, value))
                 return fail(lineNumber, QStringLiteral("invalid value"));
             current->SetValue(name, value);
             if (open.node != current) {
@@ -621,8 +476,8 @@ bool CSettingsTree::FromText(QByteArrayView text, CSettingsTree& tree, QString* 
                 current->m_textKnown = false;
                 continue;
             }
-            open.written = open.written && bare && !indented && IsWrittenQuoted(line.left(pos), name)
-                           && IsWrittenData(data, value);
+            open.written = open.written && bare && !indented && CSettingsTextForm::IsWrittenQuoted(line.left(pos), name)
+                           && CSettingsTextForm::IsWrittenData(data, value);
             ++open.values;
             open.end = nextStart;
             continue;

@@ -62,17 +62,24 @@ public:
         friend class CSettingsTree;
         static constexpr std::size_t kNone = ~std::size_t(0);
         std::size_t FindIndex(QStringView valueName) const;
-        void IndexValue(std::size_t index);
+        // The slot that holds the name (hash: its FoldedNameHash), or the free one where it would
+        // go. The table must have slots.
+        std::size_t ProbeSlot(QStringView valueName, std::size_t hash) const;
         void Reindex(std::size_t slotCount);
+        // Room for count values in all, made at once.
+        void ReserveValues(std::size_t count);
 
         std::vector<NamedValue> m_values;
-        // An open-addressing table of positions in m_values (1 + position; 0 is a free slot), by a
-        // hash of the name with its letter case folded: no allocation per value, so that a key of
-        // hundreds of thousands of values costs little more memory than the values themselves.
-        std::vector<std::uint32_t> m_slots;
+        // An open-addressing table of positions in m_values (1 + position; 0 is a free slot) beside
+        // part of their names' hash, by a hash of the name with its letter case folded: no
+        // allocation per value, so that a key of hundreds of thousands of values costs little more
+        // memory than the values themselves, and a probe reads a name only where the hashes agree.
+        std::vector<std::uint64_t> m_slots;
         // The key's own lines in the file form (its key line, its values, the blank line after them),
-        // as UTF-8, while m_textKnown: kept until a value changes.
+        // as UTF-8, while m_textKnown: kept until a value changes. Lines kept as read are a view of
+        // the file's bytes, which m_textOwner holds (shared with the text read, not copied).
         mutable QByteArray m_text;
+        mutable QByteArray m_textOwner;
         mutable bool m_textKnown = false;
     };
 
@@ -101,14 +108,20 @@ public:
     // one a line: "Name"=dword:0000000a, "Name"=hex:01,ff or "Name"="text". Blank lines and lines
     // starting with ';' or '#' are ignored when reading.
     QByteArray ToText() const;
+    // Whether ToText would give text, found without making the whole text (an exit that changed
+    // nothing compares a file of megabytes without a copy of it).
+    bool TextEquals(QByteArrayView text) const;
     // Reads the file form; false (and a reason in error) for anything it cannot read exactly.
-    static bool FromText(QByteArrayView text, CSettingsTree& tree, QString* error = nullptr);
+    // The lines each key keeps share text's bytes, so text must own them (not QByteArray::fromRawData).
+    static bool FromText(const QByteArray& text, CSettingsTree& tree, QString* error = nullptr);
 
 private:
     // The node's own lines: kept from the file or the last write, or made again once changed.
     static const QByteArray& KeptOrMadeText(const Node& node, const QString& path);
-    // The node's lines, then those of its subkeys, in the file form.
-    static void AppendKeyText(const Node& node, const QString& path, QByteArray& out);
+    // ToText's pieces in order: the comment line, then the lines of each key.
+    std::vector<QByteArrayView> TextPieces() const;
+    // The node's lines, then those of its subkeys, in the file form, in the order ToText writes them.
+    static void CollectKeyTexts(const Node& node, const QString& path, std::vector<const QByteArray*>& texts);
 
     std::unique_ptr<Node> m_root;
 };

@@ -2,6 +2,71 @@
 
 #include <QtEndian>
 
+#include <limits>
+#include <new>
+#include <utility>
+
+CSettingsValue::CSettingsValue(const CSettingsValue& other) noexcept
+    : m_type(other.m_type), m_number(other.m_number), m_digitsAt(other.m_digitsAt), m_digitsSize(other.m_digitsSize)
+{
+    if (m_type == SettingsType::String)
+        new (&m_string) QString(other.m_string);
+    else
+        new (&m_binary) QByteArray(other.m_binary);
+}
+
+CSettingsValue::CSettingsValue(CSettingsValue&& other) noexcept
+    : m_type(other.m_type), m_number(other.m_number), m_digitsAt(other.m_digitsAt), m_digitsSize(other.m_digitsSize)
+{
+    if (m_type == SettingsType::String)
+        new (&m_string) QString(std::move(other.m_string));
+    else
+        new (&m_binary) QByteArray(std::move(other.m_binary));
+    other.m_digitsAt = -1; // its bytes went with the digits
+}
+
+CSettingsValue& CSettingsValue::operator=(const CSettingsValue& other) noexcept
+{
+    if (this != &other) {
+        CSettingsValue copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CSettingsValue& CSettingsValue::operator=(CSettingsValue&& other) noexcept
+{
+    if (this != &other) {
+        this->~CSettingsValue();
+        new (this) CSettingsValue(std::move(other));
+    }
+    return *this;
+}
+
+CSettingsValue::~CSettingsValue()
+{
+    if (m_type == SettingsType::String)
+        m_string.~QString();
+    else
+        m_binary.~QByteArray();
+}
+
+const QByteArray& CSettingsValue::ToBinary() const
+{
+    static const QByteArray none;
+    if (m_type != SettingsType::Binary)
+        return none;
+    if (Pending())
+        Decode();
+    return m_binary;
+}
+
+const QString& CSettingsValue::ToString() const
+{
+    static const QString none;
+    return m_type == SettingsType::String ? m_string : none;
+}
+
 CSettingsValue CSettingsValue::Number(quint32 number)
 {
     CSettingsValue value;
@@ -21,9 +86,101 @@ CSettingsValue CSettingsValue::Binary(const QByteArray& bytes)
 CSettingsValue CSettingsValue::String(const QString& text)
 {
     CSettingsValue value;
+    value.m_binary.~QByteArray();
+    new (&value.m_string) QString(text);
     value.m_type = SettingsType::String;
-    value.m_string = text;
     return value;
+}
+
+namespace {
+
+int LowerHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The byte of the item at digits[3 * i].
+unsigned char ItemByte(QByteArrayView digits, qsizetype i)
+{
+    return static_cast<unsigned char>(LowerHexDigit(digits.at(3 * i)) * 16 + LowerHexDigit(digits.at(3 * i + 1)));
+}
+
+qsizetype ItemCount(QByteArrayView digits) { return digits.isEmpty() ? 0 : (digits.size() + 1) / 3; }
+
+QByteArray DecodeItems(QByteArrayView digits)
+{
+    const qsizetype count = ItemCount(digits);
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i)
+        bytes[i] = char(ItemByte(digits, i));
+    return bytes;
+}
+
+} // namespace
+
+bool CSettingsValue::IsWrittenHex(QByteArrayView digits)
+{
+    if (!digits.isEmpty() && digits.size() % 3 != 2)
+        return false;
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        if (i % 3 == 2 ? digits.at(i) != ',' : LowerHexDigit(digits.at(i)) < 0)
+            return false;
+    return true;
+}
+
+CSettingsValue CSettingsValue::WrittenHex(const QByteArray& owner, QByteArrayView digits)
+{
+    Q_ASSERT(IsWrittenHex(digits));
+    CSettingsValue value;
+    value.m_type = SettingsType::Binary;
+    if (digits.isEmpty())
+        return value;
+    const qsizetype at = digits.data() - owner.constData();
+    Q_ASSERT(at >= 0 && at + digits.size() <= owner.size());
+    if (owner.size() > std::numeric_limits<qint32>::max()) { // beyond any settings file: decoded at once
+        value.m_binary = DecodeItems(digits);
+        return value;
+    }
+    value.m_binary = owner;
+    value.m_digitsAt = qint32(at);
+    value.m_digitsSize = quint32(digits.size());
+    return value;
+}
+
+void CSettingsValue::Decode() const
+{
+    m_binary = DecodeItems(*KeptHex());
+    m_digitsAt = -1;
+    m_digitsSize = 0;
+}
+
+bool CSettingsValue::operator==(const CSettingsValue& other) const
+{
+    if (m_type != other.m_type || m_number != other.m_number)
+        return false;
+    if (m_type == SettingsType::String)
+        return m_string == other.m_string;
+    if (m_type == SettingsType::Number)
+        return true;
+    if (Pending() && other.Pending() && *KeptHex() == *other.KeptHex())
+        return true;
+    // Kept digits are compared with decoded bytes where they are, without decoding them.
+    const CSettingsValue* kept = Pending() ? this : other.Pending() ? &other : nullptr;
+    if (!kept)
+        return m_binary == other.m_binary;
+    const CSettingsValue& decoded = kept == this ? other : *this;
+    const QByteArray& bytes = decoded.ToBinary();
+    const QByteArrayView digits = *kept->KeptHex();
+    if (ItemCount(digits) != bytes.size())
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (ItemByte(digits, i) != static_cast<unsigned char>(bytes.at(i)))
+            return false;
+    return true;
 }
 
 QByteArray CSettingsValue::RawBytes() const
@@ -35,7 +192,7 @@ QByteArray CSettingsValue::RawBytes() const
         return bytes;
     }
     case SettingsType::Binary:
-        return m_binary;
+        return ToBinary();
     case SettingsType::String: {
         QByteArray bytes((m_string.size() + 1) * 2, '\0');
         for (qsizetype i = 0; i < m_string.size(); ++i)
@@ -45,3 +202,4 @@ QByteArray CSettingsValue::RawBytes() const
     }
     return {};
 }
+static_assert(sizeof(CSettingsValue) == 40, "a value of the store stays small");

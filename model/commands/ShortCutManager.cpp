@@ -4,6 +4,9 @@
 #include "platform/ArchiveWriter.h"
 #include "platform/KeyCodes.h"
 
+#include <utility>
+#include <vector>
+
 CShortCutManager::CShortCutManager()
 {
     BuildDefaultTable();
@@ -173,6 +176,12 @@ void CShortCutManager::SetCurrentTable(const ShortCutArray& table)
     ShortCutArray copy;
     CopyShortCutArray(table, copy);
     m_currentTable = std::move(copy);
+}
+
+void CShortCutManager::SetCurrentTable(ShortCutArray&& table)
+{
+    std::erase(table, nullptr); // as a copy leaves them out
+    m_currentTable = std::move(table);
 }
 
 void CShortCutManager::ResetToDefault()

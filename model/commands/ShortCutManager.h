@@ -41,6 +41,8 @@ public:
     const ShortCutArray& CurrentTable() const { return m_currentTable; }
     // The current table becomes a copy of `table` (the Customize Keyboard dialog's working copy).
     void SetCurrentTable(const ShortCutArray& table);
+    // The current table becomes `table` itself (a table read from the settings): no copy is made.
+    void SetCurrentTable(ShortCutArray&& table);
     void ResetToDefault();
 
     // The first shortcut of the current table, in table order, that the key fires in scope.

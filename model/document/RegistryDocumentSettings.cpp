@@ -61,7 +61,7 @@ bool CRegistryDocumentSettings::LoadShortCutTable(CShortCutManager& manager)
         }
         return false;
     }
-    manager.SetCurrentTable(table);
+    manager.SetCurrentTable(std::move(table));
     return true;
 }
 

@@ -462,28 +462,34 @@ bool LoadShortCutTable(ShortCutArray& table, bool* unusable, QString* why)
     // walk the values the section holds rather than every index below it.
     const QString prefix = QStringLiteral("ShortCut_");
     std::vector<std::pair<quint64, std::unique_ptr<CShortCut>>> found;
-    QString name;
-    CSettingsValue value;
-    for (int i = 0; key.Key().EnumValue(i, name, &value) == SettingsResult::Ok; ++i) {
+    // Sized once for every value the section holds: a table of a hundred thousand records is not
+    // moved at each doubling while it is read.
+    int valueCount = 0;
+    if (key.Key().QueryInfo(nullptr, &valueCount) == SettingsResult::Ok && valueCount > 0)
+        found.reserve(std::size_t(valueCount));
+    key.Key().ForEachValue([&](const QString& name, const CSettingsValue& value) {
         quint64 index = 0;
         if (!ParseIndexedName(name, prefix, index) || index >= count || value.Type() != SettingsType::Binary
             || value.ToBinary().size() != CShortCut::kRecordSize)
-            continue;
+            return;
         auto shortCut = std::make_unique<CShortCut>();
         try {
             CArchiveReader archive(value.ToBinary());
             shortCut->Deserialize(archive);
         } catch (const CArchiveException&) {
-            continue;
+            return;
         }
         // A record that could never fire is left out, as a stored table file's would be.
         if (shortCut->IsValid())
             found.emplace_back(index, std::move(shortCut));
-    }
+    });
     // Records of a table that this editor cannot read (damaged, or of another program).
     if (count > 0 && found.empty())
         return noUsableTable(QStringLiteral("none of its %1 records can be used").arg(count));
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Stored in index order as a rule: sorted only when they are not.
+    const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(found.begin(), found.end(), byIndex))
+        std::sort(found.begin(), found.end(), byIndex);
     ShortCutArray read;
     read.reserve(found.size());
     for (auto& entry : found)

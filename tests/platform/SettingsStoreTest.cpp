@@ -238,6 +238,23 @@ TEST_F(SettingsStoreTest, EnumeratesSubkeysInNameOrderAndValuesInSetOrder)
     EXPECT_EQ(values, (QStringList{"z", "a", "M"}));
     EXPECT_EQ(key.EnumKey(4, name), SettingsResult::NoMoreItems);
     EXPECT_EQ(key.EnumKey(-1, name), SettingsResult::InvalidArgument);
+
+    // All the values in one pass: the same names in the same order, each with its value.
+    ASSERT_EQ(key.SetValue(QStringLiteral("a"), CSettingsValue::Number(7)), SettingsResult::Ok);
+    QStringList visited;
+    QList<quint32> numbers;
+    ASSERT_EQ(key.ForEachValue([&](const QString& valueName, const CSettingsValue& value) {
+        visited.append(valueName);
+        numbers.append(value.ToNumber());
+    }),
+              SettingsResult::Ok);
+    EXPECT_EQ(visited, values) << "the order of first setting, as EnumValue gives it";
+    EXPECT_EQ(numbers, (QList<quint32>{1, 7, 1})) << "each name with the value it holds now";
+    CSettingsKey parent;
+    ASSERT_EQ(parent.Create(CSettingsKey::CurrentUser(store), QString()), SettingsResult::Ok);
+    ASSERT_EQ(parent.DeleteTree(QStringLiteral("Enum")), SettingsResult::Ok);
+    EXPECT_EQ(key.ForEachValue([](const QString&, const CSettingsValue&) { FAIL() << "a deleted key has no values"; }),
+              SettingsResult::KeyDeleted);
 }
 
 TEST_F(SettingsStoreTest, DeletesValuesKeysAndTrees)

@@ -33,6 +33,47 @@ TEST(SettingsTreeTest, WritesOneReadableLinePerKeyAndValue)
               "\n");
 }
 
+// Names, texts and key names beyond plain ASCII are written as UTF-8, with escapes for what an
+// editor could not keep, and read back as they were.
+TEST(SettingsTreeTest, WritesTextsOutsidePlainAsciiAsUtf8WithEscapes)
+{
+    const struct
+    {
+        const char* what;
+        QString name;
+        QString text;
+        const char* line; // the value's line as written
+    } cases[] = {
+        {"plain", QStringLiteral("Name 1"), QStringLiteral("x"), "\"Name 1\"=\"x\""},
+        {"accented letters", QString::fromUtf8("Vid\xc3\xa9o"), QString::fromUtf8("caf\xc3\xa9"),
+         "\"Vid\xc3\xa9o\"=\"caf\xc3\xa9\""},
+        {"outside the basic plane", QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"a\U00010400"),
+         "\"\xf0\x9f\x98\x80\"=\"a\xf0\x90\x90\x80\""},
+        {"controls and a lone surrogate", QStringLiteral("a\u0001b"), QString(QChar(0xD800)) + u'z',
+         "\"a\\u0001b\"=\"\\ud800z\""},
+        {"a delete character among plain ones", QStringLiteral("x\u007fy"), QStringLiteral("~"), "\"x\\u007fy\"=\"~\""},
+        {"quote, backslash and breaks", QStringLiteral("q\"\\"), QStringLiteral("\r\n\t\u007f"),
+         "\"q\\\"\\\\\"=\"\\r\\n\\t\\u007f\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettingsTree tree;
+        tree.Create({QString::fromUtf8("Cl\xc3\xa9")})->SetValue(c.name, CSettingsValue::String(c.text));
+        const QByteArray text = tree.ToText();
+        EXPECT_EQ(text.toStdString(),
+                  std::string("; Strovander settings\n\n[Cl\xc3\xa9]\n") + c.line + "\n\n");
+        CSettingsTree read;
+        ASSERT_TRUE(CSettingsTree::FromText(text, read));
+        const CSettingsTree::Node* key = read.Find({QString::fromUtf8("cl\xc3\xa9")});
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(key->Values().size(), 1u);
+        EXPECT_EQ(key->Values()[0].first, c.name);
+        EXPECT_EQ(key->Values()[0].second.ToString(), c.text);
+        EXPECT_NE(key->KeptText(), nullptr) << "the writer's own lines are kept as read";
+        EXPECT_EQ(read.ToText(), text);
+    }
+}
+
 TEST(SettingsTreeTest, ReadsWhatPeopleWriteByHand)
 {
     const QByteArray text = "\xef\xbb\xbf; edited by hand\r\n"
@@ -112,6 +153,11 @@ TEST(SettingsTreeTest, BinaryValuesAreTwoDigitItemsSeparatedByCommas)
         {"hex:012", false, {}},
         {"hex:0g", false, {}},
         {"hex:01 02", false, {}},
+        {"hex:AB,cd,Ef", true, QByteArray("\xab\xcd\xef", 3)},
+        {"hex:01;ff", false, {}},
+        {"hex:0,1ff", false, {}},
+        {"hex:01,f ", false, {}},
+        {"hex:01,ff,", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
@@ -220,6 +266,84 @@ const CSettingsTree::Node& KeyAt(const CSettingsTree& tree, const QStringList& p
     return node ? *node : none;
 }
 
+// Bytes in the writer's form are kept as the file's digits until asked for: they read, compare and
+// are written again exactly as decoded bytes would be, and a copy decodes its own.
+TEST(SettingsTreeTest, BinaryValuesKeptAsReadActAsTheirBytes)
+{
+    const QByteArray text = "[K]\n\"a\"=hex:01,ff,7f\n\"b\"=hex:\n\"c\"=hex:AB,cd\n\"d\"=hex:00,00\n\n";
+    CSettingsTree tree;
+    ASSERT_TRUE(CSettingsTree::FromText(text, tree));
+    CSettingsTree::Node* key = tree.Find({QStringLiteral("K")});
+    ASSERT_NE(key, nullptr);
+    const CSettingsValue& a = *key->FindValue(QStringLiteral("a"));
+    EXPECT_TRUE(a.KeptHex().has_value()) << "the writer's form is kept as read";
+    EXPECT_FALSE(key->FindValue(QStringLiteral("c"))->KeptHex().has_value()) << "another form is decoded as it is read";
+    EXPECT_EQ(key->FindValue(QStringLiteral("c"))->ToBinary(), QByteArray("\xab\xcd"));
+
+    const CSettingsValue copy = a;
+    EXPECT_EQ(copy.ToBinary(), QByteArray("\x01\xff\x7f", 3));
+    EXPECT_EQ(copy.RawBytes(), QByteArray("\x01\xff\x7f", 3));
+    EXPECT_TRUE(a.KeptHex().has_value()) << "a copy decodes its own bytes; the tree keeps its digits";
+
+    const struct
+    {
+        const char* what;
+        CSettingsValue other;
+        bool same;
+    } cases[] = {
+        {"the same bytes", CSettingsValue::Binary(QByteArray("\x01\xff\x7f", 3)), true},
+        {"one byte other", CSettingsValue::Binary(QByteArray("\x01\xfe\x7f", 3)), false},
+        {"fewer bytes", CSettingsValue::Binary(QByteArray("\x01\xff", 2)), false},
+        {"a number", CSettingsValue::Number(0x7fff01), false},
+        {"decoded already", copy, true},
+        {"kept itself", a, true},
+        {"another kept value", *key->FindValue(QStringLiteral("d")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(a == c.other, c.same);
+        EXPECT_EQ(c.other == a, c.same) << "equal both ways";
+    }
+    EXPECT_TRUE(a.KeptHex().has_value()) << "comparing decodes nothing";
+    EXPECT_EQ(*key->FindValue(QStringLiteral("b")), CSettingsValue::Binary(QByteArray()));
+
+    // Set again to what it holds, the key keeps its lines; set to other bytes, they are made again.
+    EXPECT_FALSE(key->SetValue(QStringLiteral("A"), CSettingsValue::Binary(QByteArray("\x01\xff\x7f", 3))));
+    EXPECT_FALSE(key->SetValue(QStringLiteral("c"), CSettingsValue::Binary(QByteArray("\xab\xcd"))));
+    EXPECT_TRUE(key->SetValue(QStringLiteral("d"), CSettingsValue::Binary(QByteArray("\x00\x01", 2))));
+    EXPECT_EQ(tree.ToText(), FreshText(tree)) << "digits kept as read are written as the writer makes them";
+    EXPECT_TRUE(tree.ToText().contains("\"a\"=hex:01,ff,7f\n\"b\"=hex:\n\"c\"=hex:ab,cd\n\"d\"=hex:00,01\n"));
+}
+
+// An exit that changed nothing compares the tree with the file without making its text: the answer
+// is that of comparing ToText.
+TEST(SettingsTreeTest, TextEqualsAnswersAsComparingTheWholeTextWould)
+{
+    CSettingsTree tree;
+    tree.Create({"A"})->SetValue(QStringLiteral("v"), CSettingsValue::Number(1));
+    tree.Create({"A", "B"})->SetValue(QStringLiteral("w"), CSettingsValue::Binary(QByteArray("\x01\x02", 2)));
+    const QByteArray text = tree.ToText();
+    QByteArray oneByteOther = text;
+    oneByteOther[oneByteOther.size() - 3] = 'x';
+    const struct
+    {
+        const char* what;
+        QByteArray other;
+    } cases[] = {
+        {"the same text", text},
+        {"one byte other", oneByteOther},
+        {"one byte short", text.chopped(1)},
+        {"one byte more", text + '\n'},
+        {"the comment line alone", "; Strovander settings\n\n"},
+        {"nothing", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tree.TextEquals(c.other), tree.ToText() == c.other);
+    }
+    EXPECT_TRUE(tree.TextEquals(text));
+}
+
 // A write costs what changed: a key read from a file keeps its lines as they were read while they
 // are exactly what the writer makes of it, and until one of its values changes; setting a value to
 // what it holds changes nothing.
@@ -310,3 +434,87 @@ TEST(SettingsTreeTest, LinesNotAsTheWriterMakesThemAreMadeAgain)
 }
 
 } // namespace
+
+// A value holds its bytes or its text in one place: copied, moved and assigned across types, each
+// keeps its own content, and the accessors of the other types give nothing.
+TEST(SettingsTreeTest, ValuesKeepTheirContentWhenAssignedAcrossTypes)
+{
+    const QByteArray text = "[K]\n\"kept\"=hex:01,ff\n\n";
+    CSettingsTree tree;
+    ASSERT_TRUE(CSettingsTree::FromText(text, tree));
+    const CSettingsValue kept = *tree.Find({QStringLiteral("K")})->FindValue(QStringLiteral("kept"));
+    const struct
+    {
+        const char* what;
+        CSettingsValue value;
+    } cases[] = {
+        {"number", CSettingsValue::Number(7)},
+        {"bytes", CSettingsValue::Binary(QByteArray("\x01\xff", 2))},
+        {"bytes kept as read", kept},
+        {"text", CSettingsValue::String(QStringLiteral("a text long enough to be on the heap"))},
+        {"empty text", CSettingsValue::String(QString())},
+    };
+    for (const auto& to : cases) {
+        for (const auto& from : cases) {
+            SCOPED_TRACE(std::string(from.what) + " assigned over " + to.what);
+            CSettingsValue copied = to.value;
+            copied = from.value;
+            EXPECT_EQ(copied, from.value);
+            EXPECT_EQ(copied.Type(), from.value.Type());
+            EXPECT_EQ(copied.ToNumber(), from.value.ToNumber());
+            EXPECT_EQ(copied.ToBinary(), from.value.ToBinary());
+            EXPECT_EQ(copied.ToString(), from.value.ToString());
+            CSettingsValue source = from.value;
+            CSettingsValue moved = to.value;
+            moved = std::move(source);
+            EXPECT_EQ(moved, from.value) << "a move takes the content with it";
+            source = to.value;
+            EXPECT_EQ(source, to.value) << "a moved-from value takes a new one";
+            if (from.value.Type() != SettingsType::String)
+                EXPECT_TRUE(copied.ToString().isEmpty());
+            if (from.value.Type() != SettingsType::Binary)
+                EXPECT_TRUE(copied.ToBinary().isEmpty());
+        }
+    }
+    EXPECT_TRUE(kept.KeptHex().has_value()) << "copies decoded their own bytes";
+}
+
+// A line of bytes in the writer's form keeps its digits however its name is spelt; any other form
+// of the same bytes reads the same and is decoded as it is read.
+TEST(SettingsTreeTest, BytesLinesReadTheSameWhateverTheirNameOrLineEnd)
+{
+    const QByteArray bytes("\x01\xff", 2);
+    const struct
+    {
+        const char* what;
+        QByteArray line;
+        QString name;
+        bool kept;
+    } cases[] = {
+        {"plain", "\"a\"=hex:01,ff\n", QStringLiteral("a"), true},
+        {"escaped quote and backslash in the name", "\"a\\\"=hex:\\\\\"=hex:01,ff\n", QStringLiteral("a\"=hex:\\"), true},
+        {"escaped character in the name", "\"\\u00e9\"=hex:01,ff\n", QStringLiteral("\u00e9"), true},
+        {"name outside ASCII", "\"\xc3\xa9\"=hex:01,ff\n", QStringLiteral("\u00e9"), true},
+        {"carriage return", "\"a\"=hex:01,ff\r\n", QStringLiteral("a"), false},
+        {"indented", "  \"a\"=hex:01,ff\n", QStringLiteral("a"), false},
+        {"blanks around", "\"a\"= hex:01, ff\n", QStringLiteral("a"), false},
+        {"upper-case digits", "\"a\"=hex:01,FF\n", QStringLiteral("a"), false},
+        {"last line without a line end", "\"a\"=hex:01,ff", QStringLiteral("a"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettingsTree tree;
+        QString error;
+        ASSERT_TRUE(CSettingsTree::FromText("[K]\n" + c.line, tree, &error)) << error.toStdString();
+        const CSettingsValue* value = tree.Find({QStringLiteral("K")})->FindValue(c.name);
+        ASSERT_NE(value, nullptr) << "the name is read as written";
+        EXPECT_EQ(value->KeptHex().has_value(), c.kept);
+        EXPECT_EQ(value->ToBinary(), bytes);
+    }
+    // A name that does not end where its data starts is refused, as before.
+    for (const char* line : {"[K]\n\"a\"x=hex:01\n", "[K]\n\"a=hex:01\n", "[K]\n\"a\\q\"=hex:01\n"}) {
+        SCOPED_TRACE(line);
+        CSettingsTree tree;
+        EXPECT_FALSE(CSettingsTree::FromText(line, tree));
+    }
+}

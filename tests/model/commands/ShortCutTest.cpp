@@ -127,6 +127,22 @@ TEST(ShortCutTable, SetCurrentTableCopiesAndCopyArrayAppends)
     EXPECT_NE(target[1].get(), manager.CurrentTable()[0].get());
 }
 
+// A table read from the settings is taken as it is, without a copy of each record; an empty entry
+// is left out, as a copy leaves it out.
+TEST(ShortCutTable, SetCurrentTableTakesAMovedTableWithoutItsEmptyEntries)
+{
+    CShortCutManager manager;
+    ShortCutArray read = TableOf({{32912, 1, 0, 1, 'C'}, {32913, 1, 0, 1, 'D'}});
+    read.insert(read.begin() + 1, nullptr);
+    const CShortCut* first = read[0].get();
+    const CShortCut* last = read[2].get();
+    manager.SetCurrentTable(std::move(read));
+    ASSERT_EQ(manager.CurrentTable().size(), 2u) << "the empty entry is left out";
+    EXPECT_EQ(manager.CurrentTable()[0].get(), first) << "the records are taken, not copied";
+    EXPECT_EQ(manager.CurrentTable()[1].get(), last);
+    EXPECT_EQ(manager.GetKeyText(32913), QStringLiteral("Ctrl + D"));
+}
+
 TEST(ShortCutKeyText, NamesKeysAndModifiers)
 {
     const struct { quint32 key; quint32 shift; quint32 ctrl; const char* text; } cases[] = {

@@ -1,0 +1,16 @@
+#pragma once
+// Making the pages of a large block of memory at once, before it is written.
+//
+// A first touch of a page costs a fault each (tens of microseconds on some machines), so a block of
+// megabytes filled page by page, as a file read into it is, spends most of its time in faults. Asked
+// for ahead, the system makes all the block's pages in one call. Where it cannot, nothing happens and
+// the pages are made as they are touched, as before: the block's content is never changed.
+#include <cstddef>
+
+class CMemoryPages
+{
+public:
+    // Makes the whole pages within [data, data + size) ready to be written. Worth it only for
+    // blocks of many pages that are written whole soon after.
+    static void PrepareForWriting(void* data, std::size_t size);
+};
