@@ -1,7 +1,6 @@
 #include "model/panes/DirectoryListing.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,57 +22,98 @@ bool CDirectoryListing::IsListableDirectory(const QString& path)
     return !path.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
 }
 
+namespace {
+
+bool IsDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Whether an entry is a directory, from its kind when the entry gives it, else by following it.
+bool IsDirectoryEntry(int descriptor, const dirent& entry)
+{
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_DIR;
+    struct stat facts;
+    return ::fstatat(descriptor, entry.d_name, &facts, 0) == 0 && S_ISDIR(facts.st_mode);
+}
+
+bool IsAscii(const char* name, std::size_t& length)
+{
+    bool ascii = true;
+    length = 0;
+    for (const char* at = name; *at; ++at, ++length)
+        ascii = ascii && static_cast<unsigned char>(*at) < 0x80;
+    return ascii;
+}
+
+} // namespace
+
 bool CDirectoryListing::HasSubdirectories(const QString& path)
 {
-    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        if (entry.isDir() || !entry.fileName().startsWith(u'.'))
-            return true;
+    // Read from the entries themselves, which give their kinds: only a hidden name needs a look at
+    // what it is, and then only when the entry does not say.
+    DIR* directory = path.isEmpty() ? nullptr : ::opendir(QFile::encodeName(path).constData());
+    if (!directory)
+        return false;
+    const int descriptor = ::dirfd(directory);
+    bool found = false;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (IsDotOrDotDot(entry->d_name))
+            continue;
+        if (entry->d_name[0] != '.' || IsDirectoryEntry(descriptor, *entry)) {
+            found = true;
+            break;
+        }
     }
-    return false;
+    ::closedir(directory);
+    return found;
 }
 
 QStringList CDirectoryListing::ListSubdirectories(const QString& path)
 {
     // Straight from the directory's entries, whose kinds come with them: a folder of thousands is
     // read without looking at each entry again. Only links and entries of a file system that gives
-    // no kind are looked up.
-    QStringList names;
+    // no kind are looked up. Each entry becomes its full path at once, one text an entry.
+    QStringList paths;
     if (path.isEmpty())
-        return names;
+        return paths;
     DIR* directory = ::opendir(QFile::encodeName(path).constData());
     if (!directory)
-        return names;
+        return paths;
+    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+    const qsizetype prefixLength = prefix.size();
     const int descriptor = ::dirfd(directory);
     while (const dirent* entry = ::readdir(directory)) {
         const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        if (IsDotOrDotDot(name) || !IsDirectoryEntry(descriptor, *entry))
             continue;
-        bool isDirectory = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat facts;
-            isDirectory = ::fstatat(descriptor, name, &facts, 0) == 0 && S_ISDIR(facts.st_mode);
+        std::size_t length = 0;
+        if (IsAscii(name, length)) {
+            // Plain ASCII comes back to its bytes through any file names' encoding.
+            QString full(prefixLength + qsizetype(length), Qt::Uninitialized);
+            QChar* out = full.data();
+            std::copy(prefix.constBegin(), prefix.constEnd(), out);
+            for (std::size_t i = 0; i < length; ++i)
+                out[prefixLength + qsizetype(i)] = QLatin1Char(name[i]);
+            paths.append(std::move(full));
+            continue;
         }
-        if (!isDirectory)
-            continue;
         // A name whose bytes do not survive the way through a text (not valid in the file names'
         // encoding) would be shown and kept under a path that names nothing: it is left out.
-        QString decoded = QFile::decodeName(name);
+        const QString decoded = QFile::decodeName(name);
         if (QFile::encodeName(decoded) == QByteArrayView(name))
-            names.append(std::move(decoded));
+            paths.append(prefix + decoded);
     }
     ::closedir(directory);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    // By the names alone, which follow the shared folder part.
+    std::sort(paths.begin(), paths.end(), [prefixLength](const QString& a, const QString& b) {
+        const QStringView x = QStringView(a).mid(prefixLength);
+        const QStringView y = QStringView(b).mid(prefixLength);
+        const int folded = x.compare(y, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : x.compare(y, Qt::CaseSensitive) < 0;
     });
-    // Each name becomes its path in its place, once sorted (the sort then compares the names alone):
-    // a big folder never holds both lists at once.
-    for (QString& name : names)
-        name = JoinPath(path, name);
-    return names;
+    return paths;
 }
 
 QString CDirectoryListing::JoinPath(const QString& directory, const QString& name)
