@@ -198,7 +198,7 @@ void CDirTree::BeginFill(QTreeWidgetItem* parent, const QString& path, QStringLi
     m_fill.parent = parent;
     // Icons follow the kind of a path, and every one listed here is a folder below another.
     m_fill.icon = directories.isEmpty() ? -1 : GetShellIconIndex(directories.front(), kShellIconSmall);
-    m_fill.images.assign(images.begin(), images.end());
+    m_fill.favourites = favourites;
     m_fill.directories = std::move(directories);
     m_fill.done = 0;
     m_fill.progress = std::make_unique<CBusyProgress>(this, QStringLiteral("Reading %1...").arg(path),
@@ -215,7 +215,9 @@ bool CDirTree::FillSlice(int count)
         m_fill.progress->Step(i);
         // A huge folder opens at once: only the first screens of its folders are looked into now.
         auto* item = static_cast<CDirTreeItem*>(MakeDirItem(m_fill.directories[i], true, i < kButtonsDecidedAtOnce));
-        item->setData(0, CDirTreeItemDelegate::kStateImageRole, int(m_fill.images[std::size_t(i)]));
+        const int image = m_fill.favourites.contains(m_fill.directories[i]) ? CTreeNodeInfo::kFavouriteImage
+                                                                            : CTreeNodeInfo::kPlainImage;
+        item->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
         item->SetIconIndex(m_fill.icon);
         items.append(item);
     }
@@ -518,8 +520,10 @@ QRect CDirTree::GetStateImageRect(const QTreeWidgetItem* item) const
 
 void CDirTree::ApplyFavouriteStates()
 {
-    SettleReopen();
+    // A fill under way marks the items it has still to make, and their records, by the new ones.
     const QSet<QString> favourites = FavouritePaths();
+    if (m_fill.parent)
+        m_fill.favourites = favourites;
     const QHash<QString, CTreeNodeInfo*> records =
         m_pDoc ? CTreeNodeInfoArray(m_pDoc->m_treeDirs).IndexByPath() : QHash<QString, CTreeNodeInfo*>();
     QTreeWidgetItemIterator it(this);
@@ -531,13 +535,17 @@ void CDirTree::ApplyFavouriteStates()
         if (CTreeNodeInfo* record = records.value(path))
             record->m_nStateImage = image;
     }
+    for (qsizetype i = m_fill.done; m_fill.parent && i < m_fill.directories.size(); ++i) {
+        if (CTreeNodeInfo* record = records.value(m_fill.directories[i]))
+            record->m_nStateImage = favourites.contains(m_fill.directories[i]) ? CTreeNodeInfo::kFavouriteImage
+                                                                               : CTreeNodeInfo::kPlainImage;
+    }
 }
 
 void CDirTree::ToggleFavourite(QTreeWidgetItem* item)
 {
     if (!item || !m_pDoc)
         return;
-    SettleReopen();
     const QString path = GetItemPath(item);
     CFvrDirArray favourites(m_pDoc->m_favourites);
     if (GetStateImage(item) == CTreeNodeInfo::kFavouriteImage)

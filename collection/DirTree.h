@@ -23,7 +23,8 @@
 // than kFillSlice folders is listed at once, then filled a slice at each turn of the loop (with its
 // progress when it takes long) and expanded once filled, so the window answers meanwhile. Whatever
 // asks the tree for a folder or changes it before that is done (SelectPath, FillTree, RefreshTree,
-// the favourites, a click or a key) finishes the reopening first, so it sees the tree reopened.
+// a click or a key) finishes the reopening first, so it sees the tree reopened; a change of the
+// favourites marks the folders still to come as well.
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -33,7 +34,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class CBusyProgress;
 class CStrovanderDoc;
@@ -155,7 +155,7 @@ private:
     {
         QTreeWidgetItem* parent = nullptr;
         QStringList directories;
-        std::vector<qint8> images;
+        QSet<QString> favourites; // the paths the new items mark as favourites
         int icon = -1;
         int done = 0;
         std::unique_ptr<CBusyProgress> progress;

@@ -315,7 +315,8 @@ TEST_F(DirTreeTest, AHugeFolderOpensAtOnceAndItsFoldersGetTheirButtonsAsTheyCome
 
 // A stored folder of more folders than a slice is filled over the event loop, collapsed until it is
 // whole; it comes back expanded, with the stored folder below it selected and in view. Whatever asks
-// for a folder, or closes one above it, before then finds a tree that is whole, or the folder closed.
+// for a folder, or closes one above it, before then finds a tree that is whole, or the folder closed;
+// a change of the favourites meanwhile marks the folders still to come.
 TEST_F(DirTreeTest, AStoredBigFolderIsFilledASliceAtATimeAndComesBackAsItWasLeft)
 {
     const int count = CDirTree::kFillSlice + 5;
@@ -324,7 +325,8 @@ TEST_F(DirTreeTest, AStoredBigFolderIsFilledASliceAtATimeAndComesBackAsItWasLeft
     const QString big = Path(QStringLiteral("big"));
     const QString deep = Path(QStringLiteral("big/f%1").arg(count - 3, 4, 10, QLatin1Char('0')));
     const QString asked = Path(QStringLiteral("a/b"));
-    enum class Then { EventsRun, AFolderIsAsked, TheFolderIsClosed };
+    const QString last = Path(QStringLiteral("big/f%1").arg(count - 1, 4, 10, QLatin1Char('0')));
+    enum class Then { EventsRun, AFolderIsAsked, TheFolderIsClosed, TheFavouritesChange };
     const struct
     {
         const char* name;
@@ -333,6 +335,7 @@ TEST_F(DirTreeTest, AStoredBigFolderIsFilledASliceAtATimeAndComesBackAsItWasLeft
         {"the events of the loop run", Then::EventsRun},
         {"a folder is asked for before the fill ends", Then::AFolderIsAsked},
         {"a folder above it is closed before the fill ends", Then::TheFolderIsClosed},
+        {"a folder still to come becomes a favourite", Then::TheFavouritesChange},
     };
     tree->show();
     for (const auto& c : cases) {
@@ -351,6 +354,17 @@ TEST_F(DirTreeTest, AStoredBigFolderIsFilledASliceAtATimeAndComesBackAsItWasLeft
         case Then::EventsRun:
             while (tree->IsReopening())
                 QApplication::processEvents();
+            break;
+        case Then::TheFavouritesChange:
+            CFvrDirArray(doc->m_favourites).AddSorted(last, QStringLiteral("last"));
+            tree->ApplyFavouriteStates(); // as a project cleared or read does
+            EXPECT_TRUE(tree->IsReopening()) << "the marks do not wait for the fill";
+            while (tree->IsReopening())
+                QApplication::processEvents();
+            EXPECT_EQ(tree->GetStateImage(tree->FindItem(last)), CTreeNodeInfo::kFavouriteImage);
+            EXPECT_EQ(RecordOf(QStringLiteral("big/f%1").arg(count - 1, 4, 10, QLatin1Char('0')))->m_nStateImage,
+                      CTreeNodeInfo::kFavouriteImage);
+            doc->m_favourites.clear();
             break;
         case Then::AFolderIsAsked:
             ASSERT_TRUE(tree->SelectPath(asked));
