@@ -201,6 +201,7 @@ void CDirTree::BeginFill(QTreeWidgetItem* parent, const QString& path, QStringLi
     m_fill.favourites = favourites;
     m_fill.directories = std::move(directories);
     m_fill.done = 0;
+    m_fill.begun = true;
     m_fill.progress = std::make_unique<CBusyProgress>(this, QStringLiteral("Reading %1...").arg(path),
                                                       int(m_fill.directories.size()));
 }
@@ -385,8 +386,10 @@ CDirTree::Walk CDirTree::WalkTo(const QString& path, bool incremental)
         if (incremental) {
             QStringList directories = CDirectoryListing::ListSubdirectories(GetItemPath(item));
             if (directories.size() > kFillSlice) {
+                // Its records and first items come at the next turn of the loop, not with the listing.
                 RemoveChildren(item);
-                BeginFill(item, GetItemPath(item), std::move(directories));
+                m_fill.parent = item;
+                m_fill.directories = std::move(directories);
                 return false;
             }
             m_prelisted = std::move(directories);
@@ -441,6 +444,11 @@ void CDirTree::ReopenStep()
 {
     m_bReopenWorking = true;
     const auto done = qScopeGuard([this] { m_bReopenWorking = false; });
+    if (m_fill.parent && !m_fill.begun) {
+        BeginFill(m_fill.parent, GetItemPath(m_fill.parent), std::move(m_fill.directories));
+        m_reopenTimer.start();
+        return;
+    }
     if (m_fill.parent) {
         if (!FillSlice(kFillSlice)) {
             m_reopenTimer.start();
@@ -465,6 +473,8 @@ void CDirTree::FinishReopen()
     m_bReopenWorking = true;
     const auto done = qScopeGuard([this] { m_bReopenWorking = false; });
     if (m_fill.parent) {
+        if (!m_fill.begun)
+            BeginFill(m_fill.parent, GetItemPath(m_fill.parent), std::move(m_fill.directories));
         FillSlice(std::numeric_limits<int>::max());
         AdoptFill();
     }

@@ -20,8 +20,9 @@
 // favourites as favouritesChanged.
 //
 // The folders stored as expanded are reopened with ReopenPaths over the event loop: a folder of more
-// than kFillSlice folders is listed at once, then filled a slice at each turn of the loop (with its
-// progress when it takes long) and expanded once filled, so the window answers meanwhile. Whatever
+// than kFillSlice folders is listed in one turn of the loop, its records registered in the next, then
+// filled a slice at each turn (with its progress when it takes long) and expanded once filled, so
+// the window answers meanwhile. Whatever
 // asks the tree for a folder or changes it before that is done (SelectPath, FillTree, RefreshTree,
 // a click or a key) finishes the reopening first, so it sees the tree reopened; a change of the
 // favourites marks the folders still to come as well.
@@ -158,6 +159,7 @@ private:
         QSet<QString> favourites; // the paths the new items mark as favourites
         int icon = -1;
         int done = 0;
+        bool begun = false; // its records registered, its progress made
         std::unique_ptr<CBusyProgress> progress;
     };
     Fill m_fill;
