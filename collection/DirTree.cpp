@@ -7,6 +7,7 @@
 #include "model/panes/DirectoryListing.h"
 #include "model/panes/FileSystemRoots.h"
 #include "model/panes/ShellIcons.h"
+#include "model/panes/SubdirectoryReader.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/FvrDirArray.h"
 #include "model/project/TreeNodeInfoArray.h"
@@ -384,15 +385,15 @@ CDirTree::Walk CDirTree::WalkTo(const QString& path, bool incremental)
         if (item->isExpanded())
             return true;
         if (incremental) {
-            QStringList directories = CDirectoryListing::ListSubdirectories(GetItemPath(item));
-            if (directories.size() > kFillSlice) {
-                // Its records and first items come at the next turn of the loop, not with the listing.
+            auto reader = std::make_unique<CSubdirectoryReader>(GetItemPath(item));
+            if (!reader->Read(kFillSlice)) {
+                // A big folder: read, registered and filled over the turns of the loop that follow.
                 RemoveChildren(item);
                 m_fill.parent = item;
-                m_fill.directories = std::move(directories);
+                m_fill.reader = std::move(reader);
                 return false;
             }
-            m_prelisted = std::move(directories);
+            m_prelisted = reader->Take();
         }
         item->setExpanded(true);
         m_prelisted.reset();
@@ -444,6 +445,12 @@ void CDirTree::ReopenStep()
 {
     m_bReopenWorking = true;
     const auto done = qScopeGuard([this] { m_bReopenWorking = false; });
+    if (m_fill.reader) {
+        if (m_fill.reader->Read(kEntriesReadATurn))
+            m_fill.directories = std::exchange(m_fill.reader, nullptr)->Take();
+        m_reopenTimer.start();
+        return;
+    }
     if (m_fill.parent && !m_fill.begun) {
         BeginFill(m_fill.parent, GetItemPath(m_fill.parent), std::move(m_fill.directories));
         m_reopenTimer.start();
@@ -473,6 +480,11 @@ void CDirTree::FinishReopen()
     m_bReopenWorking = true;
     const auto done = qScopeGuard([this] { m_bReopenWorking = false; });
     if (m_fill.parent) {
+        if (m_fill.reader) {
+            while (!m_fill.reader->Read(std::numeric_limits<int>::max())) {
+            }
+            m_fill.directories = std::exchange(m_fill.reader, nullptr)->Take();
+        }
         if (!m_fill.begun)
             BeginFill(m_fill.parent, GetItemPath(m_fill.parent), std::move(m_fill.directories));
         FillSlice(std::numeric_limits<int>::max());

@@ -20,9 +20,9 @@
 // favourites as favouritesChanged.
 //
 // The folders stored as expanded are reopened with ReopenPaths over the event loop: a folder of more
-// than kFillSlice folders is listed in one turn of the loop, its records registered in the next, then
-// filled a slice at each turn (with its progress when it takes long) and expanded once filled, so
-// the window answers meanwhile. Whatever
+// than kFillSlice entries is read kEntriesReadATurn entries a turn of the loop, its records are
+// registered in the next, then it is filled a slice at each turn (with its progress when it takes
+// long) and expanded once filled, so the window answers meanwhile. Whatever
 // asks the tree for a folder or changes it before that is done (SelectPath, FillTree, RefreshTree,
 // a click or a key) finishes the reopening first, so it sees the tree reopened; a change of the
 // favourites marks the folders still to come as well.
@@ -38,6 +38,7 @@
 
 class CBusyProgress;
 class CStrovanderDoc;
+class CSubdirectoryReader;
 
 class CDirTree : public QTreeWidget
 {
@@ -49,8 +50,11 @@ public:
     // than a screen holds); the buttons of the others are decided as they come into view, or when
     // they expand, so that opening a folder of thousands costs no more than reading it.
     static constexpr int kButtonsDecidedAtOnce = 256;
-    // A reopened folder of more folders than this is filled a slice of this many at a time.
+    // A reopened folder of more entries than this is read and filled over several turns of the
+    // loop, a slice of this many folders a turn.
     static constexpr int kFillSlice = 1024;
+    // A folder read over the loop is read this many entries a turn.
+    static constexpr int kEntriesReadATurn = 4096;
     static QColor BackgroundColour(); // RGB(200, 200, 255)
 
     // Filled with the file-system roots. Records and favourites are the document's (the active one
@@ -159,6 +163,7 @@ private:
         QSet<QString> favourites; // the paths the new items mark as favourites
         int icon = -1;
         int done = 0;
+        std::unique_ptr<CSubdirectoryReader> reader; // while the folder is still being read
         bool begun = false; // its records registered, its progress made
         std::unique_ptr<CBusyProgress> progress;
     };

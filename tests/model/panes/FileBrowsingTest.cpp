@@ -3,6 +3,7 @@
 #include "model/panes/DirectoryListing.h"
 #include "model/panes/FileInfoList.h"
 #include "model/panes/FileSystemRoots.h"
+#include "model/panes/SubdirectoryReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +176,39 @@ TEST_F(FileBrowsingTest, SubDirectoriesAreTheFoldersQtListsLinksIncluded)
     EXPECT_EQ(listed, expected) << "the same folders as Qt's own listing";
     EXPECT_TRUE(CDirectoryListing::ListSubdirectories(Path(QStringLiteral("missing"))).isEmpty());
     EXPECT_TRUE(CDirectoryListing::ListSubdirectories(box + QStringLiteral("/file.avi")).isEmpty());
+}
+
+// Read a few entries at a time, a folder gives what it gives read at once, and says it is done only
+// once its last entry is read.
+TEST_F(FileBrowsingTest, AFolderReadInBatchesListsWhatItListsReadAtOnce)
+{
+    for (const char* sub : {"top/b", "top/A", "top/.h", "top/a", "elsewhere"})
+        MakeDir(QString::fromLatin1(sub));
+    MakeDir(QStringLiteral("top/caf\u00e9"));
+    WriteFile(QStringLiteral("top/file.avi"));
+    const QString top = Path(QStringLiteral("top"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere")), top + QStringLiteral("/to folder")));
+    const QStringList atOnce = CDirectoryListing::ListSubdirectories(top);
+    ASSERT_EQ(atOnce.size(), 6);
+    const int entries = 7 + 2; // with "." and ".."
+    const struct
+    {
+        const char* name;
+        int batch;
+        int reads; // calls of Read until it says the folder is done
+    } cases[] = {{"one entry a read", 1, entries + 1}, {"four a read", 4, 3}, {"more than it holds", 100, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSubdirectoryReader reader(top);
+        int reads = 1;
+        while (!reader.Read(c.batch))
+            ++reads;
+        EXPECT_EQ(reads, c.reads) << "done only once the last entry is read";
+        EXPECT_EQ(reader.Take(), atOnce);
+    }
+    CSubdirectoryReader missing(Path(QStringLiteral("missing")));
+    EXPECT_TRUE(missing.Read(1)) << "a folder that cannot be opened is read at once";
+    EXPECT_TRUE(missing.Take().isEmpty());
 }
 
 TEST_F(FileBrowsingTest, AListableDirectoryIsOneThatExists)
