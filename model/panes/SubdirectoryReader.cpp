@@ -9,6 +9,29 @@
 
 namespace {
 
+// QStringView::compare without regard to case, quicker where the texts are ASCII: each ASCII pair is
+// folded here (Unicode folds A-Z to a-z and leaves the rest of ASCII), and from the first pair that
+// is not, Qt compares the rest (from a surrogate pair's start, which its folding needs).
+int CompareFolded(QStringView x, QStringView y)
+{
+    const qsizetype common = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t a = x[i].unicode();
+        char16_t b = y[i].unicode();
+        if (a == b)
+            continue;
+        if (a >= 0x80 || b >= 0x80) {
+            const qsizetype from = i > 0 && QChar::isHighSurrogate(x[i - 1].unicode()) ? i - 1 : i;
+            return x.mid(from).compare(y.mid(from), Qt::CaseInsensitive);
+        }
+        a = a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a;
+        b = b >= u'A' && b <= u'Z' ? char16_t(b + 32) : b;
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
 bool IsAscii(const char* name, std::size_t& length)
 {
     bool ascii = true;
@@ -90,7 +113,7 @@ QStringList CSubdirectoryReader::Take()
     std::sort(m_paths.begin(), m_paths.end(), [prefixLength](const QString& a, const QString& b) {
         const QStringView x = QStringView(a).mid(prefixLength);
         const QStringView y = QStringView(b).mid(prefixLength);
-        const int folded = x.compare(y, Qt::CaseInsensitive);
+        const int folded = CompareFolded(x, y);
         return folded != 0 ? folded < 0 : x.compare(y, Qt::CaseSensitive) < 0;
     });
     return std::exchange(m_paths, QStringList());

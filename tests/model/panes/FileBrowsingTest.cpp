@@ -211,6 +211,30 @@ TEST_F(FileBrowsingTest, AFolderReadInBatchesListsWhatItListsReadAtOnce)
     EXPECT_TRUE(missing.Take().isEmpty());
 }
 
+// The listing's order is Qt's comparison without regard to case, ties by case, whatever the names
+// hold: ASCII, accented letters, letters outside the basic plane (a pair of surrogates each).
+TEST_F(FileBrowsingTest, SubDirectoriesFollowQtsOrderWithoutRegardToCaseBeyondAscii)
+{
+    const QStringList names = {QStringLiteral("b"), QStringLiteral("\u00c9"), QStringLiteral("e"),
+                               QStringLiteral("\u00e9"), QStringLiteral("E"), QStringLiteral("Z"),
+                               QStringLiteral("_"), QStringLiteral("\u00e4"), QStringLiteral("A\u00e4b"),
+                               QStringLiteral("a\u00c4a"), QString::fromUcs4(U"\U00010428x"),
+                               QString::fromUcs4(U"\U00010400y"), QString::fromUcs4(U"\U00010400")};
+    for (const QString& name : names)
+        MakeDir(QStringLiteral("top/") + name);
+    const QString top = Path(QStringLiteral("top"));
+    QStringList expected;
+    for (const QString& name : names)
+        expected.append(top + u'/' + name);
+    std::sort(expected.begin(), expected.end(), [&top](const QString& a, const QString& b) {
+        const QStringView x = QStringView(a).mid(top.size() + 1);
+        const QStringView y = QStringView(b).mid(top.size() + 1);
+        const int folded = x.compare(y, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : x.compare(y, Qt::CaseSensitive) < 0;
+    });
+    EXPECT_EQ(CDirectoryListing::ListSubdirectories(top), expected);
+}
+
 TEST_F(FileBrowsingTest, AListableDirectoryIsOneThatExists)
 {
     EXPECT_TRUE(CDirectoryListing::IsListableDirectory(MakeDir(QStringLiteral("d"))));
