@@ -82,8 +82,9 @@ void CTreeNodeInfoArray::RegisterListed(const QStringList& paths, const std::vec
     // one of them only if it starts with that and is neither shorter nor longer than they are. A
     // folder's listing shares its folder, so every other record costs a length and a prefix
     // comparison, not a hash of its path.
-    QHash<QString, qsizetype> firstListed;
+    QHash<QString, qsizetype> firstListed; // 1 + the position
     firstListed.reserve(paths.size());
+    std::vector<int> first(std::size_t(paths.size()), 0); // each position's first one (a folder holds fewer than INT_MAX)
     QStringView shared;
     qsizetype shortest = std::numeric_limits<qsizetype>::max();
     qsizetype longest = 0;
@@ -93,8 +94,10 @@ void CTreeNodeInfoArray::RegisterListed(const QStringList& paths, const std::vec
             continue;
         if (firstListed.isEmpty())
             shared = path;
-        if (!firstListed.contains(path))
-            firstListed.insert(path, i);
+        qsizetype& listed = firstListed[path];
+        if (listed == 0)
+            listed = i + 1;
+        first[std::size_t(i)] = int(listed - 1);
         qsizetype same = 0;
         while (same < shared.size() && same < path.size() && shared[same] == path[same])
             ++same;
@@ -113,8 +116,8 @@ void CTreeNodeInfoArray::RegisterListed(const QStringList& paths, const std::vec
         if (path.size() < shortest || path.size() > longest || !QStringView(path).startsWith(shared))
             continue;
         const auto listed = firstListed.constFind(path);
-        if (listed != firstListed.constEnd() && !records[std::size_t(*listed)])
-            records[std::size_t(*listed)] = record.get();
+        if (listed != firstListed.constEnd() && !records[std::size_t(*listed - 1)])
+            records[std::size_t(*listed - 1)] = record.get();
     }
     m_records.reserve(m_records.size() + std::size_t(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -122,7 +125,7 @@ void CTreeNodeInfoArray::RegisterListed(const QStringList& paths, const std::vec
         if (path.isEmpty())
             continue;
         const int image = std::size_t(i) < stateImages.size() ? stateImages[std::size_t(i)] : CTreeNodeInfo::kPlainImage;
-        CTreeNodeInfo*& record = records[std::size_t(firstListed.value(path))];
+        CTreeNodeInfo*& record = records[std::size_t(first[std::size_t(i)])];
         if (!record) {
             m_records.push_back(std::make_unique<CTreeNodeInfo>(path, image, 0));
             record = m_records.back().get();
