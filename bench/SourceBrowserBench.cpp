@@ -32,10 +32,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -404,7 +406,8 @@ void BM_EditorStart(benchmark::State& run)
 BENCHMARK(BM_EditorStart)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A start of the editor in a fresh process with a folder of range(0) sub-folders left expanded,
-// until it is idle (the expanded folder filled). Run alone; the settings are left by a child
+// until it is idle (the expanded folder filled), with the time until a click made as the window
+// comes up is answered (usable_ms) and the longest turn of the loop after it. Run alone; the settings are left by a child
 // process, so that nothing of the folder has been listed in this one.
 void BM_FirstEditorStartExpanded(benchmark::State& run)
 {
@@ -435,13 +438,29 @@ void BM_FirstEditorStartExpanded(benchmark::State& run)
     CSettingsStore::SetInstanceFile(settings);
     for (auto _ : run) {
         FirstTouch touch;
+        QElapsedTimer timer;
+        timer.start();
         auto app = std::make_unique<CStrovanderApp>(options);
         if (!app->InitInstance({QStringLiteral("strovander")})) {
             run.SkipWithError("the editor did not start");
             break;
         }
-        ToIdle();
+        // A click made as the window comes up: when it is answered, the window is usable.
+        double usable = 0;
+        QTimer::singleShot(0, [&] { usable = Seconds(timer); });
+        // The longest the loop is kept from input while the stored folders are filled.
+        double longestTurn = 0;
+        QCoreApplication::sendPostedEvents();
+        for (bool more = true; more;) {
+            const double before = Seconds(timer);
+            more = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents();
+            if (usable > 0)
+                longestTurn = std::max(longestTurn, Seconds(timer) - before);
+        }
         touch.Report(run, "folder", count);
+        run.counters["usable_ms"] = usable * 1e3;
+        run.counters["longest_turn_ms"] = longestTurn * 1e3;
         auto* tree = app->MainFrame()->findChild<CDirTree*>();
         QTreeWidgetItem* big = tree ? tree->FindItem(folder) : nullptr;
         run.counters["reopened"] = big && big->isExpanded() && big->childCount() == count ? 1 : 0;

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -171,19 +170,15 @@ void CClipCollectionBar::ReopenTreeDirs()
     if (m_bTreeDirsReopened || !m_bBarCreated || !m_pDirTree)
         return;
     m_bTreeDirsReopened = true;
-    // The window is usable first: the stored folders are listed once the events of the start are
-    // done (a big one with its progress), unless the tree is wanted before then.
-    m_bReopenPending = true;
-    QTimer::singleShot(0, this, &CClipCollectionBar::RunPendingReopen);
+    // The window is usable first: the tree lists the stored folders once the events of the start
+    // are done, a big one a slice at a time (with its progress), unless it is wanted before then.
+    m_pDirTree->ReopenPaths(std::exchange(m_treeDirsToReopen, QStringList()));
 }
 
 void CClipCollectionBar::RunPendingReopen()
 {
-    if (!std::exchange(m_bReopenPending, false) || !m_pDirTree)
-        return;
-    const QStringList paths = std::exchange(m_treeDirsToReopen, QStringList());
-    for (const QString& path : paths)
-        m_pDirTree->SelectPath(path);
+    if (m_pDirTree)
+        m_pDirTree->FinishReopen();
 }
 
 QStringList CClipCollectionBar::TreeDirsToReopen(const ClipCollectionBarSettings& settings)

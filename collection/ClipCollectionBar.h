@@ -121,7 +121,7 @@ protected:
 private:
     void CreateControls();
     void ReopenTreeDirs();
-    // The reopening ReopenTreeDirs queued, now, when it has not run yet.
+    // What ReopenTreeDirs left to the tree, done now.
     void RunPendingReopen();
     void AddFileToCollection(const QString& path);
     void ShowPane(int kind, bool shown);
@@ -146,7 +146,6 @@ private:
     bool m_bPanesCreated = false;
     bool m_bBarCreated = false;
     bool m_bTreeDirsReopened = false;
-    bool m_bReopenPending = false;
     // The stored widths wait for the splitter's first real width.
     bool m_bWidthsPending = false;
     CScopedRegistration<IClipCollectionPane> m_registration;

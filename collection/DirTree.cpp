@@ -7,6 +7,7 @@
 #include "model/panes/DirectoryListing.h"
 #include "model/panes/FileSystemRoots.h"
 #include "model/panes/ShellIcons.h"
+#include "model/panes/SubdirectoryReader.h"
 #include "model/panes/ViewRegistry.h"
 #include "model/project/FvrDirArray.h"
 #include "model/project/TreeNodeInfoArray.h"
@@ -17,9 +18,12 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace {
 
-constexpr int kPathRole = CDirTreeItem::kPathRole;
 // Set while an item's expand button is still to be decided (see CDirTree::kButtonsDecidedAtOnce).
 constexpr int kButtonUndecidedRole = CDirTreeItem::kButtonUndecidedRole;
 
@@ -58,6 +62,9 @@ CDirTree::CDirTree(CStrovanderDoc* doc, QWidget* parent) : QTreeWidget(parent), 
     m_buttonTimer.setInterval(0);
     connect(&m_buttonTimer, &QTimer::timeout, this, &CDirTree::DecideButtonsInView);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_buttonTimer.start(); });
+    m_reopenTimer.setSingleShot(true);
+    m_reopenTimer.setInterval(0);
+    connect(&m_reopenTimer, &QTimer::timeout, this, &CDirTree::ReopenStep);
     FillTree();
 }
 
@@ -76,6 +83,7 @@ QString CDirTree::GetLastPathComponent(const QString& path)
 
 void CDirTree::FillTree(const QString& rootPath)
 {
+    SettleReopen();
     {
         m_bFilling = true;
         const auto filled = qScopeGuard([this] { m_bFilling = false; });
@@ -92,6 +100,7 @@ void CDirTree::FillTree(const QString& rootPath)
 
 void CDirTree::RefreshTree()
 {
+    SettleReopen();
     // Expanding adds records: the paths to reopen are taken before anything is listed.
     const QStringList reopen =
         m_pDoc ? CTreeNodeInfoArray(m_pDoc->m_treeDirs).PathsToReopen() : QStringList();
@@ -148,12 +157,7 @@ void CDirTree::DecideButtonsInView()
 void CDirTree::SetItemIcon(QTreeWidgetItem* item, bool open)
 {
     const int index = GetShellIconIndex(GetItemPath(item), kShellIconSmall | (open ? kShellIconOpen : 0));
-    if (item->type() == CDirTreeItem::kType)
-        static_cast<CDirTreeItem*>(item)->SetIconIndex(index);
-    else {
-        IShellIcons* icons = CViewRegistry::Instance().shellIcons;
-        item->setIcon(0, icons ? icons->Icon(index) : QIcon());
-    }
+    static_cast<CDirTreeItem*>(item)->SetIconIndex(index);
 }
 
 void CDirTree::InitItemState(QTreeWidgetItem* item, const QString& path)
@@ -175,31 +179,61 @@ void CDirTree::InsertSubdirectories(QTreeWidgetItem* parent, const QString& path
     const bool drawing = updatesEnabled();
     setUpdatesEnabled(false);
     const auto restore = qScopeGuard([this, drawing] { setUpdatesEnabled(drawing); });
-    const QStringList directories = CDirectoryListing::ListSubdirectories(path);
+    QStringList directories = m_prelisted ? *std::exchange(m_prelisted, std::nullopt)
+                                          : CDirectoryListing::ListSubdirectories(path);
+    BeginFill(parent, path, std::move(directories));
+    FillSlice(std::numeric_limits<int>::max());
+    EndFill();
+}
+
+void CDirTree::BeginFill(QTreeWidgetItem* parent, const QString& path, QStringList directories)
+{
     const QSet<QString> favourites = FavouritePaths();
-    // Icons follow the kind of a path, and every one listed here is a folder below another.
-    const int icon = directories.isEmpty() ? -1 : GetShellIconIndex(directories.front(), kShellIconSmall);
-    QList<QTreeWidgetItem*> items;
-    items.reserve(directories.size());
     std::vector<int> images;
     images.reserve(std::size_t(directories.size()));
-    CBusyProgress progress(this, QStringLiteral("Reading %1...").arg(path), int(directories.size()));
-    for (const QString& directory : directories) {
-        progress.Step(int(items.size()));
-        const int image = favourites.contains(directory) ? CTreeNodeInfo::kFavouriteImage : CTreeNodeInfo::kPlainImage;
-        // A huge folder opens at once: only the first screens of its folders are looked into now.
-        QTreeWidgetItem* item = MakeDirItem(directory, true, items.size() < kButtonsDecidedAtOnce);
-        item->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
-        static_cast<CDirTreeItem*>(item)->SetIconIndex(icon);
-        items.append(item);
-        images.push_back(image);
-    }
-    // One insertion for the view, one pass over the records.
-    parent->addChildren(items);
+    for (const QString& directory : directories)
+        images.push_back(favourites.contains(directory) ? CTreeNodeInfo::kFavouriteImage : CTreeNodeInfo::kPlainImage);
+    // One pass over the records for the whole folder, before its items are made.
     if (m_pDoc)
         CTreeNodeInfoArray(m_pDoc->m_treeDirs).RegisterListed(directories, images);
-    if (items.size() > kButtonsDecidedAtOnce)
+    m_fill.parent = parent;
+    // Icons follow the kind of a path, and every one listed here is a folder below another.
+    m_fill.icon = directories.isEmpty() ? -1 : GetShellIconIndex(directories.front(), kShellIconSmall);
+    m_fill.favourites = favourites;
+    m_fill.directories = std::move(directories);
+    m_fill.done = 0;
+    m_fill.begun = true;
+    m_fill.progress = std::make_unique<CBusyProgress>(this, QStringLiteral("Reading %1...").arg(path),
+                                                      int(m_fill.directories.size()));
+}
+
+bool CDirTree::FillSlice(int count)
+{
+    const int total = int(m_fill.directories.size());
+    const int end = total - m_fill.done > count ? m_fill.done + count : total;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(end - m_fill.done);
+    for (int i = m_fill.done; i < end; ++i) {
+        m_fill.progress->Step(i);
+        // A huge folder opens at once: only the first screens of its folders are looked into now.
+        auto* item = static_cast<CDirTreeItem*>(MakeDirItem(m_fill.directories[i], true, i < kButtonsDecidedAtOnce));
+        const int image = m_fill.favourites.contains(m_fill.directories[i]) ? CTreeNodeInfo::kFavouriteImage
+                                                                            : CTreeNodeInfo::kPlainImage;
+        item->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
+        item->SetIconIndex(m_fill.icon);
+        items.append(item);
+    }
+    // One insertion for the view a slice.
+    m_fill.parent->addChildren(items);
+    m_fill.done = end;
+    return end == total;
+}
+
+void CDirTree::EndFill()
+{
+    if (m_fill.directories.size() > kButtonsDecidedAtOnce)
         m_buttonTimer.start();
+    m_fill = Fill();
 }
 
 void CDirTree::RemoveChildren(QTreeWidgetItem* item)
@@ -231,8 +265,16 @@ void CDirTree::OnItemExpanded(QTreeWidgetItem* item)
     const QString path = GetItemPath(item);
     if (m_pDoc)
         CTreeNodeInfoArray(m_pDoc->m_treeDirs).SetExpandedByPath(path, 1);
-    RemoveChildren(item);
-    InsertSubdirectories(item, path);
+    if (!m_bAdopting) {
+        if (item == m_fill.parent) {
+            // Opened while its fill goes on: the fill ends now, and the reopening with it.
+            FinishReopen();
+            return;
+        }
+        SettleReopen();
+        RemoveChildren(item);
+        InsertSubdirectories(item, path);
+    }
     // Listed: a directory without sub-directories loses its button.
     item->setData(0, kButtonUndecidedRole, QVariant());
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -241,7 +283,26 @@ void CDirTree::OnItemExpanded(QTreeWidgetItem* item)
 
 void CDirTree::OnItemCollapsed(QTreeWidgetItem* item)
 {
+    // Closing a folder ends a fill under way in it or below it where it is, and the folders still to
+    // be reopened in it stay closed.
     const QString path = GetItemPath(item);
+    for (QTreeWidgetItem* at = m_fill.parent; at; at = at->parent()) {
+        if (at == item) {
+            // The records of its folders not made yet go as those of its items do.
+            if (m_pDoc && item == m_fill.parent) {
+                const QStringList rest = m_fill.directories.mid(m_fill.done);
+                CTreeNodeInfoArray(m_pDoc->m_treeDirs).RemoveByPaths(QSet<QString>(rest.begin(), rest.end()));
+            }
+            m_fill = Fill();
+            break;
+        }
+    }
+    if (m_reopenAt < m_reopenPaths.size()) {
+        const QString below = path.endsWith(u'/') ? path : path + u'/';
+        const auto inside = [&](const QString& reopen) { return reopen == path || reopen.startsWith(below); };
+        m_reopenPaths.erase(std::remove_if(m_reopenPaths.begin() + m_reopenAt, m_reopenPaths.end(), inside),
+                            m_reopenPaths.end());
+    }
     if (m_pDoc) {
         CTreeNodeInfoArray records(m_pDoc->m_treeDirs);
         records.SetExpandedByPath(path, 0);
@@ -265,9 +326,8 @@ void CDirTree::OnCurrentItemChanged(QTreeWidgetItem* current)
 
 QString CDirTree::GetItemPath(const QTreeWidgetItem* item) const
 {
-    if (item && item->type() == CDirTreeItem::kType)
-        return static_cast<const CDirTreeItem*>(item)->Path();
-    return item ? item->data(0, kPathRole).toString() : QString();
+    // Every item of the tree is made by MakeDirItem.
+    return item ? static_cast<const CDirTreeItem*>(item)->Path() : QString();
 }
 
 QStringList CDirTree::RootItemPaths() const
@@ -289,9 +349,7 @@ QTreeWidgetItem* CDirTree::FindChild(QTreeWidgetItem* parent, const QString& nam
 {
     for (int i = 0; i < parent->childCount(); ++i) {
         QTreeWidgetItem* child = parent->child(i);
-        const bool same = child->type() == CDirTreeItem::kType ? static_cast<CDirTreeItem*>(child)->Name() == name
-                                                                 : child->text(0) == name;
-        if (same)
+        if (static_cast<CDirTreeItem*>(child)->Name() == name)
             return child;
     }
     return nullptr;
@@ -309,21 +367,46 @@ QTreeWidgetItem* CDirTree::FindItem(const QString& path) const
 
 bool CDirTree::SelectPath(const QString& path)
 {
+    SettleReopen();
+    return WalkTo(path, false) == Walk::Selected;
+}
+
+CDirTree::Walk CDirTree::WalkTo(const QString& path, bool incremental)
+{
     const QString target = CDirectoryListing::NormalisePath(path);
     if (target.isEmpty() || !PathExists(target))
-        return false;
+        return Walk::Failed;
     // Drawing is off while the walk expands item after item, and comes back on however it ends.
     const bool drawing = updatesEnabled();
     setUpdatesEnabled(false);
     const auto restore = qScopeGuard([this, drawing] { setUpdatesEnabled(drawing); });
+    // Expands the item; false when it is a big folder whose fill has begun instead.
+    auto expand = [&](QTreeWidgetItem* item) {
+        if (item->isExpanded())
+            return true;
+        if (incremental) {
+            auto reader = std::make_unique<CSubdirectoryReader>(GetItemPath(item));
+            if (!reader->Read(kFillSlice)) {
+                // A big folder: read, registered and filled over the turns of the loop that follow.
+                RemoveChildren(item);
+                m_fill.parent = item;
+                m_fill.reader = std::move(reader);
+                return false;
+            }
+            m_prelisted = reader->Take();
+        }
+        item->setExpanded(true);
+        m_prelisted.reset();
+        return true;
+    };
 
     const QStringList roots = RootItemPaths();
     const QString root = CFileSystemRoots::RootOf(target, roots);
     QTreeWidgetItem* item = topLevelItem(int(roots.indexOf(root)));
     if (!item)
-        return false;
-    if (!item->isExpanded())
-        item->setExpanded(true);
+        return Walk::Failed;
+    if (!expand(item))
+        return Walk::Pending;
     const QStringList components = target.mid(root.size()).split(u'/', Qt::SkipEmptyParts);
     for (const QString& component : components) {
         QTreeWidgetItem* child = FindChild(item, component);
@@ -333,14 +416,97 @@ bool CDirTree::SelectPath(const QString& path)
             child = FindChild(item, component);
         }
         if (!child)
-            return false;
+            return Walk::Failed;
         item = child;
-        if (!item->isExpanded())
-            item->setExpanded(true);
+        if (!expand(item))
+            return Walk::Pending;
     }
     setCurrentItem(item);
     scrollToItem(item);
-    return true;
+    return Walk::Selected;
+}
+
+// ---- reopening over the event loop
+
+void CDirTree::ReopenPaths(const QStringList& paths)
+{
+    m_reopenPaths.append(paths);
+    if (IsReopening())
+        m_reopenTimer.start();
+}
+
+void CDirTree::SettleReopen()
+{
+    if (!m_bReopenWorking && IsReopening())
+        FinishReopen();
+}
+
+void CDirTree::ReopenStep()
+{
+    m_bReopenWorking = true;
+    const auto done = qScopeGuard([this] { m_bReopenWorking = false; });
+    if (m_fill.reader) {
+        if (m_fill.reader->Read(kEntriesReadATurn))
+            m_fill.directories = std::exchange(m_fill.reader, nullptr)->Take();
+        m_reopenTimer.start();
+        return;
+    }
+    if (m_fill.parent && !m_fill.begun) {
+        BeginFill(m_fill.parent, GetItemPath(m_fill.parent), std::move(m_fill.directories));
+        m_reopenTimer.start();
+        return;
+    }
+    if (m_fill.parent) {
+        if (!FillSlice(kFillSlice)) {
+            m_reopenTimer.start();
+            return;
+        }
+        AdoptFill();
+    }
+    while (m_reopenAt < m_reopenPaths.size()) {
+        if (WalkTo(m_reopenPaths[m_reopenAt], true) == Walk::Pending) {
+            m_reopenTimer.start();
+            return;
+        }
+        ++m_reopenAt;
+    }
+    m_reopenPaths.clear();
+    m_reopenAt = 0;
+}
+
+void CDirTree::FinishReopen()
+{
+    m_reopenTimer.stop();
+    m_bReopenWorking = true;
+    const auto done = qScopeGuard([this] { m_bReopenWorking = false; });
+    if (m_fill.parent) {
+        if (m_fill.reader) {
+            while (!m_fill.reader->Read(std::numeric_limits<int>::max())) {
+            }
+            m_fill.directories = std::exchange(m_fill.reader, nullptr)->Take();
+        }
+        if (!m_fill.begun)
+            BeginFill(m_fill.parent, GetItemPath(m_fill.parent), std::move(m_fill.directories));
+        FillSlice(std::numeric_limits<int>::max());
+        AdoptFill();
+    }
+    for (; m_reopenAt < m_reopenPaths.size(); ++m_reopenAt)
+        WalkTo(m_reopenPaths[m_reopenAt], false);
+    m_reopenPaths.clear();
+    m_reopenAt = 0;
+}
+
+void CDirTree::AdoptFill()
+{
+    QTreeWidgetItem* item = m_fill.parent;
+    EndFill();
+    // Filled while collapsed, so that no slice lays the view out again: it opens as it is.
+    m_bAdopting = true;
+    const auto adopted = qScopeGuard([this] { m_bAdopting = false; });
+    if (item->isExpanded())
+        OnItemExpanded(item);
+    else
+        item->setExpanded(true);
 }
 
 // ---- favourite marks
@@ -376,7 +542,10 @@ QRect CDirTree::GetStateImageRect(const QTreeWidgetItem* item) const
 
 void CDirTree::ApplyFavouriteStates()
 {
+    // A fill under way marks the items it has still to make, and their records, by the new ones.
     const QSet<QString> favourites = FavouritePaths();
+    if (m_fill.parent)
+        m_fill.favourites = favourites;
     const QHash<QString, CTreeNodeInfo*> records =
         m_pDoc ? CTreeNodeInfoArray(m_pDoc->m_treeDirs).IndexByPath() : QHash<QString, CTreeNodeInfo*>();
     QTreeWidgetItemIterator it(this);
@@ -387,6 +556,11 @@ void CDirTree::ApplyFavouriteStates()
             (*it)->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
         if (CTreeNodeInfo* record = records.value(path))
             record->m_nStateImage = image;
+    }
+    for (qsizetype i = m_fill.done; m_fill.parent && i < m_fill.directories.size(); ++i) {
+        if (CTreeNodeInfo* record = records.value(m_fill.directories[i]))
+            record->m_nStateImage = favourites.contains(m_fill.directories[i]) ? CTreeNodeInfo::kFavouriteImage
+                                                                               : CTreeNodeInfo::kPlainImage;
     }
 }
 
@@ -415,6 +589,7 @@ bool CDirTree::ToggleAt(const QPoint& point)
 
 void CDirTree::mousePressEvent(QMouseEvent* event)
 {
+    SettleReopen();
     if (event->button() == Qt::LeftButton && ToggleAt(event->position().toPoint())) {
         event->accept();
         return;
@@ -424,6 +599,7 @@ void CDirTree::mousePressEvent(QMouseEvent* event)
 
 void CDirTree::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    SettleReopen();
     if (event->button() == Qt::LeftButton && ToggleAt(event->position().toPoint())) {
         event->accept();
         return;
@@ -444,6 +620,12 @@ void CDirTree::resizeEvent(QResizeEvent* event)
 {
     QTreeWidget::resizeEvent(event);
     m_buttonTimer.start();
+}
+
+void CDirTree::keyPressEvent(QKeyEvent* event)
+{
+    SettleReopen();
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CDirTree::focusInEvent(QFocusEvent* event)

@@ -18,6 +18,14 @@
 // Paths are exact (case-sensitive) absolute paths in their clean form. The tree never includes a
 // pane of its neighbours: a selected directory goes out as directorySelected, a change of the
 // favourites as favouritesChanged.
+//
+// The folders stored as expanded are reopened with ReopenPaths over the event loop: a folder of more
+// than kFillSlice entries is read kEntriesReadATurn entries a turn of the loop, its records are
+// registered in the next, then it is filled a slice at each turn (with its progress when it takes
+// long) and expanded once filled, so the window answers meanwhile. Whatever
+// asks the tree for a folder or changes it before that is done (SelectPath, FillTree, RefreshTree,
+// a click or a key) finishes the reopening first, so it sees the tree reopened; a change of the
+// favourites marks the folders still to come as well.
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -25,7 +33,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <memory>
+#include <optional>
+
+class CBusyProgress;
 class CStrovanderDoc;
+class CSubdirectoryReader;
 
 class CDirTree : public QTreeWidget
 {
@@ -37,6 +50,11 @@ public:
     // than a screen holds); the buttons of the others are decided as they come into view, or when
     // they expand, so that opening a folder of thousands costs no more than reading it.
     static constexpr int kButtonsDecidedAtOnce = 256;
+    // A reopened folder of more entries than this is read and filled over several turns of the
+    // loop, a slice of this many folders a turn.
+    static constexpr int kFillSlice = 1024;
+    // A folder read over the loop is read this many entries a turn.
+    static constexpr int kEntriesReadATurn = 4096;
     static QColor BackgroundColour(); // RGB(200, 200, 255)
 
     // Filled with the file-system roots. Records and favourites are the document's (the active one
@@ -52,6 +70,14 @@ public:
     // Filled again as it is, then every record that is to be reopened (CTreeNodeInfoArray::
     // PathsToReopen) is selected again, which expands it.
     void RefreshTree();
+    // Each path is selected again as SelectPath would (the last one stays selected and in view),
+    // starting once the events now queued are done; a big folder on the way is filled a slice at a
+    // time. Paths still to reopen from an earlier call come first.
+    void ReopenPaths(const QStringList& paths);
+    // Whether ReopenPaths has work left.
+    bool IsReopening() const { return m_reopenAt < m_reopenPaths.size() || m_fill.parent; }
+    // What ReopenPaths has left, done now.
+    void FinishReopen();
 
     // Expands the tree along an existing, listable directory below one of the roots and selects it
     // (every directory on the way and the directory itself end up expanded). False, with the tree
@@ -87,6 +113,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -98,6 +125,20 @@ private:
     void DecideButtonsInView();
     void InitItemState(QTreeWidgetItem* item, const QString& path);
     void InsertSubdirectories(QTreeWidgetItem* parent, const QString& path);
+    // The listed directories' records, and the state every new item of them shares.
+    void BeginFill(QTreeWidgetItem* parent, const QString& path, QStringList directories);
+    // The next count items of the fill under way; true once all of them are in.
+    bool FillSlice(int count);
+    void EndFill();
+    // The walk of SelectPath; with incremental, it stops at a big folder to fill (false, pending).
+    enum class Walk { Selected, Failed, Pending };
+    Walk WalkTo(const QString& path, bool incremental);
+    // One step of ReopenPaths: a slice of the fill under way, or the walk to the next path.
+    void ReopenStep();
+    // The fill done: its item expands over the children it has.
+    void AdoptFill();
+    // FinishReopen, unless the reopening is what calls.
+    void SettleReopen();
     // The item's children go, with their records.
     void RemoveChildren(QTreeWidgetItem* item);
     void OnItemExpanded(QTreeWidgetItem* item);
@@ -114,5 +155,24 @@ private:
     QString m_strRootPath;
     QString m_strSelectedPath;
     bool m_bFilling = false;
+    // The directories a fill adds to its item, still collapsed, and how far it has come.
+    struct Fill
+    {
+        QTreeWidgetItem* parent = nullptr;
+        QStringList directories;
+        QSet<QString> favourites; // the paths the new items mark as favourites
+        int icon = -1;
+        int done = 0;
+        std::unique_ptr<CSubdirectoryReader> reader; // while the folder is still being read
+        bool begun = false; // its records registered, its progress made
+        std::unique_ptr<CBusyProgress> progress;
+    };
+    Fill m_fill;
+    bool m_bAdopting = false; // the item expanding is the one a fill has filled
+    bool m_bReopenWorking = false;
+    std::optional<QStringList> m_prelisted; // the listing the walk made of the item it expands
+    QStringList m_reopenPaths;
+    qsizetype m_reopenAt = 0;
+    QTimer m_reopenTimer;
     QTimer m_buttonTimer; // the buttons of the folders in view, once the events of a change are done
 };

@@ -2,12 +2,27 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 CShellIcons::CShellIcons()
 {
     m_icons.append(m_provider.icon(QFileIconProvider::File));
 }
 
 int CShellIcons::IconIndex(const QFileInfo& info, int flags)
+{
+    return IndexOf(info, flags, [&info] { return info.isExecutable(); });
+}
+
+int CShellIcons::IconIndex(const QFileInfo& info, mode_t mode, int flags)
+{
+    // Without an execute bit for anyone nobody may run the file (not even root), so there is no
+    // need to ask the system; with one, whether this user may is its answer, as for any path.
+    return IndexOf(info, flags, [&info, mode] { return (mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && info.isExecutable(); });
+}
+
+template <typename Executable>
+int CShellIcons::IndexOf(const QFileInfo& info, int flags, Executable executable)
 {
     if (!info.exists())
         return 0;
@@ -19,7 +34,7 @@ int CShellIcons::IconIndex(const QFileInfo& info, int flags)
         key = (flags & kShellIconOpen) != 0 ? QStringLiteral("dir-open") : QStringLiteral("dir");
     else
         key = QStringLiteral("file.") + info.suffix().toLower()
-              + (info.isExecutable() ? QStringLiteral("+x") : QString());
+              + (executable() ? QStringLiteral("+x") : QString());
     const auto found = m_byKind.constFind(key);
     if (found != m_byKind.constEnd())
         return found.value();

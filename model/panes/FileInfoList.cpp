@@ -7,10 +7,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +77,12 @@ void CFileInfoList::ReadDirectory(const QString& directory, const QStringList& e
     const int total = CountEntries(directory);
     std::vector<std::unique_ptr<CFileInfo>> found;
     found.reserve(std::size_t(total));
+    // The icon, size and date of each file come from one look at it, relative to its folder.
+    const int folder = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto closeFolder = qScopeGuard([folder] {
+        if (folder >= 0)
+            ::close(folder);
+    });
     int done = 0;
     for (QDirIterator entries(directory, filter); entries.hasNext();) {
         entries.next();
@@ -82,9 +92,18 @@ void CFileInfoList::ReadDirectory(const QString& directory, const QStringList& e
         const QString name = file.fileName();
         if (!MatchesFilter(name, extensions))
             continue;
-        auto entry = std::make_unique<CFileInfo>(GetShellIconIndex(file, kShellIconSmall), name, file.filePath());
-        entry->m_nSize = file.size();
-        entry->m_strModified = GetFileModifiedText(file);
+        struct stat facts {};
+        std::unique_ptr<CFileInfo> entry;
+        if (folder >= 0 && ::fstatat(folder, QFile::encodeName(name).constData(), &facts, 0) == 0) {
+            entry = std::make_unique<CFileInfo>(GetShellIconIndex(file, facts.st_mode, kShellIconSmall), name,
+                                                file.filePath());
+            entry->m_nSize = facts.st_size;
+            entry->m_strModified = FormatFileWriteTime(facts.st_mtim);
+        } else {
+            entry = std::make_unique<CFileInfo>(GetShellIconIndex(file, kShellIconSmall), name, file.filePath());
+            entry->m_nSize = file.size();
+            entry->m_strModified = GetFileModifiedText(file);
+        }
         found.push_back(std::move(entry));
     }
     // The order InsertSorted gives, at the cost of one sort.

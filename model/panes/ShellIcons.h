@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <sys/types.h>
+
 enum ShellIconFlags : int {
     kShellIconLarge = 0,
     kShellIconSmall = 1,  // the small variant
@@ -20,6 +22,13 @@ public:
     // The file's facts are the ones the caller has read (a listing's entries are not read again).
     virtual int IconIndex(const QFileInfo& file, int flags) = 0;
     int IconIndex(const QString& path, int flags) { return IconIndex(QFileInfo(path), flags); }
+    // The same for a file whose mode the caller has read (stat, links followed), which spares a
+    // look at its permissions where the mode alone decides them.
+    virtual int IconIndex(const QFileInfo& file, mode_t mode, int flags)
+    {
+        static_cast<void>(mode);
+        return IconIndex(file, flags);
+    }
     // The icon at an index; a null icon for an index not in the list.
     virtual QIcon Icon(int index) const = 0;
 };
@@ -27,3 +36,4 @@ public:
 // The icon index of a path through the installed shell icons; 0 without them.
 int GetShellIconIndex(const QString& path, int flags);
 int GetShellIconIndex(const QFileInfo& file, int flags);
+int GetShellIconIndex(const QFileInfo& file, mode_t mode, int flags);

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -77,16 +78,54 @@ QHash<QString, CTreeNodeInfo*> CTreeNodeInfoArray::IndexByPath() const
 
 void CTreeNodeInfoArray::RegisterListed(const QStringList& paths, const std::vector<int>& stateImages)
 {
-    QHash<QString, CTreeNodeInfo*> index = IndexByPath();
-    // Room for every listed path at once: a folder of thousands grows neither table step by step.
-    index.reserve(index.size() + paths.size());
+    // Each listed path's first position in the listing, and what all of them share: a record can be
+    // one of them only if it starts with that and is neither shorter nor longer than they are. A
+    // folder's listing shares its folder, so every other record costs a length and a prefix
+    // comparison, not a hash of its path.
+    QHash<QString, qsizetype> firstListed; // 1 + the position
+    firstListed.reserve(paths.size());
+    std::vector<int> first(std::size_t(paths.size()), 0); // each position's first one (a folder holds fewer than INT_MAX)
+    QStringView shared;
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    qsizetype longest = 0;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        if (path.isEmpty())
+            continue;
+        if (firstListed.isEmpty())
+            shared = path;
+        qsizetype& listed = firstListed[path];
+        if (listed == 0)
+            listed = i + 1;
+        first[std::size_t(i)] = int(listed - 1);
+        qsizetype same = 0;
+        while (same < shared.size() && same < path.size() && shared[same] == path[same])
+            ++same;
+        shared = shared.first(same);
+        shortest = std::min(shortest, path.size());
+        longest = std::max(longest, path.size());
+    }
+    if (firstListed.isEmpty())
+        return;
+    // The first record of each listed path, at the path's first position.
+    std::vector<CTreeNodeInfo*> records(std::size_t(paths.size()), nullptr);
+    for (const auto& record : m_records) {
+        if (!record)
+            continue;
+        const QString& path = record->m_strPath;
+        if (path.size() < shortest || path.size() > longest || !QStringView(path).startsWith(shared))
+            continue;
+        const auto listed = firstListed.constFind(path);
+        if (listed != firstListed.constEnd() && !records[std::size_t(*listed - 1)])
+            records[std::size_t(*listed - 1)] = record.get();
+    }
     m_records.reserve(m_records.size() + std::size_t(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
         if (path.isEmpty())
             continue;
         const int image = std::size_t(i) < stateImages.size() ? stateImages[std::size_t(i)] : CTreeNodeInfo::kPlainImage;
-        CTreeNodeInfo*& record = index[path];
+        CTreeNodeInfo*& record = records[std::size_t(first[std::size_t(i)])];
         if (!record) {
             m_records.push_back(std::make_unique<CTreeNodeInfo>(path, image, 0));
             record = m_records.back().get();

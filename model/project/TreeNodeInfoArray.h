@@ -41,7 +41,8 @@ public:
     QHash<QString, CTreeNodeInfo*> IndexByPath() const;
     // The directories of one listing, in their order: each path's record (appended when the path has
     // none) takes its mark (stateImages[i], plain where the list is short) and starts collapsed.
-    // What AddUnique and setting the two values would do path by path, in one pass over the records.
+    // What AddUnique and setting the two values would do path by path, in one pass over the records
+    // that hashes only those that may be listed paths.
     void RegisterListed(const QStringList& paths, const std::vector<int>& stateImages);
     // Destroys every record of any of the paths, in one pass.
     void RemoveByPaths(const QSet<QString>& paths);

@@ -312,3 +312,83 @@ TEST_F(DirTreeTest, AHugeFolderOpensAtOnceAndItsFoldersGetTheirButtonsAsTheyCome
     EXPECT_EQ(waiting->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
     EXPECT_EQ(StoredRecords().size(), std::size_t(count) + 8) << "every listed folder has its record";
 }
+
+// A stored folder of more folders than a slice is filled over the event loop, collapsed until it is
+// whole; it comes back expanded, with the stored folder below it selected and in view. Whatever asks
+// for a folder, or closes one above it, before then finds a tree that is whole, or the folder closed;
+// a change of the favourites meanwhile marks the folders still to come.
+TEST_F(DirTreeTest, AStoredBigFolderIsFilledASliceAtATimeAndComesBackAsItWasLeft)
+{
+    const int count = CDirTree::kFillSlice + 5;
+    for (int i = 0; i < count; ++i)
+        MakeDir(QStringLiteral("big/f%1").arg(i, 4, 10, QLatin1Char('0')));
+    const QString big = Path(QStringLiteral("big"));
+    const QString deep = Path(QStringLiteral("big/f%1").arg(count - 3, 4, 10, QLatin1Char('0')));
+    const QString asked = Path(QStringLiteral("a/b"));
+    const QString last = Path(QStringLiteral("big/f%1").arg(count - 1, 4, 10, QLatin1Char('0')));
+    enum class Then { EventsRun, AFolderIsAsked, TheFolderIsClosed, TheFavouritesChange };
+    const struct
+    {
+        const char* name;
+        Then then;
+    } cases[] = {
+        {"the events of the loop run", Then::EventsRun},
+        {"a folder is asked for before the fill ends", Then::AFolderIsAsked},
+        {"a folder above it is closed before the fill ends", Then::TheFolderIsClosed},
+        {"a folder still to come becomes a favourite", Then::TheFavouritesChange},
+    };
+    tree->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree->FillTree(Root());
+        QApplication::processEvents();
+        tree->ReopenPaths({big, deep});
+        EXPECT_FALSE(Item(QStringLiteral("big"))->isExpanded()) << "nothing is listed before the loop runs";
+        QApplication::processEvents();
+        QTreeWidgetItem* bigItem = Item(QStringLiteral("big"));
+        ASSERT_TRUE(bigItem);
+        ASSERT_TRUE(tree->IsReopening()) << "one turn of the loop fills one slice";
+        EXPECT_FALSE(bigItem->isExpanded()) << "the folder opens once it is whole";
+        EXPECT_LT(bigItem->childCount(), count);
+        switch (c.then) {
+        case Then::EventsRun:
+            while (tree->IsReopening())
+                QApplication::processEvents();
+            break;
+        case Then::TheFavouritesChange:
+            CFvrDirArray(doc->m_favourites).AddSorted(last, QStringLiteral("last"));
+            tree->ApplyFavouriteStates(); // as a project cleared or read does
+            EXPECT_TRUE(tree->IsReopening()) << "the marks do not wait for the fill";
+            while (tree->IsReopening())
+                QApplication::processEvents();
+            EXPECT_EQ(tree->GetStateImage(tree->FindItem(last)), CTreeNodeInfo::kFavouriteImage);
+            EXPECT_EQ(RecordOf(QStringLiteral("big/f%1").arg(count - 1, 4, 10, QLatin1Char('0')))->m_nStateImage,
+                      CTreeNodeInfo::kFavouriteImage);
+            doc->m_favourites.clear();
+            break;
+        case Then::AFolderIsAsked:
+            ASSERT_TRUE(tree->SelectPath(asked));
+            EXPECT_FALSE(tree->IsReopening());
+            break;
+        case Then::TheFolderIsClosed: {
+            QTreeWidgetItem* root = Item(QString());
+            root->setExpanded(false);
+            QApplication::processEvents();
+            EXPECT_FALSE(tree->IsReopening()) << "the walk into a closed folder goes no further";
+            EXPECT_EQ(root->childCount(), 0) << "the folder being filled went with the others";
+            EXPECT_FALSE(RecordOf(QStringLiteral("big")));
+            continue;
+        }
+        }
+        ASSERT_TRUE(bigItem->isExpanded());
+        EXPECT_EQ(bigItem->childCount(), count) << "the whole folder, each folder once";
+        EXPECT_EQ(RecordOf(QStringLiteral("big"))->m_nExpanded, 1);
+        EXPECT_EQ(tree->FindItem(deep)->isExpanded(), true) << "the stored folder below it is reopened too";
+        ASSERT_TRUE(RecordOf(QStringLiteral("big/f0000")));
+        const QString selected = c.then == Then::AFolderIsAsked ? asked : deep;
+        EXPECT_EQ(tree->GetSelectedPath(), selected);
+        QApplication::processEvents();
+        EXPECT_TRUE(tree->viewport()->rect().intersects(tree->visualItemRect(tree->FindItem(selected))))
+            << "the selected folder is in view";
+    }
+}

@@ -3,6 +3,7 @@
 #include "model/panes/DirectoryListing.h"
 #include "model/panes/FileInfoList.h"
 #include "model/panes/FileSystemRoots.h"
+#include "model/panes/SubdirectoryReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +176,63 @@ TEST_F(FileBrowsingTest, SubDirectoriesAreTheFoldersQtListsLinksIncluded)
     EXPECT_EQ(listed, expected) << "the same folders as Qt's own listing";
     EXPECT_TRUE(CDirectoryListing::ListSubdirectories(Path(QStringLiteral("missing"))).isEmpty());
     EXPECT_TRUE(CDirectoryListing::ListSubdirectories(box + QStringLiteral("/file.avi")).isEmpty());
+}
+
+// Read a few entries at a time, a folder gives what it gives read at once, and says it is done only
+// once its last entry is read.
+TEST_F(FileBrowsingTest, AFolderReadInBatchesListsWhatItListsReadAtOnce)
+{
+    for (const char* sub : {"top/b", "top/A", "top/.h", "top/a", "elsewhere"})
+        MakeDir(QString::fromLatin1(sub));
+    MakeDir(QStringLiteral("top/caf\u00e9"));
+    WriteFile(QStringLiteral("top/file.avi"));
+    const QString top = Path(QStringLiteral("top"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere")), top + QStringLiteral("/to folder")));
+    const QStringList atOnce = CDirectoryListing::ListSubdirectories(top);
+    ASSERT_EQ(atOnce.size(), 6);
+    const int entries = 7 + 2; // with "." and ".."
+    const struct
+    {
+        const char* name;
+        int batch;
+        int reads; // calls of Read until it says the folder is done
+    } cases[] = {{"one entry a read", 1, entries + 1}, {"four a read", 4, 3}, {"more than it holds", 100, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSubdirectoryReader reader(top);
+        int reads = 1;
+        while (!reader.Read(c.batch))
+            ++reads;
+        EXPECT_EQ(reads, c.reads) << "done only once the last entry is read";
+        EXPECT_EQ(reader.Take(), atOnce);
+    }
+    CSubdirectoryReader missing(Path(QStringLiteral("missing")));
+    EXPECT_TRUE(missing.Read(1)) << "a folder that cannot be opened is read at once";
+    EXPECT_TRUE(missing.Take().isEmpty());
+}
+
+// The listing's order is Qt's comparison without regard to case, ties by case, whatever the names
+// hold: ASCII, accented letters, letters outside the basic plane (a pair of surrogates each).
+TEST_F(FileBrowsingTest, SubDirectoriesFollowQtsOrderWithoutRegardToCaseBeyondAscii)
+{
+    const QStringList names = {QStringLiteral("b"), QStringLiteral("\u00c9"), QStringLiteral("e"),
+                               QStringLiteral("\u00e9"), QStringLiteral("E"), QStringLiteral("Z"),
+                               QStringLiteral("_"), QStringLiteral("\u00e4"), QStringLiteral("A\u00e4b"),
+                               QStringLiteral("a\u00c4a"), QString::fromUcs4(U"\U00010428x"),
+                               QString::fromUcs4(U"\U00010400y"), QString::fromUcs4(U"\U00010400")};
+    for (const QString& name : names)
+        MakeDir(QStringLiteral("top/") + name);
+    const QString top = Path(QStringLiteral("top"));
+    QStringList expected;
+    for (const QString& name : names)
+        expected.append(top + u'/' + name);
+    std::sort(expected.begin(), expected.end(), [&top](const QString& a, const QString& b) {
+        const QStringView x = QStringView(a).mid(top.size() + 1);
+        const QStringView y = QStringView(b).mid(top.size() + 1);
+        const int folded = x.compare(y, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : x.compare(y, Qt::CaseSensitive) < 0;
+    });
+    EXPECT_EQ(CDirectoryListing::ListSubdirectories(top), expected);
 }
 
 TEST_F(FileBrowsingTest, AListableDirectoryIsOneThatExists)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Records = CTreeNodeInfoArray::Records;
@@ -137,6 +139,111 @@ TEST(TreeNodeInfoArrayTest, TheSettingsListsGiveRecordsNoFurtherThanTheShorterLi
     EXPECT_EQ(records[0]->m_nExpanded, 1);
     EXPECT_TRUE(records[1]->m_strPath.isEmpty()) << "an empty record keeps its place";
     EXPECT_EQ(CTreeNodeInfoArray::FromLists({"/a"}, {7})[0]->m_nExpanded, 1) << "any number but 0 is expanded";
+}
+
+namespace {
+
+// What registering a listing must give, done path by path: the first record
+// of the path (appended if none) takes the mark and starts collapsed.
+void RegisterPathByPath(Records& records, const QStringList& paths, const std::vector<int>& images)
+{
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const int image = std::size_t(i) < images.size() ? images[std::size_t(i)] : CTreeNodeInfo::kPlainImage;
+        if (CTreeNodeInfo* record = CTreeNodeInfoArray(records).AddUnique(paths[i], image, 0)) {
+            record->m_nStateImage = image;
+            record->m_nExpanded = 0;
+        }
+    }
+}
+
+QStringList Dump(const Records& records)
+{
+    QStringList lines;
+    for (const auto& record : records) {
+        lines.append(record ? QStringLiteral("%1 %2 %3").arg(record->m_strPath).arg(record->m_nStateImage).arg(record->m_nExpanded)
+                            : QStringLiteral("<null>"));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(TreeNodeInfoArrayTest, RegisteringAListingGivesTheRecordsThatRegisteringPathByPathGave)
+{
+    // One step on the records: through the array (and the reference way), or a change made to the
+    // vector itself, as a project read or the settings make it.
+    struct Step
+    {
+        enum Kind { Register, Remove, Add, Behind } kind;
+        QStringList paths;
+        std::vector<int> images;
+        std::function<void(Records&)> behind;
+    };
+    const auto reg = [](QStringList paths, std::vector<int> images = {}) {
+        return Step{Step::Register, std::move(paths), std::move(images), {}};
+    };
+    const auto remove = [](QStringList paths) { return Step{Step::Remove, std::move(paths), {}, {}}; };
+    const auto add = [](QString path) { return Step{Step::Add, {std::move(path)}, {}, {}}; };
+    const auto behind = [](std::function<void(Records&)> change) { return Step{Step::Behind, {}, {}, std::move(change)}; };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"listings one after another, some paths listed again",
+         {reg({"/m", "/m/a", "/m/b"}, {1, 2, 1}), reg({"/m/a/x", "/m/a/y"}), reg({"/m/a", "/m/c"}, {1, 2})}},
+        {"a path twice in one listing gets one record, the later mark",
+         {reg({"/m/a", "/m/a", "/m/b"}, {2, 1, 1}), reg({"/m/b", "/m/a", "/m/b"}, {1, 2, 2})}},
+        {"empty paths and a short list of marks", {reg({"", "/m/a", "", "/m/b"}, {2}), reg({"", ""})}},
+        {"removed paths come back as new records at the end",
+         {reg({"/m/a", "/m/b", "/m/c"}), remove({"/m/b", "/m/zz"}), reg({"/m/b", "/m/a"}, {2, 2})}},
+        {"records added one at a time between listings",
+         {add("/r"), reg({"/r/a"}), add("/r/a"), add("/s"), reg({"/s/a", "/r/a"}, {2, 2})}},
+        {"stored records with duplicates and empty slots: the first counts",
+         {behind([](Records& r) { r = Make({{"/m/a", 1}, {nullptr, 0}, {"", 0}, {"/m/a", 1}, {"/m/b", 1}}); }),
+          reg({"/m/b", "/m/a"}, {2, 2}), remove({"/m/a"}), reg({"/m/a"})}},
+        {"records that share the listed paths' start, shorter, longer or of another case",
+         {behind([](Records& r) {
+              r = Make({{"/m", 1}, {"/m/", 1}, {"/m/ab", 1}, {"/m/a/b", 1}, {"/M/a", 1}, {"/m/b", 1}, {"/mm/a", 1}});
+          }),
+          reg({"/m/a", "/m/b", "/m/c"}, {2, 2, 2})}},
+        {"one listing of paths from several folders", {reg({"/x/a", "/y", "/x/b/c"}, {2}), reg({"/y", "/x/b/c", "/"})}},
+        {"records replaced by others between listings",
+         {reg({"/old", "/old/a"}), behind([](Records& r) {
+              r.clear();
+              r.push_back(std::make_unique<CTreeNodeInfo>(QStringLiteral("/new"), 1, 1));
+          }),
+          reg({"/new", "/old"}, {2, 1})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Records kept;
+        Records reference;
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Register:
+                CTreeNodeInfoArray(kept).RegisterListed(step.paths, step.images);
+                RegisterPathByPath(reference, step.paths, step.images);
+                break;
+            case Step::Remove: {
+                const QSet<QString> paths(step.paths.begin(), step.paths.end());
+                CTreeNodeInfoArray(kept).RemoveByPaths(paths);
+                CTreeNodeInfoArray(reference).RemoveByPaths(paths);
+                break;
+            }
+            case Step::Add:
+                CTreeNodeInfoArray(kept).AddUnique(step.paths.front(), 1, 1);
+                CTreeNodeInfoArray(reference).AddUnique(step.paths.front(), 1, 1);
+                break;
+            case Step::Behind:
+                step.behind(kept);
+                step.behind(reference);
+                break;
+            }
+            ASSERT_EQ(Dump(kept), Dump(reference)) << "a listing must find each path's first record, as a search did";
+        }
+    }
 }
 
 TEST(FvrDirArrayTest, FavouritesFromTheTreeAreInNameOrderAndADuplicateGoesLast)
