@@ -13,4 +13,10 @@ public:
     // Makes the whole pages within [data, data + size) ready to be written. Worth it only for
     // blocks of many pages that are written whole soon after.
     static void PrepareForWriting(void* data, std::size_t size);
+
+    // Makes [data, data + size), whole pages from a page's start, present and writable in one
+    // request to the system. False where the system cannot (the pages are then made as touched).
+    static bool MakePresent(void* data, std::size_t size);
+
+    static std::size_t PageSize();
 };

@@ -1,23 +1,14 @@
 #include "playback/PrefaultedArray.h"
 
+#include "platform/MemoryPages.h"
+
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace PrefaultedMemory {
 
-namespace {
-
-std::size_t PageSize()
-{
-    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return size;
-}
-
-} // namespace
-
 std::size_t PageBytes(std::size_t bytes)
 {
-    const std::size_t page = PageSize();
+    const std::size_t page = CMemoryPages::PageSize();
     return (bytes + page - 1) / page * page;
 }
 
@@ -41,13 +32,11 @@ void MakePresent(void* memory, std::size_t bytes)
 {
     if (bytes == 0)
         return;
-#ifdef MADV_POPULATE_WRITE
-    if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0)
+    if (CMemoryPages::MakePresent(memory, bytes))
         return;
-#endif
     // A kernel without it (before 5.14): the pages are touched one by one, as the appends would.
     auto* bytesAt = static_cast<volatile char*>(memory);
-    for (std::size_t at = 0; at < bytes; at += PageSize())
+    for (std::size_t at = 0; at < bytes; at += CMemoryPages::PageSize())
         bytesAt[at] = bytesAt[at];
 }
 
