@@ -52,16 +52,28 @@ struct ScratchTarget
 };
 thread_local const ScratchTarget* t_scratch = nullptr;
 
-// False (nothing written) where the painter is not the scratch's, or clips.
-bool FillDirect(QPainter& painter, const QRect& rect, QRgb opaque)
+// The scratch image when the painter is the scratch's, draws unclipped and at most translates
+// (by offset); else null, and the raster engine must draw.
+QImage* DirectTarget(const QPainter& painter, QPoint& offset)
 {
     if (!t_scratch || t_scratch->painter != &painter || painter.hasClipping())
-        return false;
+        return nullptr;
     const QTransform& transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate)
+        return nullptr;
+    offset = QPoint(qRound(transform.dx()), qRound(transform.dy()));
+    return t_scratch->image;
+}
+
+// False (nothing written) where DirectTarget gives no image.
+bool FillDirect(QPainter& painter, const QRect& rect, QRgb opaque)
+{
+    QPoint offset;
+    QImage* target = DirectTarget(painter, offset);
+    if (!target)
         return false;
-    QImage& image = *t_scratch->image;
-    const QRect shown = rect.translated(qRound(transform.dx()), qRound(transform.dy())) & image.rect();
+    QImage& image = *target;
+    const QRect shown = rect.translated(offset) & image.rect();
     if (shown.isEmpty())
         return true;
     // The painter holds the image's own pixels (a painted image is detached), which constBits
@@ -82,18 +94,17 @@ bool FillDirect(QPainter& painter, const QRect& rect, QRgb opaque)
 // formats.
 bool CopyDirect(QPainter& painter, QPoint at, const QImage& picture, const QRect& part)
 {
-    if (!t_scratch || t_scratch->painter != &painter || painter.hasClipping())
+    QPoint offset;
+    QImage* target = DirectTarget(painter, offset);
+    if (!target)
         return false;
-    const QTransform& transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate)
-        return false;
-    QImage& image = *t_scratch->image;
+    QImage& image = *target;
     const QImage::Format from = picture.format();
     const bool same = from == image.format() && from == QImage::Format_RGB32;
     if (!same && from != QImage::Format_RGB888)
         return false;
     const QRect source = part & picture.rect();
-    const QPoint shift = at - part.topLeft() + QPoint(qRound(transform.dx()), qRound(transform.dy()));
+    const QPoint shift = at - part.topLeft() + offset;
     const QRect shown = source.translated(shift) & image.rect();
     if (shown.isEmpty())
         return true;
