@@ -11,7 +11,9 @@ class CMemoryPages
 {
 public:
     // Makes the whole pages within [data, data + size) ready to be written. Worth it only for
-    // blocks of many pages that are written whole soon after.
+    // blocks of many pages that are written whole soon after. The stretch of the block that covers
+    // whole huge pages (2 MB) is asked for as such where the system offers them: a few pages instead
+    // of thousands to make, and to look up each time the block is read.
     static void PrepareForWriting(void* data, std::size_t size);
 
     // Makes [data, data + size), whole pages from a page's start, present and writable in one

@@ -555,11 +555,7 @@ SettingsResult CSettingsStore::QueryValue(const QStringList& key, const QString&
     const CSettingsTree::Node* node = m_tree.Find(key);
     if (!node)
         return SettingsResult::KeyDeleted;
-    const CSettingsValue* found = node->FindValue(name);
-    if (!found)
-        return SettingsResult::NotFound;
-    value = *found;
-    return SettingsResult::Ok;
+    return node->CopyValue(name, value) ? SettingsResult::Ok : SettingsResult::NotFound;
 }
 
 SettingsResult CSettingsStore::SetValue(const QStringList& key, const QString& name, const CSettingsValue& value)
@@ -646,11 +642,7 @@ SettingsResult CSettingsStore::ForEachValue(
     const CSettingsTree::Node* node = m_tree.Find(key);
     if (!node)
         return SettingsResult::KeyDeleted;
-    for (const auto& [name, value] : node->Values()) {
-        // A copy decodes bytes kept as read for this visit only: the tree keeps its digits.
-        const CSettingsValue copy = value;
-        visit(name, copy);
-    }
+    node->ForEachValue(visit);
     return SettingsResult::Ok;
 }
 
@@ -664,7 +656,7 @@ SettingsResult CSettingsStore::QueryInfo(const QStringList& key, int* subKeys, i
     if (subKeys)
         *subKeys = int(node->subKeys.size());
     if (values)
-        *values = int(node->Values().size());
+        *values = int(node->ValueCount());
     return SettingsResult::Ok;
 }
 

@@ -126,14 +126,84 @@ void CSettingsTree::Node::ReserveValues(std::size_t count)
         Reindex(2 * count);
 }
 
+void CSettingsTree::Node::MakePendingValues() const
+{
+    if (!m_pending)
+        return;
+    Q_ASSERT(m_values.empty());
+    // Nodes are made only as owned, changeable objects: this const is the caller's view.
+    auto& self = const_cast<Node&>(*this);
+    const std::unique_ptr<CSettingsPendingValues> pending = std::move(self.m_pending);
+    const bool textKnown = m_textKnown;
+    self.ReserveValues(pending->LineCount());
+    pending->ForEach([&self](QLatin1StringView name, const CSettingsValue& value) { self.SetValue(name, value); });
+    // Lines that name one value twice leave fewer values than lines: the text is made again when
+    // it is written, as a general reading of such lines does.
+    m_textKnown = textKnown && m_values.size() == pending->LineCount();
+}
+
+const std::vector<CSettingsTree::NamedValue>& CSettingsTree::Node::Values() const
+{
+    MakePendingValues();
+    return m_values;
+}
+
+std::size_t CSettingsTree::Node::ValueCount() const
+{
+    if (m_pending && m_pending->Distinct())
+        return m_pending->LineCount();
+    return Values().size();
+}
+
+bool CSettingsTree::Node::CopyValue(const QString& valueName, CSettingsValue& value) const
+{
+    if (PendingAnswers(valueName)) {
+        std::optional<CSettingsValue> held = m_pending->Find(valueName);
+        if (held)
+            value = std::move(*held);
+        return held.has_value();
+    }
+    const CSettingsValue* found = FindValue(valueName);
+    if (found)
+        value = *found;
+    return found != nullptr;
+}
+
+void CSettingsTree::Node::ForEachValue(
+    const std::function<void(const QString& name, const CSettingsValue& value)>& visit) const
+{
+    if (m_pending && m_pending->Distinct()) {
+        QString name; // one text for every name: a key of a hundred thousand lines makes none of its own
+        m_pending->ForEach([&](QLatin1StringView lineName, const CSettingsValue& value) {
+            name = lineName;
+            visit(name, value);
+        });
+        return;
+    }
+    for (const auto& [name, value] : Values()) {
+        // A copy decodes bytes kept as read for this visit only: the key keeps its digits.
+        const CSettingsValue copy = value;
+        visit(name, copy);
+    }
+}
+
 const CSettingsValue* CSettingsTree::Node::FindValue(const QString& valueName) const
 {
+    MakePendingValues();
     const std::size_t index = FindIndex(valueName);
     return index == kNone ? nullptr : &m_values[index].second;
 }
 
 bool CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValue& value)
 {
+    if (m_pending) {
+        // An exit sets every value again as it was read: the lines answer that without values.
+        if (PendingAnswers(valueName)) {
+            if (const std::optional<CSettingsValue> held = m_pending->Find(valueName); held && *held == value)
+                return false;
+        }
+        MakePendingValues();
+    }
     if (m_slots.empty())
         Reindex(16);
     // One probe finds the value or the free slot a new one takes.
@@ -160,6 +230,9 @@ bool CSettingsTree::Node::SetValue(const QString& valueName, const CSettingsValu
 
 bool CSettingsTree::Node::RemoveValue(const QString& valueName)
 {
+    if (PendingAnswers(valueName) && !m_pending->Find(valueName))
+        return false;
+    MakePendingValues();
     const std::size_t index = FindIndex(valueName);
     if (index == kNone)
         return false;
@@ -233,6 +306,7 @@ bool CSettingsTree::Remove(const QStringList& path)
 
 const QByteArray& CSettingsTree::KeptOrMadeText(const Node& node, const QString& path)
 {
+    node.SettleKeptText();
     if (!node.m_textKnown) {
         node.m_text = KeyText(node, path);
         node.m_textOwner.clear();
@@ -254,7 +328,7 @@ std::vector<QByteArrayView> CSettingsTree::TextPieces() const
 {
     std::vector<const QByteArray*> texts;
     // The root's own line only when it holds values.
-    if (!m_root->Values().empty())
+    if (m_root->HasValues())
         texts.push_back(&KeptOrMadeText(*m_root, QString()));
     for (const auto& entry : m_root->subKeys)
         CollectKeyTexts(*entry.second, CSettingsTextForm::EscapeKeyName(entry.second->name), texts);
@@ -339,13 +413,18 @@ QByteArrayView WrittenHexDigits(QByteArrayView line)
 
 bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QString* error)
 {
-    auto fail = [error](qsizetype line, const QString& why) {
-        if (error)
-            *error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(why) : why;
+    // Text that is not UTF-8 says so before any fault of its lines. Lines kept as read are ASCII;
+    // the others are checked one by one before they are decoded, so the file is checked once.
+    const QString notUtf8 = QStringLiteral("not UTF-8 text");
+    auto fail = [error, &fileText, &notUtf8](qsizetype line, const QString& why) {
+        if (error) {
+            if (why != notUtf8 && !QByteArrayView(fileText).isValidUtf8())
+                *error = notUtf8;
+            else
+                *error = line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(why) : why;
+        }
         return false;
     };
-    if (!QByteArrayView(fileText).isValidUtf8())
-        return fail(0, QStringLiteral("not UTF-8 text"));
     // Read line by line from the bytes: each line is decoded into one buffer used again for every
     // line, and a key's kept lines are the file's own bytes, shared with the text read, not a copy.
     QByteArrayView all(fileText);
@@ -389,6 +468,8 @@ bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QS
         if (!terminated)
             lineEnd = all.size();
         const QByteArrayView bytes = all.sliced(lineStart, lineEnd - lineStart);
+        if (!bytes.isValidUtf8())
+            return fail(0, notUtf8);
         // A value of bytes in the writer's own form ("name"=hex:01,ff) is decoded only up to its
         // digits: they stay the file's until asked for, and a value of megabytes makes no text.
         const QByteArrayView hexDigits = terminated ? WrittenHexDigits(bytes) : QByteArrayView();
@@ -452,6 +533,24 @@ bool CSettingsTree::FromText(const QByteArray& fileText, CSettingsTree& tree, QS
             open.end = nextStart;
             open.values = current->m_values.size();
             open.written = written;
+            if (written && !current->HasValues()) {
+                // Value lines in the writer's plain form, ended by its blank line, stay as read until
+                // asked for: they are checked now, and are the key's kept text.
+                std::size_t plainLines = 0;
+                const qsizetype plainEnd = CSettingsPendingValues::PlainLinesEnd(all, nextStart, plainLines);
+                if (plainLines > 0 && plainEnd < all.size() && all.at(plainEnd) == '\n'
+                    && plainEnd - nextStart <= CSettingsPendingValues::kMaxLinesSize) {
+                    current->m_pending = std::make_unique<CSettingsPendingValues>(
+                        fileText, all.sliced(nextStart, plainEnd - nextStart), plainLines);
+                    current->m_textOwner = fileText;
+                    current->m_text = QByteArray::fromRawData(fileText.constData() + thisStart, plainEnd + 1 - thisStart);
+                    current->m_textKnown = true;
+                    open = KeyLines();
+                    lineStart = plainEnd;
+                    lineNumber += qsizetype(plainLines);
+                    continue;
+                }
+            }
             current->ReserveValues(current->m_values.size() + ValueLinesAhead(all, nextStart));
             continue;
         }

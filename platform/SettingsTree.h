@@ -8,7 +8,10 @@
 // A write of the text costs what changed since the last one: each key keeps the text of its own
 // lines (from the file it was read from, when they are exactly what ToText writes, or from the
 // last ToText) until one of its values changes, so that the text of a large key that nobody
-// touched is copied, not written again. Setting a value to what it holds changes nothing.
+// touched is copied, not written again. Setting a value to what it holds changes nothing. A key's
+// value lines in the writer's plain form are made into values only when something asks for what
+// the lines cannot answer (CSettingsPendingValues), so a key nobody reads costs a check of its lines.
+#include "platform/SettingsPendingValues.h"
 #include "platform/SettingsValue.h"
 
 #include <QByteArrayView>
@@ -17,6 +20,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -44,19 +48,32 @@ public:
         std::map<QString, std::unique_ptr<Node>, NameLess> subKeys;
 
         Node* SubKey(const QString& keyName) const;
-        // In the order they were first set.
-        const std::vector<NamedValue>& Values() const { return m_values; }
-        // Finding and setting a value costs the same however many values the key holds, so that a
-        // key of a hundred thousand values is read and written in one pass.
-        const CSettingsValue* FindValue(const QString& valueName) const;
+        // In the order they were first set. Makes the values of lines still kept as read.
+        const std::vector<NamedValue>& Values() const;
+        bool HasValues() const { return m_pending || !m_values.empty(); }
+        // These four answer from lines kept as read where those can (see CSettingsPendingValues),
+        // without making their values.
+        std::size_t ValueCount() const;
+        // A copy of the value of that name; false when the key holds none.
+        bool CopyValue(const QString& valueName, CSettingsValue& value) const;
+        // Each value in order; visit must not change the key. The value it gets is its own (a copy
+        // of one the key holds): asking for its bytes decodes them for the visit only.
+        void ForEachValue(const std::function<void(const QString& name, const CSettingsValue& value)>& visit) const;
         // Replaces the value of that name (keeping the name's first spelling) or appends a new one;
         // false when the key already held that value (nothing changed, its text stays).
         bool SetValue(const QString& valueName, const CSettingsValue& value);
+        // Finding and setting a value costs the same however many values the key holds, so that a
+        // key of a hundred thousand values is read and written in one pass.
+        const CSettingsValue* FindValue(const QString& valueName) const;
         // Costs every value of the key: the ones after it move up and all are indexed again.
         bool RemoveValue(const QString& valueName);
         // The key's own lines as the next ToText gives them (its key line, its values, a blank
         // line), when they are kept; null when that write makes them again.
-        const QByteArray* KeptText() const { return m_textKnown ? &m_text : nullptr; }
+        const QByteArray* KeptText() const
+        {
+            SettleKeptText();
+            return m_textKnown ? &m_text : nullptr;
+        }
 
     private:
         friend class CSettingsTree;
@@ -68,7 +85,24 @@ public:
         void Reindex(std::size_t slotCount);
         // Room for count values in all, made at once.
         void ReserveValues(std::size_t count);
+        // Lines kept as read that name a value twice are not what the writer makes: they give way
+        // to the values made of them before the text is used.
+        void SettleKeptText() const
+        {
+            if (m_pending && !m_pending->Distinct())
+                MakePendingValues();
+        }
+        // Makes the values of the lines kept as read, once, before anything else touches them.
+        // Logically const: the key holds the same values before and after.
+        void MakePendingValues() const;
+        // Whether the kept lines answer for valueName without being made into values.
+        bool PendingAnswers(const QString& valueName) const
+        {
+            return m_pending && CSettingsPendingValues::IsAscii(valueName) && m_pending->Distinct();
+        }
 
+        // Lines of the file not yet made into values: then m_values is empty.
+        std::unique_ptr<CSettingsPendingValues> m_pending;
         std::vector<NamedValue> m_values;
         // An open-addressing table of positions in m_values (1 + position; 0 is a free slot) beside
         // part of their names' hash, by a hash of the name with its letter case folded: no
@@ -102,7 +136,7 @@ public:
     Node* Create(const QStringList& path, bool* createdNew = nullptr);
     // Removes the key at path with everything below it; false when it does not exist or is the root.
     bool Remove(const QStringList& path);
-    bool IsEmpty() const { return m_root->subKeys.empty() && m_root->Values().empty(); }
+    bool IsEmpty() const { return m_root->subKeys.empty() && !m_root->HasValues(); }
 
     // The file form: a comment line, then for every key a line "[Path\To\Key]" followed by its values,
     // one a line: "Name"=dword:0000000a, "Name"=hex:01,ff or "Name"="text". Blank lines and lines

@@ -10,11 +10,13 @@
 #include "model/settings/DockPlateState.h"
 #include "model/settings/RectEnvelope.h"
 #include "model/settings/RegistryKey.h"
+#include "platform/MemoryPages.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 bool g_bFirstRun = false;
@@ -461,12 +463,18 @@ bool LoadShortCutTable(ShortCutArray& table, bool* unusable, QString* why)
     // Records 0 ... count-1 in index order, those that exist. The count may be anything up to 2^32:
     // walk the values the section holds rather than every index below it.
     const QString prefix = QStringLiteral("ShortCut_");
-    std::vector<std::pair<quint64, std::unique_ptr<CShortCut>>> found;
     // Sized once for every value the section holds: a table of a hundred thousand records is not
     // moved at each doubling while it is read.
+    ShortCutArray read;
+    std::vector<quint32> indexes; // of the records in read, below count
     int valueCount = 0;
-    if (key.Key().QueryInfo(nullptr, &valueCount) == SettingsResult::Ok && valueCount > 0)
-        found.reserve(std::size_t(valueCount));
+    if (key.Key().QueryInfo(nullptr, &valueCount) == SettingsResult::Ok && valueCount > 0) {
+        read.reserve(std::size_t(valueCount));
+        indexes.reserve(std::size_t(valueCount));
+        // Filled whole as the records are read: their pages are made at once.
+        CMemoryPages::PrepareForWriting(read.data(), read.capacity() * sizeof(read[0]));
+        CMemoryPages::PrepareForWriting(indexes.data(), indexes.capacity() * sizeof(indexes[0]));
+    }
     key.Key().ForEachValue([&](const QString& name, const CSettingsValue& value) {
         quint64 index = 0;
         if (!ParseIndexedName(name, prefix, index) || index >= count || value.Type() != SettingsType::Binary
@@ -480,20 +488,25 @@ bool LoadShortCutTable(ShortCutArray& table, bool* unusable, QString* why)
             return;
         }
         // A record that could never fire is left out, as a stored table file's would be.
-        if (shortCut->IsValid())
-            found.emplace_back(index, std::move(shortCut));
+        if (shortCut->IsValid()) {
+            read.push_back(std::move(shortCut));
+            indexes.push_back(quint32(index));
+        }
     });
     // Records of a table that this editor cannot read (damaged, or of another program).
-    if (count > 0 && found.empty())
+    if (count > 0 && read.empty())
         return noUsableTable(QStringLiteral("none of its %1 records can be used").arg(count));
-    // Stored in index order as a rule: sorted only when they are not.
-    const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(found.begin(), found.end(), byIndex))
-        std::sort(found.begin(), found.end(), byIndex);
-    ShortCutArray read;
-    read.reserve(found.size());
-    for (auto& entry : found)
-        read.push_back(std::move(entry.second));
+    // Stored in index order as a rule: put in that order only when they are not.
+    if (!std::is_sorted(indexes.begin(), indexes.end())) {
+        std::vector<std::size_t> order(read.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return indexes[a] < indexes[b]; });
+        ShortCutArray sorted;
+        sorted.reserve(read.size());
+        for (const std::size_t at : order)
+            sorted.push_back(std::move(read[at]));
+        read = std::move(sorted);
+    }
     table = std::move(read);
     return true;
 }

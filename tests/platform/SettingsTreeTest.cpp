@@ -433,6 +433,116 @@ TEST(SettingsTreeTest, LinesNotAsTheWriterMakesThemAreMadeAgain)
     }
 }
 
+
+// What a key answers, as a sequence of words: its count, each value in order, and each probe.
+QStringList Answers(const CSettingsTree::Node& key, const QStringList& probes)
+{
+    const auto describe = [](const CSettingsValue& value) {
+        switch (value.Type()) {
+        case SettingsType::Number: return QStringLiteral("n%1").arg(value.ToNumber());
+        case SettingsType::Binary: return QStringLiteral("b") + QString::fromLatin1(value.ToBinary().toHex());
+        case SettingsType::String: return QStringLiteral("s") + value.ToString();
+        }
+        return QString();
+    };
+    QStringList answers{QStringLiteral("count %1").arg(key.ValueCount())};
+    key.ForEachValue([&](const QString& name, const CSettingsValue& value) { answers << name + u'=' + describe(value); });
+    for (const QString& probe : probes) {
+        CSettingsValue value;
+        answers << probe + (key.CopyValue(probe, value) ? u'=' + describe(value) : QStringLiteral(" none"));
+    }
+    return answers;
+}
+
+// A key whose lines are all as the writer makes them plain is read only when asked: counted,
+// visited, searched, set to what it holds, changed and removed from, it answers as the same lines
+// read one by one (the comment line after the key line makes the reader take them so).
+TEST(SettingsTreeTest, AKeyReadOnlyWhenAskedAnswersAsOneReadAtOnce)
+{
+    const QString longS = QString(QChar(0x017F)); // folds to 's' without regard to case
+    const QString kelvin = QString(QChar(0x212A)); // folds to 'k'
+    const struct
+    {
+        const char* what;
+        QByteArray lines;
+        QStringList probes;
+    } cases[] = {
+        {"numbers and bytes", "\"Count\"=dword:0000000a\n\"Rec_1\"=hex:00,e1,ff\n\"Rec_2\"=hex:7f\n",
+         {"count", "REC_2", "Rec_3", "Rec_", "Rec_1 ", ""}},
+        {"names of every plain character",
+         "\"a b~!#$%&'()*+,-./:;<=>?@[]^_`{|}\"=dword:00000001\n\"Z\"=dword:ffffffff\n",
+         {"A B~!#$%&'()*+,-./:;<=>?@[]^_`{|}", "z"}},
+        {"a name found under a letter beyond ASCII", "\"Size\"=dword:00000002\n\"kind\"=dword:00000003\n",
+         {longS + "ize", kelvin + "IND", "\u00e9"}},
+        {"a name given twice, the later value winning",
+         "\"v\"=dword:00000001\n\"w\"=hex:01\n\"V\"=dword:00000002\n", {"v", "W"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray tail = "[Other]\n\"o\"=dword:00000005\n\n";
+        CSettingsTree asked;
+        CSettingsTree atOnce;
+        ASSERT_TRUE(CSettingsTree::FromText("[K]\n" + c.lines + "\n" + tail, asked));
+        ASSERT_TRUE(CSettingsTree::FromText("[K]\n;\n" + c.lines + "\n" + tail, atOnce));
+        const CSettingsTree::Node& key = KeyAt(asked, {"K"});
+        const CSettingsTree::Node& oneByOne = KeyAt(atOnce, {"K"});
+        EXPECT_EQ(key.KeptText() != nullptr, oneByOne.Values().size() == std::size_t(c.lines.count('\n')))
+            << "lines that name a value twice are made again, as read one by one";
+        EXPECT_EQ(Answers(key, c.probes), Answers(oneByOne, c.probes));
+        EXPECT_EQ(asked.ToText(), FreshText(asked)) << "the file is written as the writer makes it";
+
+        // The exit sets each value to what it holds: nothing changes, and the lines are kept.
+        CSettingsTree::Node* k = asked.Find({"K"});
+        bool changed = false;
+        oneByOne.ForEachValue([&](const QString& name, const CSettingsValue& value) { changed |= k->SetValue(name, value); });
+        EXPECT_FALSE(changed);
+        EXPECT_NE(k->KeptText(), nullptr);
+
+        // Changes, each to both: the same answers after each.
+        for (CSettingsTree* tree : {&asked, &atOnce}) {
+            CSettingsTree::Node* node = tree->Find({"K"});
+            EXPECT_FALSE(node->RemoveValue(QStringLiteral("missing")));
+            node->SetValue(c.probes.front(), CSettingsValue::Number(77));
+            node->SetValue(QStringLiteral("Added"), CSettingsValue::String(QStringLiteral("x")));
+            node->RemoveValue(c.probes.back());
+        }
+        EXPECT_EQ(Answers(KeyAt(asked, {"K"}), c.probes), Answers(KeyAt(atOnce, {"K"}), c.probes));
+        EXPECT_EQ(asked.ToText(), FreshText(asked));
+        EXPECT_EQ(KeyAt(asked, {"Other"}).ValueCount(), 1u);
+    }
+}
+
+// Lines of a key read only when asked that more lines of it follow, past a blank line or a
+// comment, or a second key line: the values come in the file's order, as read one by one.
+TEST(SettingsTreeTest, LinesOfAKeyReadLaterJoinThoseKeptAsRead)
+{
+    const QByteArray text = "[K]\n\"a\"=dword:00000001\n\"b\"=hex:02\n\n; later\n\"c\"=dword:00000003\n\"A\"=dword:00000009\n\n"
+                            "[Z]\n\n[K]\n\"d\"=\"four\"\n\n";
+    CSettingsTree tree;
+    ASSERT_TRUE(CSettingsTree::FromText(text, tree));
+    EXPECT_EQ(Answers(KeyAt(tree, {"K"}), {"a", "d"}),
+              (QStringList{"count 4", "a=n9", "b=b02", "c=n3", "d=sfour", "a=n9", "d=sfour"}));
+    EXPECT_EQ(KeyAt(tree, {"K"}).KeptText(), nullptr);
+    EXPECT_EQ(tree.ToText(), FreshText(tree));
+}
+
+// Text that is not UTF-8 is refused as such wherever it stands, before any fault of a line.
+TEST(SettingsTreeTest, TextThatIsNotUtf8IsRefusedAsSuch)
+{
+    const QByteArray cases[] = {
+        "[A]\n\"v\"=\"caf\xc3\"\n\n",
+        "[A]\n\"v\"=dword:00000001\n\n[B]\n\"w\"=\"\xff\"\n",
+        "[A]\nnot a line\n\"w\"=\"\xe2\x82\"\n",
+        "[A\xc0\x80]\n",
+    };
+    for (const QByteArray& text : cases) {
+        CSettingsTree tree;
+        QString error;
+        EXPECT_FALSE(CSettingsTree::FromText(text, tree, &error)) << text.toStdString();
+        EXPECT_EQ(error, QStringLiteral("not UTF-8 text")) << text.toStdString();
+    }
+}
+
 } // namespace
 
 // A value holds its bytes or its text in one place: copied, moved and assigned across types, each

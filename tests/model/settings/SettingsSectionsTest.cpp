@@ -715,6 +715,17 @@ TEST_F(SettingsSectionsTest, ShortCutTableRoundTrip)
     CSettingsValue record;
     ASSERT_TRUE(GetSetting(Path(kShortCutTableSection), QStringLiteral("ShortCut_0"), record));
     EXPECT_EQ(record, Binary(QByteArray("\x84\x80\0\0\x01\0\0\0\0\0\0\0\x01\0\0\0\x41\0\0\0", 20)));
+
+    // Records the store holds out of index order (one removed and set again comes last) are read
+    // in index order all the same.
+    ASSERT_TRUE(GetSetting(Path(kShortCutTableSection), QStringLiteral("ShortCut_1"), record));
+    RemoveSetting(Path(kShortCutTableSection), QStringLiteral("ShortCut_1"));
+    PutSetting(Path(kShortCutTableSection), QStringLiteral("ShortCut_1"), record);
+    ReopenSettingsStore();
+    ASSERT_TRUE(LoadShortCutTable(read));
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(*read[i], *written[i]) << i;
 }
 
 TEST_F(SettingsSectionsTest, ShortCutRecordsThatAreMissingOrDamagedAreSkipped)

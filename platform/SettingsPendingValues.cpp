@@ -1,0 +1,217 @@
+#include "platform/SettingsPendingValues.h"
+
+#include "platform/MemoryPages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// What each byte may be in a plain line: a name's character, a lower-case hex digit.
+enum : unsigned char { kNameByte = 1, kHexDigit = 2 };
+constexpr auto kByteKinds = [] {
+    std::array<unsigned char, 256> kinds {};
+    for (int c = 0x20; c < 0x7F; ++c)
+        kinds[std::size_t(c)] = c == '"' || c == '\\' ? 0 : kNameByte;
+    for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'})
+        kinds[std::size_t(c)] |= kHexDigit;
+    return kinds;
+}();
+bool IsPlainNameByte(char c) { return kByteKinds[static_cast<unsigned char>(c)] & kNameByte; }
+bool IsLowerHexDigit(char c) { return kByteKinds[static_cast<unsigned char>(c)] & kHexDigit; }
+
+// Items of two lower-case hex digits separated by commas, at least one: "01,ff".
+bool IsHexItems(QByteArrayView items)
+{
+    const qsizetype size = items.size();
+    if (size % 3 != 2)
+        return false;
+    const char* at = items.data();
+    for (qsizetype i = 0; i + 2 < size; i += 3)
+        if (!IsLowerHexDigit(at[i]) || !IsLowerHexDigit(at[i + 1]) || at[i + 2] != ',')
+            return false;
+    return IsLowerHexDigit(at[size - 2]) && IsLowerHexDigit(at[size - 1]);
+}
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+// FNV-1a over an ASCII name with its letters folded: names equal without regard to case hash alike.
+struct FoldedHash
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    void Add(char c) { hash = (hash ^ std::uint64_t(static_cast<unsigned char>(FoldAscii(c)))) * 1099511628211ull; }
+    std::uint64_t Value() const { return hash ^ (hash >> 29); }
+};
+
+std::uint64_t HashOf(QLatin1StringView name)
+{
+    FoldedHash hash;
+    for (char c : name)
+        hash.Add(c);
+    return hash.Value();
+}
+
+std::uint64_t HashOf(QStringView asciiName)
+{
+    FoldedHash hash;
+    for (QChar c : asciiName)
+        hash.Add(char(c.unicode()));
+    return hash.Value();
+}
+
+// A slot of the index: 1 + a line's offset in its low bits (within kMaxLinesSize: 27 bits), a tag
+// of its name's hash in the others, so that a probe reads few names but its own.
+constexpr int kOffsetBits = 27;
+constexpr std::uint32_t kOffsetMask = (std::uint32_t(1) << kOffsetBits) - 1;
+std::uint32_t Tag(std::uint64_t hash) { return std::uint32_t(hash >> (64 - (32 - kOffsetBits))); }
+std::uint32_t MakeSlot(std::uint64_t hash, std::uint32_t offset) { return (Tag(hash) << kOffsetBits) | (offset + 1); }
+std::uint32_t SlotTag(std::uint32_t slot) { return slot >> kOffsetBits; }
+std::uint32_t SlotOffset(std::uint32_t slot) { return (slot & kOffsetMask) - 1; }
+
+// Whether line (without its line break) is plain; its name's closing quote is then at nameEnd.
+bool IsPlainLine(QByteArrayView line, qsizetype& nameEnd)
+{
+    if (line.size() < 4 || line.front() != '"')
+        return false;
+    qsizetype at = 1;
+    while (at < line.size() && IsPlainNameByte(line.at(at)))
+        ++at;
+    if (at == 1 || at + 1 >= line.size() || line.at(at) != '"' || line.at(at + 1) != '=')
+        return false;
+    nameEnd = at;
+    const QByteArrayView data = line.sliced(at + 2);
+    if (data.startsWith("dword:")) {
+        if (data.size() != 14)
+            return false;
+        for (qsizetype i = 6; i < 14; ++i)
+            if (!IsLowerHexDigit(data.at(i)))
+                return false;
+        return true;
+    }
+    // Bytes with at least one item: an empty list is left to the general reader.
+    return data.startsWith("hex:") && IsHexItems(data.sliced(4));
+}
+
+} // namespace
+
+qsizetype CSettingsPendingValues::PlainLinesEnd(QByteArrayView text, qsizetype from, std::size_t& count)
+{
+    count = 0;
+    const char* const begin = text.data();
+    const qsizetype size = text.size();
+    while (from < size) {
+        const void* lineBreak = std::memchr(begin + from, '\n', std::size_t(size - from));
+        if (!lineBreak)
+            break; // the writer ends every line
+        const qsizetype end = static_cast<const char*>(lineBreak) - begin;
+        qsizetype nameEnd = 0;
+        if (!IsPlainLine(text.sliced(from, end - from), nameEnd))
+            break;
+        ++count;
+        from = end + 1;
+    }
+    return from;
+}
+
+CSettingsPendingValues::CSettingsPendingValues(const QByteArray& owner, QByteArrayView lines, std::size_t count)
+    : m_owner(owner), m_lines(lines), m_count(count)
+{
+    Q_ASSERT(lines.size() <= kMaxLinesSize);
+    Q_ASSERT(lines.data() >= owner.constData() && lines.data() + lines.size() <= owner.constData() + owner.size());
+}
+
+bool CSettingsPendingValues::IsAscii(QStringView name)
+{
+    for (QChar c : name)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+QLatin1StringView CSettingsPendingValues::NameAt(std::uint32_t offset) const
+{
+    const char* name = m_lines.data() + offset + 1;
+    return QLatin1StringView(name, static_cast<const char*>(std::memchr(name, '"', m_lines.size() - offset - 1)) - name);
+}
+
+CSettingsValue CSettingsPendingValues::ValueOf(QLatin1StringView name) const
+{
+    // After the name's closing quote and '=': "dword:" and 8 digits, or "hex:" and the items.
+    const char* data = name.data() + name.size() + 2;
+    if (*data == 'd') {
+        quint32 number = 0;
+        for (int i = 6; i < 14; ++i) {
+            const char c = data[i];
+            number = number * 16 + quint32(c <= '9' ? c - '0' : c - 'a' + 10);
+        }
+        return CSettingsValue::Number(number);
+    }
+    const char* digits = data + 4;
+    const auto end = static_cast<const char*>(std::memchr(digits, '\n', m_lines.data() + m_lines.size() - digits));
+    return CSettingsValue::WrittenHex(m_owner, QByteArrayView(digits, end - digits));
+}
+
+void CSettingsPendingValues::ForEach(
+    const std::function<void(QLatin1StringView name, const CSettingsValue& value)>& visit) const
+{
+    for (qsizetype at = 0; at < m_lines.size();) {
+        const QLatin1StringView name = NameAt(std::uint32_t(at));
+        visit(name, ValueOf(name));
+        at = static_cast<const char*>(std::memchr(m_lines.data() + at, '\n', m_lines.size() - at)) - m_lines.data() + 1;
+    }
+}
+
+void CSettingsPendingValues::MakeIndex() const
+{
+    std::size_t size = 16;
+    while (size < 2 * m_count)
+        size *= 2;
+    // Its pages made at once, then cleared: a megabyte touched slot by slot is a fault a page.
+    m_slots = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+    m_slotCount = size;
+    CMemoryPages::PrepareForWriting(m_slots.get(), size * sizeof(std::uint32_t));
+    std::fill_n(m_slots.get(), size, 0);
+    const std::size_t mask = size - 1;
+    m_names = Names::Distinct;
+    for (qsizetype at = 0; at < m_lines.size();) {
+        const QLatin1StringView name = NameAt(std::uint32_t(at));
+        const std::uint64_t hash = HashOf(name);
+        std::size_t slot = hash & mask;
+        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (SlotTag(m_slots[slot]) == Tag(hash)
+                && NameAt(SlotOffset(m_slots[slot])).compare(name, Qt::CaseInsensitive) == 0) {
+                m_names = Names::Repeated;
+                m_slots.reset();
+                m_slotCount = 0;
+                return;
+            }
+        }
+        m_slots[slot] = MakeSlot(hash, std::uint32_t(at));
+        at = static_cast<const char*>(std::memchr(name.data(), '\n', m_lines.data() + m_lines.size() - name.data()))
+             - m_lines.data() + 1;
+    }
+}
+
+bool CSettingsPendingValues::Distinct() const
+{
+    if (m_names == Names::Unknown)
+        MakeIndex();
+    return m_names == Names::Distinct;
+}
+
+std::optional<CSettingsValue> CSettingsPendingValues::Find(QStringView name) const
+{
+    if (!IsAscii(name) || !Distinct())
+        return std::nullopt;
+    const std::uint64_t hash = HashOf(name);
+    const std::size_t mask = m_slotCount - 1;
+    for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        if (SlotTag(m_slots[slot]) != Tag(hash))
+            continue;
+        const QLatin1StringView held = NameAt(SlotOffset(m_slots[slot]));
+        if (QStringView(name).compare(held, Qt::CaseInsensitive) == 0)
+            return ValueOf(held);
+    }
+    return std::nullopt;
+}
