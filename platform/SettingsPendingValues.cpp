@@ -21,19 +21,6 @@ constexpr auto kByteKinds = [] {
 bool IsPlainNameByte(char c) { return kByteKinds[static_cast<unsigned char>(c)] & kNameByte; }
 bool IsLowerHexDigit(char c) { return kByteKinds[static_cast<unsigned char>(c)] & kHexDigit; }
 
-// Items of two lower-case hex digits separated by commas, at least one: "01,ff".
-bool IsHexItems(QByteArrayView items)
-{
-    const qsizetype size = items.size();
-    if (size % 3 != 2)
-        return false;
-    const char* at = items.data();
-    for (qsizetype i = 0; i + 2 < size; i += 3)
-        if (!IsLowerHexDigit(at[i]) || !IsLowerHexDigit(at[i + 1]) || at[i + 2] != ',')
-            return false;
-    return IsLowerHexDigit(at[size - 2]) && IsLowerHexDigit(at[size - 1]);
-}
-
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 
 // FNV-1a over an ASCII name with its letters folded: names equal without regard to case hash alike.
@@ -69,28 +56,37 @@ std::uint32_t MakeSlot(std::uint64_t hash, std::uint32_t offset) { return (Tag(h
 std::uint32_t SlotTag(std::uint32_t slot) { return slot >> kOffsetBits; }
 std::uint32_t SlotOffset(std::uint32_t slot) { return (slot & kOffsetMask) - 1; }
 
-// Whether line (without its line break) is plain; its name's closing quote is then at nameEnd.
-bool IsPlainLine(QByteArrayView line, qsizetype& nameEnd)
+// The length of the plain line at line, its line break included; 0 when the line there is not
+// plain. In one pass over its bytes, as a start checks every line of a file of megabytes.
+qsizetype PlainLineLength(const char* line, const char* end)
 {
-    if (line.size() < 4 || line.front() != '"')
-        return false;
-    qsizetype at = 1;
-    while (at < line.size() && IsPlainNameByte(line.at(at)))
+    const char* at = line;
+    if (at == end || *at != '"')
+        return 0;
+    const char* const name = ++at;
+    while (at != end && IsPlainNameByte(*at))
         ++at;
-    if (at == 1 || at + 1 >= line.size() || line.at(at) != '"' || line.at(at + 1) != '=')
-        return false;
-    nameEnd = at;
-    const QByteArrayView data = line.sliced(at + 2);
-    if (data.startsWith("dword:")) {
-        if (data.size() != 14)
-            return false;
-        for (qsizetype i = 6; i < 14; ++i)
-            if (!IsLowerHexDigit(data.at(i)))
-                return false;
-        return true;
+    if (at == name || end - at < 2 || at[0] != '"' || at[1] != '=')
+        return 0;
+    at += 2;
+    if (end - at >= 15 && at[0] == 'd' && at[1] == 'w' && at[2] == 'o' && at[3] == 'r' && at[4] == 'd' && at[5] == ':') {
+        for (int i = 6; i < 14; ++i)
+            if (!IsLowerHexDigit(at[i]))
+                return 0;
+        return at[14] == '\n' ? at + 15 - line : 0;
     }
     // Bytes with at least one item: an empty list is left to the general reader.
-    return data.startsWith("hex:") && IsHexItems(data.sliced(4));
+    if (end - at < 7 || at[0] != 'h' || at[1] != 'e' || at[2] != 'x' || at[3] != ':')
+        return 0;
+    for (at += 4; end - at >= 3; at += 3) {
+        if (!IsLowerHexDigit(at[0]) || !IsLowerHexDigit(at[1]))
+            return 0;
+        if (at[2] == '\n')
+            return at + 3 - line;
+        if (at[2] != ',')
+            return 0;
+    }
+    return 0;
 }
 
 } // namespace
@@ -98,18 +94,13 @@ bool IsPlainLine(QByteArrayView line, qsizetype& nameEnd)
 qsizetype CSettingsPendingValues::PlainLinesEnd(QByteArrayView text, qsizetype from, std::size_t& count)
 {
     count = 0;
-    const char* const begin = text.data();
-    const qsizetype size = text.size();
-    while (from < size) {
-        const void* lineBreak = std::memchr(begin + from, '\n', std::size_t(size - from));
-        if (!lineBreak)
-            break; // the writer ends every line
-        const qsizetype end = static_cast<const char*>(lineBreak) - begin;
-        qsizetype nameEnd = 0;
-        if (!IsPlainLine(text.sliced(from, end - from), nameEnd))
+    const char* const end = text.data() + text.size();
+    while (from < text.size()) {
+        const qsizetype length = PlainLineLength(text.data() + from, end);
+        if (length == 0)
             break;
         ++count;
-        from = end + 1;
+        from += length;
     }
     return from;
 }

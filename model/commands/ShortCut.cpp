@@ -3,10 +3,21 @@
 #include "platform/ArchiveReader.h"
 #include "platform/ArchiveWriter.h"
 #include "platform/KeyCodes.h"
+#include "platform/PrefaultedPool.h"
 
 CShortCut::CShortCut(Cmd::Id commandId_, int scope_, quint32 shift_, quint32 ctrl_, quint32 key_)
     : commandId(commandId_), scope(scope_), shift(shift_), ctrl(ctrl_), key(key_)
 {
+}
+
+void* CShortCut::operator new(std::size_t size)
+{
+    return CPrefaultedPool::Allocate(size, alignof(CShortCut));
+}
+
+void CShortCut::operator delete(void* p, std::size_t size) noexcept
+{
+    CPrefaultedPool::Deallocate(p, size, alignof(CShortCut));
 }
 
 bool CShortCut::Matches(int scope_, quint32 key_, bool shiftDown, bool ctrlDown) const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
 
     CShortCut() = default;
     CShortCut(Cmd::Id commandId, int scope, quint32 shift, quint32 ctrl, quint32 key);
+
+    // A table may hold a hundred thousand: they come from blocks made at once (CPrefaultedPool).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // True when the key with the given modifier state fires this shortcut in scope.
     bool Matches(int scope, quint32 key, bool shiftDown, bool ctrlDown) const;

@@ -512,6 +512,35 @@ TEST(SettingsTreeTest, AKeyReadOnlyWhenAskedAnswersAsOneReadAtOnce)
     }
 }
 
+// Lines that are nearly plain are read as the general reader reads them, or refused as it
+// refuses them, wherever they stand among plain ones.
+TEST(SettingsTreeTest, LinesNearlyPlainAreReadAsAnyLine)
+{
+    const QByteArray lines[] = {
+        "\"v\"=hex:0",           "\"v\"=hex:01,",        "\"v\"=hex:01,0",         "\"v\"=hex:012",
+        "\"v\"=hex:0A",          "\"v\"=hex:01;02",      "\"v\"=hex:",             "\"v\"=hex:01,02\r",
+        "\"v\"=dword:0000001",   "\"v\"=dword:000000011", "\"v\"=dword:0000000A", "\"v\"=dword:0000000g",
+        "\"\"=dword:00000001",   "\"a\x7f\"=dword:00000001", "\"a\\\"b\"=dword:00000001", "\"v\" =dword:00000001",
+        "\"v\"=DWORD:00000001",  "\"v\"=hex :01",        "\"v\"=\"01\"",           "\"caf\xc3\xa9\"=hex:01",
+    };
+    for (const QByteArray& line : lines) {
+        for (const QByteArray& before : {QByteArray(), QByteArray("\"p\"=hex:7f\n")}) {
+            for (const QByteArray& after : {QByteArray("\n\n[Z]\n\n"), QByteArray("\n"), QByteArray()}) {
+                const QByteArray lines = before + line + after;
+                SCOPED_TRACE(lines.toStdString());
+                CSettingsTree asked;
+                CSettingsTree atOnce;
+                const bool read = CSettingsTree::FromText("[K]\n" + lines, asked);
+                ASSERT_EQ(read, CSettingsTree::FromText("[K]\n;\n" + lines, atOnce));
+                if (!read)
+                    continue;
+                EXPECT_EQ(Answers(KeyAt(asked, {"K"}), {"v", "p"}), Answers(KeyAt(atOnce, {"K"}), {"v", "p"}));
+                EXPECT_EQ(asked.ToText(), FreshText(asked));
+            }
+        }
+    }
+}
+
 // Lines of a key read only when asked that more lines of it follow, past a blank line or a
 // comment, or a second key line: the values come in the file's order, as read one by one.
 TEST(SettingsTreeTest, LinesOfAKeyReadLaterJoinThoseKeptAsRead)
