@@ -57,6 +57,36 @@ constexpr std::array<FuzzEntries::Target, 8> kTargets = {{
     {"PictureProbeFuzzer", FuzzEntries::PictureProbe},
 }};
 
+// Whether each key of the tree, and those below it, answers from lines kept as read as it does
+// once its values are made of them.
+bool KeysAnswerAsTheirValues(const CSettingsTree::Node& node)
+{
+    using Answers = std::vector<std::pair<QString, QByteArray>>;
+    const auto isAscii = [](const QString& name) {
+        return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    Answers visited;
+    Answers found; // each ASCII name asked for in upper case
+    node.ForEachValue([&](const QString& name, const CSettingsValue& value) { visited.emplace_back(name, value.RawBytes()); });
+    for (const auto& [name, bytes] : visited) {
+        CSettingsValue value;
+        if (isAscii(name))
+            found.emplace_back(name, node.CopyValue(name.toUpper(), value) ? value.RawBytes() : QByteArray("none"));
+    }
+    const std::size_t count = node.ValueCount();
+    Answers held;
+    Answers heldAscii;
+    for (const auto& [name, value] : node.Values()) {
+        held.emplace_back(name, value.RawBytes());
+        if (isAscii(name))
+            heldAscii.emplace_back(name, value.RawBytes());
+    }
+    if (visited != held || found != heldAscii || count != held.size())
+        return false;
+    return std::all_of(node.subKeys.begin(), node.subKeys.end(),
+                       [](const auto& entry) { return KeysAnswerAsTheirValues(*entry.second); });
+}
+
 } // namespace
 
 namespace FuzzEntries {
@@ -78,6 +108,8 @@ bool SettingsTree(const uint8_t* data, size_t size)
     CSettingsTree tree;
     if (!CSettingsTree::FromText(Copy(data, size), tree))
         return true;
+    if (!KeysAnswerAsTheirValues(tree.Root()))
+        return false;
     const QByteArray text = tree.ToText();
     CSettingsTree again;
     return CSettingsTree::FromText(text, again) && again.ToText() == text;

@@ -120,36 +120,37 @@ bool CSettingsPendingValues::IsAscii(QStringView name)
     return true;
 }
 
-QLatin1StringView CSettingsPendingValues::NameAt(std::uint32_t offset) const
+CSettingsPendingValues::Line CSettingsPendingValues::LineAt(std::uint32_t offset) const
 {
+    // A plain line: '"', the name, '"', '=', then "dword:" and 8 digits or "hex:" and the items.
     const char* name = m_lines.data() + offset + 1;
-    return QLatin1StringView(name, static_cast<const char*>(std::memchr(name, '"', m_lines.size() - offset - 1)) - name);
+    const auto nameEnd = static_cast<const char*>(std::memchr(name, '"', m_lines.size() - offset - 1));
+    const char* data = nameEnd + 2;
+    const char* end = *data == 'd' ? data + 14
+                                   : static_cast<const char*>(std::memchr(data, '\n', m_lines.data() + m_lines.size() - data));
+    return {QLatin1StringView(name, nameEnd - name), data, end};
 }
 
-CSettingsValue CSettingsPendingValues::ValueOf(QLatin1StringView name) const
+CSettingsValue CSettingsPendingValues::ValueOf(const Line& line) const
 {
-    // After the name's closing quote and '=': "dword:" and 8 digits, or "hex:" and the items.
-    const char* data = name.data() + name.size() + 2;
-    if (*data == 'd') {
+    if (*line.data == 'd') {
         quint32 number = 0;
         for (int i = 6; i < 14; ++i) {
-            const char c = data[i];
+            const char c = line.data[i];
             number = number * 16 + quint32(c <= '9' ? c - '0' : c - 'a' + 10);
         }
         return CSettingsValue::Number(number);
     }
-    const char* digits = data + 4;
-    const auto end = static_cast<const char*>(std::memchr(digits, '\n', m_lines.data() + m_lines.size() - digits));
-    return CSettingsValue::WrittenHex(m_owner, QByteArrayView(digits, end - digits));
+    return CSettingsValue::WrittenHex(m_owner, QByteArrayView(line.data + 4, line.end));
 }
 
 void CSettingsPendingValues::ForEach(
     const std::function<void(QLatin1StringView name, const CSettingsValue& value)>& visit) const
 {
     for (qsizetype at = 0; at < m_lines.size();) {
-        const QLatin1StringView name = NameAt(std::uint32_t(at));
-        visit(name, ValueOf(name));
-        at = static_cast<const char*>(std::memchr(m_lines.data() + at, '\n', m_lines.size() - at)) - m_lines.data() + 1;
+        const Line line = LineAt(std::uint32_t(at));
+        visit(line.name, ValueOf(line));
+        at = line.end + 1 - m_lines.data();
     }
 }
 
@@ -166,12 +167,13 @@ void CSettingsPendingValues::MakeIndex() const
     const std::size_t mask = size - 1;
     m_names = Names::Distinct;
     for (qsizetype at = 0; at < m_lines.size();) {
-        const QLatin1StringView name = NameAt(std::uint32_t(at));
+        const Line line = LineAt(std::uint32_t(at));
+        const QLatin1StringView name = line.name;
         const std::uint64_t hash = HashOf(name);
         std::size_t slot = hash & mask;
         for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
             if (SlotTag(m_slots[slot]) == Tag(hash)
-                && NameAt(SlotOffset(m_slots[slot])).compare(name, Qt::CaseInsensitive) == 0) {
+                && LineAt(SlotOffset(m_slots[slot])).name.compare(name, Qt::CaseInsensitive) == 0) {
                 m_names = Names::Repeated;
                 m_slots.reset();
                 m_slotCount = 0;
@@ -179,8 +181,7 @@ void CSettingsPendingValues::MakeIndex() const
             }
         }
         m_slots[slot] = MakeSlot(hash, std::uint32_t(at));
-        at = static_cast<const char*>(std::memchr(name.data(), '\n', m_lines.data() + m_lines.size() - name.data()))
-             - m_lines.data() + 1;
+        at = line.end + 1 - m_lines.data();
     }
 }
 
@@ -200,8 +201,8 @@ std::optional<CSettingsValue> CSettingsPendingValues::Find(QStringView name) con
     for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
         if (SlotTag(m_slots[slot]) != Tag(hash))
             continue;
-        const QLatin1StringView held = NameAt(SlotOffset(m_slots[slot]));
-        if (QStringView(name).compare(held, Qt::CaseInsensitive) == 0)
+        const Line held = LineAt(SlotOffset(m_slots[slot]));
+        if (QStringView(name).compare(held.name, Qt::CaseInsensitive) == 0)
             return ValueOf(held);
     }
     return std::nullopt;

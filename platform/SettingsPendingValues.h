@@ -53,10 +53,16 @@ public:
     void ForEach(const std::function<void(QLatin1StringView name, const CSettingsValue& value)>& visit) const;
 
 private:
+    // The line that starts at offset in m_lines: its name, the data after its '=' and its line break.
+    struct Line
+    {
+        QLatin1StringView name;
+        const char* data;
+        const char* end;
+    };
+    Line LineAt(std::uint32_t offset) const;
+    CSettingsValue ValueOf(const Line& line) const;
     void MakeIndex() const;
-    // The line that starts at offset in m_lines: its name and the data after its '='.
-    QLatin1StringView NameAt(std::uint32_t offset) const;
-    CSettingsValue ValueOf(QLatin1StringView name) const;
 
     QByteArray m_owner;
     QByteArrayView m_lines;

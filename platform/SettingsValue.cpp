@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <array>
 #include <limits>
 #include <new>
 #include <utility>
@@ -94,14 +95,18 @@ CSettingsValue CSettingsValue::String(const QString& text)
 
 namespace {
 
-int LowerHexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+// A table: a value of megabytes is decoded a digit at a time.
+constexpr auto kLowerHexDigits = [] {
+    std::array<signed char, 256> digits {};
+    digits.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        digits[std::size_t(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        digits[std::size_t(c)] = static_cast<signed char>(c - 'a' + 10);
+    return digits;
+}();
+
+int LowerHexDigit(char c) { return kLowerHexDigits[static_cast<unsigned char>(c)]; }
 
 // The byte of the item at digits[3 * i].
 unsigned char ItemByte(QByteArrayView digits, qsizetype i)
