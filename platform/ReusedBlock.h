@@ -7,7 +7,8 @@
 // given back serves the next requests, and a request the block cannot hold goes to the upstream
 // resource (plain new and delete by default). It owns the block and frees it when it goes; whatever
 // was placed in it must be gone by then. For one thread; meant for a few large lists, not for many
-// small objects (each request looks through the ones in place).
+// small objects (each request looks through the ones in place). Under AddressSanitizer the room no
+// list holds is poisoned and each list keeps a gap after it, so that reading past a list is caught.
 #include <QByteArray>
 
 #include <cstddef>

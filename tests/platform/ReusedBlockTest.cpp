@@ -40,30 +40,31 @@ private:
 TEST(ReusedBlockTest, RequestsTakeTheFirstStretchTheyFitAndTheRestGoUpstream)
 {
     CountingResource upstream;
-    CReusedBlock block(QByteArray(1024, 'x'), &upstream);
-    ASSERT_EQ(block.Size(), 1024u);
+    CReusedBlock block(QByteArray(1200, 'x'), &upstream);
+    ASSERT_EQ(block.Size(), 1200u);
 
     void* a = block.allocate(400, 8);
     void* b = block.allocate(400, 8);
     EXPECT_TRUE(block.Holds(a));
     EXPECT_TRUE(block.Holds(b));
     EXPECT_GE(static_cast<char*>(b) - static_cast<char*>(a), 400) << "two lists never share bytes";
-    void* c = block.allocate(400, 8); // 800 of 1024 taken: it cannot fit
+    void* c = block.allocate(500, 8); // 800 of 1200 taken: it cannot fit
     EXPECT_FALSE(block.Holds(c));
     EXPECT_EQ(upstream.allocations, 1);
 
     block.deallocate(a, 400, 8);
     void* d = block.allocate(300, 8);
     EXPECT_EQ(d, a) << "room given back serves the next request that fits it";
-    void* e = block.allocate(200, 8); // 100 left before b, and 224 after it
+    void* e = block.allocate(200, 8); // too much for what is left before b, not for what follows it
     EXPECT_TRUE(block.Holds(e));
     EXPECT_GE(static_cast<char*>(e), static_cast<char*>(b) + 400);
     EXPECT_EQ(upstream.allocations, 1);
 
-    block.deallocate(c, 400, 8);
+    block.deallocate(c, 500, 8);
     EXPECT_EQ(upstream.deallocations, 1) << "what the upstream gave goes back to it";
-    for (void* p : {b, d, e})
-        block.deallocate(p, 1, 8);
+    block.deallocate(b, 400, 8);
+    block.deallocate(d, 300, 8);
+    block.deallocate(e, 200, 8);
     EXPECT_EQ(upstream.deallocations, 1);
     EXPECT_TRUE(upstream.live.empty());
 }
