@@ -222,7 +222,7 @@ void CStrovanderDoc::RestoreClipLinks(std::vector<CClipLinkRecord>& records)
     FreeLinkRecords(records);
 }
 
-void CStrovanderDoc::RestoreClipLinks(const std::vector<ClipLinkNumbers>& entries)
+void CStrovanderDoc::RestoreClipLinks(std::span<const ClipLinkNumbers> entries, std::pmr::memory_resource* room)
 {
     // Flat tables throughout: a project holds a hundred thousand clips, most with one partner.
     // The clips are read once, ahead of the walk, for their numbers.
@@ -230,7 +230,7 @@ void CStrovanderDoc::RestoreClipLinks(const std::vector<ClipLinkNumbers>& entrie
     std::size_t clipCount = 0;
     for (const auto& track : tracks)
         clipCount += track->GetClips().size();
-    std::vector<std::pair<qint32, CFilm*>> numbered; // in project order
+    std::pmr::vector<std::pair<qint32, CFilm*>> numbered(room); // in project order
     numbered.reserve(clipCount);
     for (const auto& track : tracks) {
         const auto& clips = track->GetClips();
@@ -242,8 +242,8 @@ void CStrovanderDoc::RestoreClipLinks(const std::vector<ClipLinkNumbers>& entrie
         }
     }
     const CFirstByNumber<CFilm> byNumber(std::move(numbered));
-    std::vector<CFilm::PartnerList> lists;
-    std::vector<CFilm*> partners;
+    std::pmr::vector<CFilm::PartnerList> lists(room);
+    std::pmr::vector<CFilm*> partners(room);
     std::size_t numberCount = 0;
     for (const ClipLinkNumbers& entry : entries)
         numberCount += entry.numbers.size();
@@ -281,7 +281,7 @@ void CStrovanderDoc::RestoreClipLinks(const std::vector<ClipLinkNumbers>& entrie
     if (!inOrder) {
         lists.clear();
         partners.clear();
-        std::vector<std::pair<const CFilm*, std::size_t>> byClip;
+        std::pmr::vector<std::pair<const CFilm*, std::size_t>> byClip(room);
         byClip.reserve(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (entries[i].clip)

@@ -27,6 +27,8 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <memory_resource>
+#include <span>
 #include <vector>
 
 class CShortCutManager;
@@ -126,8 +128,10 @@ public:
     void RestoreClipLinks(std::vector<CClipLinkRecord>& records);
     // The same binding for numbers left where the file's reader put them. Each number names the
     // first clip of the project (tracks in order, clips in order) with that save number; the clips
-    // are bound in project order, each with the numbers of its entries in entry order.
-    void RestoreClipLinks(const std::vector<ClipLinkNumbers>& entries);
+    // are bound in project order, each with the numbers of its entries in entry order. The lists
+    // that bind them take their room from room.
+    void RestoreClipLinks(std::span<const ClipLinkNumbers> entries,
+                          std::pmr::memory_resource* room = std::pmr::get_default_resource());
     static void FreeLinkRecords(std::vector<CClipLinkRecord>& records) { records.clear(); }
 
     // ---- settings

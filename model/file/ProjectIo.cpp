@@ -21,6 +21,7 @@
 #include "model/settings/SettingsSections.h"
 #include "platform/ArchiveException.h"
 #include "platform/AtomicFileWrite.h"
+#include "platform/ReusedBlock.h"
 #include "platform/UiServices.h"
 
 #include <QFileInfo>
@@ -388,8 +389,8 @@ CProjectIo::OpenResult CProjectIo::OpenProject(const QString& path)
 
     ProjectFileContents contents;
     const ProjectFileReadResult read = CProjectFile::Read(bytes, contents);
-    bytes = QByteArray();
     if (!read.Ok()) {
+        bytes = QByteArray();
         if (read.error == ProjectFileError::DamagedClips)
             UiServices().MessageBox(WithReason(QStringLiteral("Data error."), read.reason), QStringLiteral("Open Project"),
                                     MsgIcon::Exclamation, MsgButtons::Ok);
@@ -401,7 +402,9 @@ CProjectIo::OpenResult CProjectIo::OpenProject(const QString& path)
     m_doc.SetProjectPath(source);
     bool loaded = false;
     try {
-        loaded = LoadProject(std::move(contents));
+        // The bytes are read no more: their pages, which the reading made, hold the lists the clips
+        // are placed and bound by.
+        loaded = LoadProject(std::move(contents), std::move(bytes));
     } catch (const std::bad_alloc&) {
         loaded = false;
     }
@@ -430,7 +433,7 @@ void CProjectIo::FailOpen(const QString& reason)
     ShowRestoreFailure(reason);
 }
 
-bool CProjectIo::LoadProject(ProjectFileContents contents)
+bool CProjectIo::LoadProject(ProjectFileContents contents, QByteArray spentBytes)
 {
     if (contents.tracks.empty())
         return false;
@@ -461,7 +464,11 @@ bool CProjectIo::LoadProject(ProjectFileContents contents)
 
     if (!LoadSourceCollection(contents.sources))
         return false;
-    const bool placed = LoadClips(std::move(contents.clips), &spareClips);
+    bool placed = false;
+    {
+        CReusedBlock room(std::move(spentBytes));
+        placed = LoadClips(std::move(contents.clips), &spareClips, &room);
+    }
     m_doc.ReleaseLater(spareClips); // what the file did not need
     if (!placed)
         return false;
@@ -578,19 +585,20 @@ void CProjectIo::ApplyLoadedProject()
 
 // ---- clips
 
-bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>* spareClips)
+bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>* spareClips,
+                           std::pmr::memory_resource* room)
 {
     m_nUnplacedClips = 0;
     if (clips.empty())
         return true;
     const auto& tracks = m_doc.m_state.GetTracks();
     // The first track (in list order) and the first source (in collection order) with each number.
-    std::vector<std::pair<qint32, CTrack*>> trackNumbers;
+    std::pmr::vector<std::pair<qint32, CTrack*>> trackNumbers;
     trackNumbers.reserve(tracks.size());
     for (const auto& track : tracks)
         trackNumbers.emplace_back(track->m_nNumber, track.get());
     const CFirstByNumber<CTrack> trackByNumber(std::move(trackNumbers));
-    std::vector<std::pair<qint32, CSrc*>> sourceNumbers;
+    std::pmr::vector<std::pair<qint32, CSrc*>> sourceNumbers;
     sourceNumbers.reserve(m_doc.m_sources.size());
     for (const auto& source : m_doc.m_sources)
         sourceNumbers.emplace_back(source->m_nSaveNumber, source.get());
@@ -611,11 +619,11 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
             return place != other.place ? place < other.place : start < other.start;
         }
     };
-    std::vector<Pending> pending;
+    std::pmr::vector<Pending> pending(room);
     pending.reserve(clips.size());
     // Each record's name and partners' numbers go as soon as its clip is made (the numbers into one
     // list), so that the clips made after it take the memory they held rather than fresh pages.
-    std::vector<qint32> linkNumbers;
+    std::pmr::vector<qint32> linkNumbers(room);
     std::size_t linkCount = 0;
     for (const ProjectFileClip& in : clips)
         linkCount += in.links.size();
@@ -697,7 +705,7 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
     for (std::size_t i = 0; i < tracks.size(); ++i)
         tracks[i]->ReserveClips(tracks[i]->GetClips().size() + entering[i]);
     // Only a file out of that order needs a list of places sorted by a stable sort.
-    std::vector<std::size_t> order;
+    std::pmr::vector<std::size_t> order(room);
     if (!sorted) {
         order.resize(pending.size());
         for (std::size_t i = 0; i < order.size(); ++i)
@@ -712,7 +720,7 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
         return allLinks.subspan(pending[k].firstLink, end - pending[k].firstLink);
     };
 
-    std::vector<ClipLinkNumbers> records;
+    std::pmr::vector<ClipLinkNumbers> records(room);
     records.reserve(pending.size());
     std::size_t runBegin = 0;
     while (runBegin < pending.size()) {
@@ -741,10 +749,10 @@ bool CProjectIo::LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::
     }
     // Clips that did not enter go here, before any link points at them; the room of the lists that
     // ordered them goes back before the links take theirs.
-    pending = std::vector<Pending>();
-    order = std::vector<std::size_t>();
+    pending = std::pmr::vector<Pending>(room);
+    order = std::pmr::vector<std::size_t>(room);
 
-    m_doc.RestoreClipLinks(records);
+    m_doc.RestoreClipLinks(records, room);
     if (m_nUnplacedClips > 0)
         ShowUnplacedClips(m_nUnplacedClips);
     return true;

@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 class CFilm;
@@ -81,9 +82,11 @@ public:
     // CollectContents does.
     QByteArray ProjectFileBytes();
     // Empties the project and rebuilds it from checked contents, resolving sources against the
-    // document's project directory (the contents' texts move into the project). False leaves a
-    // project that the caller must replace.
-    bool LoadProject(ProjectFileContents contents);
+    // document's project directory (the contents' texts move into the project). spentBytes, a block
+    // whose content is no longer needed (the file's bytes once read), lends its pages to the lists
+    // that place and bind the clips, and goes once the clips are bound. False leaves a project that
+    // the caller must replace.
+    bool LoadProject(ProjectFileContents contents, QByteArray spentBytes = QByteArray());
     bool LoadSourceCollection(const std::vector<ProjectFileSource>& sources);
     // Found at its stored place (relative to the project, its full path, or beside the project by
     // name for a Windows absolute path): to the found list, after a re-probe when its file changed
@@ -104,8 +107,10 @@ public:
     // once how many (UnplacedClipCount).
     // Each clip placed counts one more use of its source.
     // Given spareClips (a replaced project's, CStrovanderDoc::ClearProject), the clips are made of
-    // them, each renewed (CFilm::Renew) as it is taken, as long as they last.
-    bool LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>* spareClips = nullptr);
+    // them, each renewed (CFilm::Renew) as it is taken, as long as they last. The lists that order
+    // and bind them take their room from room.
+    bool LoadClips(std::vector<ProjectFileClip> clips, std::vector<std::unique_ptr<CFilm>>* spareClips = nullptr,
+                   std::pmr::memory_resource* room = std::pmr::get_default_resource());
     int UnplacedClipCount() const { return m_nUnplacedClips; }
 
     // A stored source path against the document's project directory.

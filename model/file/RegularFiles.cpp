@@ -2,6 +2,7 @@
 
 #include "components/LocalMediaFile.h"
 #include "model/panes/FileTexts.h"
+#include "platform/MemoryPages.h"
 
 #include <QFile>
 
@@ -61,6 +62,9 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& content)
         return false;
     QByteArray data;
     data.resize(qsizetype(file.Size()));
+    // A file of megabytes read into pages made one by one spends much of its time in their first
+    // touch: they are made at once instead.
+    CMemoryPages::PrepareForWriting(data.data(), std::size_t(file.Size()));
     qint64 done = 0;
     while (done < file.Size()) {
         const qint64 chunk = std::min<qint64>(file.Size() - done, 1 << 20);

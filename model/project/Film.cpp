@@ -148,7 +148,7 @@ void CFilm::Renew()
     m_links = std::move(room);
 }
 
-void CFilm::LinkMany(const std::vector<PartnerList>& lists, const std::vector<CFilm*>& partners)
+void CFilm::LinkMany(std::span<const PartnerList> lists, std::span<CFilm* const> partners)
 {
     // Short lists are searched; a list that grows past kSearchedLinks gets a set of its partners,
     // so that a clip with thousands of partners costs no quadratic search.

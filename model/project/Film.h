@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
         std::size_t first = 0;
         std::size_t count = 0;
     };
-    static void LinkMany(const std::vector<PartnerList>& lists, const std::vector<CFilm*>& partners);
+    static void LinkMany(std::span<const PartnerList> lists, std::span<CFilm* const> partners);
 
     // Asks for the clip's memory without waiting for it. Every clip is a heap object of its own,
     // so a walk over many of them waits on the memory for each one unless it asks for the clip

@@ -4,10 +4,12 @@
 //
 // Built once from (number, object) pairs. When the numbers lie close together, as a file numbers
 // its records, the lookup is a table indexed by number; otherwise the pairs are sorted by number and
-// searched. Find gives nullptr for a number that no object has. Holds only observing pointers.
+// searched. Find gives nullptr for a number that no object has. Holds only observing pointers. Its
+// lists take their room where the given pairs have theirs (their memory resource).
 #include <QtGlobal>
 
 #include <algorithm>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,8 @@ template <typename T>
 class CFirstByNumber
 {
 public:
-    explicit CFirstByNumber(std::vector<std::pair<qint32, T*>> numbered)
+    explicit CFirstByNumber(std::pmr::vector<std::pair<qint32, T*>> numbered)
+        : m_table(numbered.get_allocator()), m_sorted(numbered.get_allocator())
     {
         if (numbered.empty())
             return;
@@ -50,6 +53,6 @@ public:
 
 private:
     qint64 m_nLowest = 0;
-    std::vector<T*> m_table;                    // dense numbers: the object at number - lowest
-    std::vector<std::pair<qint32, T*>> m_sorted; // otherwise
+    std::pmr::vector<T*> m_table;                    // dense numbers: the object at number - lowest
+    std::pmr::vector<std::pair<qint32, T*>> m_sorted; // otherwise
 };

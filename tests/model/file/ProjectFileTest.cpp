@@ -12,6 +12,7 @@
 #include "model/project/TimeBase.h"
 #include "model/project/Track.h"
 #include "platform/RecordingUiServices.h"
+#include "platform/ReusedBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -846,10 +847,14 @@ TEST_F(ClipBindingTest, AnyFileBindsItsClipsAsEnteringThemOneByOneWould)
 {
     // Track and source numbers close together and far apart, given twice, and missing; clips in
     // file order and shuffled, numbered densely and sparsely, with equal starts, overlaps, links
-    // to themselves, to nobody and to clips left out.
+    // to themselves, to nobody and to clips left out. The lists that place and bind the clips take
+    // their room as an open gives it (a spent block, too small for some of them or for none) or
+    // from the heap.
     std::mt19937 random(20240917u);
-    for (int round = 0; round < 60; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    for (int round = 0; round < 72; ++round) {
+        const qsizetype roomBytes[] = {-1, 200, 1 << 20};
+        const qsizetype room = roomBytes[(round / 6) % 3]; // every kind of file with every room
+        SCOPED_TRACE("round " + std::to_string(round) + ", room of " + std::to_string(room) + " bytes");
         const bool sparse = round % 3 == 1;
         const auto numberOf = [&](int i) { return sparse ? qint32(i) * 1000003 - 400000000 : qint32(i) + 1; };
         doc.m_state.DeleteAllTracks();
@@ -884,7 +889,12 @@ TEST_F(ClipBindingTest, AnyFileBindsItsClipsAsEnteringThemOneByOneWould)
             });
         }
         const PlainBinding expected = BindPlainly(doc, clips);
-        ASSERT_TRUE(io.LoadClips(clips));
+        if (room < 0) {
+            ASSERT_TRUE(io.LoadClips(clips));
+        } else {
+            CReusedBlock block(QByteArray(room, char(0xA5)));
+            ASSERT_TRUE(io.LoadClips(clips, nullptr, &block));
+        }
         const PlainBinding bound = BindingOf(doc, io.UnplacedClipCount());
         ASSERT_EQ(bound.tracks.size(), expected.tracks.size());
         for (std::size_t t = 0; t < expected.tracks.size(); ++t) {

@@ -82,4 +82,34 @@ TEST(RegularFilesTest, OneLookUpGivesTheFileDateOfTheFileClock)
     }
 }
 
+TEST(RegularFilesTest, AFileIsReadWholeByteForByteWhateverItsSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("p.svl"));
+    // Sizes below a page, at and around page edges, and over the reader's 1 MB steps, so that the
+    // pages made ahead of the read start and end mid-block.
+    const qsizetype page = 4096;
+    for (const qsizetype size : {qsizetype(1), page - 1, page, page + 1, 3 * page + 5, (qsizetype(1) << 20) + 4097,
+                                 (qsizetype(3) << 20) + 1}) {
+        SCOPED_TRACE("file of " + std::to_string(size) + " bytes");
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char((i * 131 + i / 4096) & 0xFF);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), size);
+        file.close();
+        QByteArray read = "stale";
+        ASSERT_TRUE(ReadRegularFile(path, size, read));
+        EXPECT_TRUE(read == bytes) << "every byte as the file holds it, none more";
+        QByteArray refused = "untouched";
+        EXPECT_FALSE(ReadRegularFile(path, size - 1, refused)) << "a file larger than allowed is not read";
+        EXPECT_EQ(refused, QByteArray("untouched"));
+    }
+    QByteArray none = "untouched";
+    EXPECT_FALSE(ReadRegularFile(dir.path(), 1 << 20, none)) << "a directory is no regular file";
+    EXPECT_EQ(none, QByteArray("untouched"));
+}
+
 } // namespace

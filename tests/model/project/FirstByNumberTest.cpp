@@ -25,7 +25,7 @@ TEST(FirstByNumberTest, FindsTheFirstObjectWithEachNumberWhateverTheSpread)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<int> objects(c.numbers.size());
-        std::vector<std::pair<qint32, int*>> numbered;
+        std::pmr::vector<std::pair<qint32, int*>> numbered;
         for (std::size_t i = 0; i < c.numbers.size(); ++i)
             numbered.emplace_back(c.numbers[i], &objects[i]);
         const CFirstByNumber<int> byNumber(numbered);
