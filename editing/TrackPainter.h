@@ -51,6 +51,7 @@
 #include <vector>
 
 class CFilm;
+class CLanePixels;
 class CProjectState;
 class CTrack;
 class IThumbnailSource;
@@ -232,6 +233,18 @@ private:
         // The pixel of ms (TimeToPixel's), moving the cursor on to its column.
         int ColumnOf(double ms, int& cursor, const TimeLineWindow& pane) const;
     };
+    // The pixels of a clip's start and end (TimeToPixel's), worked out once for the clip being
+    // drawn however many of its pieces ask: a division each is a good part of a narrow clip's cost.
+    struct ClipPixels
+    {
+        const CFilm* clip = nullptr;
+        double start = 0.0;
+        double end = 0.0;
+        TimeLineWindow window;
+        int xs = 0;
+        int xe = 0;
+    };
+    const ClipPixels& PixelsOf(const CFilm& clip, const TimeLineWindow& window) const;
     const ColumnTimes& ColumnTimesOf(const TimeLineWindow& window, int left, int right) const;
     void StartColumnMarks(int left, int right) const;
     void MarkColumns(int x0, int x1, bool selected) const;
@@ -248,14 +261,29 @@ private:
     // the rows as pictures, one per row of the lane.
     void FillColumnRuns(QPainter& painter, int width, int top, int bottom) const;
     void DrawColumnRows(QPainter& painter, int width, int top, int bottom) const;
+    // The rows written straight into a lane's scratch, the pictures' columns copied run by run.
+    void WriteColumnRows(CLanePixels& pixels, int width, int top, int bottom) const;
+
+    // The colours of one lane's boxes, found once a lane, for writing them straight into a
+    // lane's scratch: usable where the black pen and the track's pen are opaque one-pixel fills
+    // and its brush opaque and solid.
+    struct LaneInk
+    {
+        bool opaque = false;
+        QRgb black = 0;
+        QRgb inside = 0;    // the track's brush
+        QRgb selection = 0; // the track's pen
+    };
 
     const CDrawingResources& m_res;
-    QPen m_blackLine;   // the black pen as a cosmetic one, for lines
+    QPen m_blackLine;
+    mutable LaneInk m_ink;   // the black pen as a cosmetic one, for lines
     mutable FadeLines m_fadeLines;
     mutable ColumnMarks m_marks;
     mutable LaneColumns m_columns;
     bool m_composeNarrow = true;
     mutable ColumnTimes m_columnTimes;
+    mutable ClipPixels m_clipPixels;
     bool m_narrowShortcuts = true;
     bool m_composeLanes = true;
     mutable QImage m_laneScratch; // the buffer
