@@ -408,7 +408,11 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
     m_ink.selection = track.GetPen().color().rgb();
     const bool composeNarrow = CanComposeNarrow(painter, track);
     const ColumnTimes& times = ColumnTimesOf(window, area.left, area.right);
-    int cursor = area.left;
+    // The clips' times rise along the lane, and one cursor over the columns follows them all: the
+    // marks' and the pixels of every clip drawn (see PixelsOf).
+    m_clipPixels.times = &times;
+    m_clipPixels.cursor = area.left;
+    int& cursor = m_clipPixels.cursor;
     const auto& clips = track.GetClips();
     const std::size_t count = clips.size();
     for (std::size_t i = static_cast<std::size_t>(track.FindFirstClipEndingAfter(from)); i < count; ++i) {
@@ -431,6 +435,7 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
     SettleColumnMarks(track);
     FlushColumns(painter, track);
     FlushFadeLines(painter);
+    m_clipPixels.times = nullptr;
 }
 
 const CTrackPainter::ClipPixels& CTrackPainter::PixelsOf(const CFilm& clip, const TimeLineWindow& window) const
@@ -444,8 +449,13 @@ const CTrackPainter::ClipPixels& CTrackPainter::PixelsOf(const CFilm& clip, cons
         pixels.start = clip.m_dStart;
         pixels.end = end;
         pixels.window = window;
-        pixels.xs = TimeToPixel(clip.m_dStart, window);
-        pixels.xe = TimeToPixel(end, window);
+        if (pixels.times) {
+            pixels.xs = pixels.times->ColumnOf(clip.m_dStart, pixels.cursor, window);
+            pixels.xe = pixels.times->ColumnOf(end, pixels.cursor, window);
+        } else {
+            pixels.xs = TimeToPixel(clip.m_dStart, window);
+            pixels.xe = TimeToPixel(end, window);
+        }
     }
     return pixels;
 }
@@ -1146,8 +1156,13 @@ void CTrackPainter::DrawFadeLine(QPainter& painter, const CTrack& track, const C
     if (xe - xs < 4)
         return;
     const int bottom = track.m_nLaneBottom;
-    const int a = ClampX(TimeToPixel(clip.m_dStart + clip.m_dFadeIn, window));
-    int b = ClampX(TimeToPixel(clip.GetEnd() - clip.m_dFadeOut, window)) - 1;
+    // The fades' ends lie from the clip's start on: found by a cursor from its column, as its ends.
+    int cursor = span.xs;
+    const auto pixelOf = [&](double ms) {
+        return m_clipPixels.times ? m_clipPixels.times->ColumnOf(ms, cursor, window) : TimeToPixel(ms, window);
+    };
+    const int a = ClampX(pixelOf(clip.m_dStart + clip.m_dFadeIn));
+    int b = ClampX(pixelOf(clip.GetEnd() - clip.m_dFadeOut)) - 1;
     int rightEnd = xe;
     if (form == FadeForm::Plain)
         b += 1;

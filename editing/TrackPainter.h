@@ -234,9 +234,12 @@ private:
         int ColumnOf(double ms, int& cursor, const TimeLineWindow& pane) const;
     };
     // The pixels of a clip's start and end (TimeToPixel's), worked out once for the clip being
-    // drawn however many of its pieces ask: a division each is a good part of a narrow clip's cost.
+    // drawn however many of its pieces ask, and while a lane is drawn found from its columns' times
+    // by the cursor that follows its clips: a division each is a good part of a narrow clip's cost.
     struct ClipPixels
     {
+        const ColumnTimes* times = nullptr; // the lane's, while it is drawn
+        int cursor = 0;
         const CFilm* clip = nullptr;
         double start = 0.0;
         double end = 0.0;
