@@ -142,6 +142,25 @@ void CLanePixels::Box(const QRect& given, QRgb edge, QRgb inside)
     }
 }
 
+void CLanePixels::Rectangle(int left, int top, int right, int bottom, QRgb pen, const QRgb* brush)
+{
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    const bool inside = right - left > 2 && bottom - top > 2;
+    if (brush && inside) {
+        Box(QRect(left, top, right - left, bottom - top), pen, *brush);
+        return;
+    }
+    if (!inside) {
+        Fill(QRect(left, top, right - left, bottom - top), pen);
+        return;
+    }
+    Fill(QRect(left, top, right - left, 1), pen);
+    Fill(QRect(left, bottom - 1, right - left, 1), pen);
+    Fill(QRect(left, top + 1, 1, bottom - top - 2), pen);
+    Fill(QRect(right - 1, top + 1, 1, bottom - top - 2), pen);
+}
+
 bool CLanePixels::Copy(QPoint at, const QImage& picture, const QRect& part)
 {
     const QImage::Format from = picture.format();

@@ -28,6 +28,10 @@ public:
     // The rectangle's one-pixel outline in the edge colour and its inside in the other (both
     // opaque), in one pass over its rows.
     void Box(const QRect& rect, QRgb edge, QRgb inside);
+    // What the painter draws for a rectangle by its corners (left, top) and (right, bottom), both
+    // exclusive, with a solid opaque pen of at most a pixel and an opaque solid brush or none (see
+    // the tracks view's DrawRectangle): the outline on the pixels just inside them, the brush inside.
+    void Rectangle(int left, int top, int right, int bottom, QRgb pen, const QRgb* brush);
     // The part of a picture, unscaled, its top left at the point: pictures of the image's own
     // format as they are, three bytes a pixel (red, green, blue) as opaque pixels of those colours.
     // False (nothing written) for other formats.

@@ -139,28 +139,6 @@ void DrawRectangle(QPainter& painter, int left, int top, int right, int bottom)
     FillOpaque(painter, QRect(right - 1, top, 1, bottom - top), color);
 }
 
-// DrawRectangle's pixels for a solid opaque pen of at most a pixel and an opaque solid brush (or
-// none), written straight into a lane's scratch: the outline's colour over the whole box and the
-// brush inside it, or the four edges without a brush.
-void DrawRectangleDirect(CLanePixels& pixels, int left, int top, int right, int bottom, QRgb pen, const QRgb* brush)
-{
-    if (right - left < 1 || bottom - top < 1)
-        return;
-    const bool inside = right - left > 2 && bottom - top > 2;
-    if (brush && inside) {
-        pixels.Box(QRect(left, top, right - left, bottom - top), pen, *brush);
-        return;
-    }
-    if (!inside) {
-        pixels.Fill(QRect(left, top, right - left, bottom - top), pen);
-        return;
-    }
-    pixels.Fill(QRect(left, top, right - left, 1), pen);
-    pixels.Fill(QRect(left, bottom - 1, right - left, 1), pen);
-    pixels.Fill(QRect(left, top + 1, 1, bottom - top - 2), pen);
-    pixels.Fill(QRect(right - 1, top + 1, 1, bottom - top - 2), pen);
-}
-
 // One-pixel lines and shape edges whatever the painter's scale, through the fast cosmetic stroker.
 QPen Cosmetic(const QPen& pen)
 {
@@ -823,8 +801,8 @@ void CTrackPainter::DrawClip(QPainter& painter, const CTrack& track, const CFilm
 void CTrackPainter::DrawSelection(QPainter& painter, const CTrack& track, int xs, int xe, int top, int bottom) const
 {
     if (CLanePixels* pixels = m_ink.opaque ? DirectTarget(painter) : nullptr) {
-        DrawRectangleDirect(*pixels, xs + 1, top, xe, bottom - 1, m_ink.selection, nullptr);
-        DrawRectangleDirect(*pixels, xs + 2, top + 1, xe - 1, bottom - 2, m_ink.selection, nullptr);
+        pixels->Rectangle(xs + 1, top, xe, bottom - 1, m_ink.selection, nullptr);
+        pixels->Rectangle(xs + 2, top + 1, xe - 1, bottom - 2, m_ink.selection, nullptr);
         return;
     }
     painter.setPen(track.GetPen());
@@ -844,7 +822,7 @@ void CTrackPainter::DrawPlainClip(QPainter& painter, const CTrack& track, const 
     const int xe = ClampX(span.xe);
     // The box from (xs, top - 1) to (xe, bottom - 1), both corners on its edge.
     if (CLanePixels* pixels = m_ink.opaque ? DirectTarget(painter) : nullptr) {
-        DrawRectangleDirect(*pixels, xs, top - 1, xe + 1, bottom, m_ink.black, &m_ink.inside);
+        pixels->Rectangle(xs, top - 1, xe + 1, bottom, m_ink.black, &m_ink.inside);
     } else {
         painter.setPen(m_res.blackPen);
         painter.setBrush(track.GetBrush());

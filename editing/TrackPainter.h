@@ -29,9 +29,11 @@
 //
 // A lane drawn onto an image (a widget's backing store, or a picture) is drawn first into a scratch
 // image of the pane's width and its rows, kept between repaints, and copied onto the pane in one
-// call: in the scratch, fills of opaque colours are written straight into its pixels instead of
-// going through the painter, which costs far more per fill than the pixels do. The copy is made
-// only where it gives the pixels of drawing on the pane (see LaneScratch).
+// call: in the scratch, fills of opaque colours, clips' boxes and selection frames, narrow
+// thumbnails, names' pictures and the composed columns are written straight into its pixels
+// (CLanePixels) instead of going through the painter, which costs far more per piece than the
+// pixels do. The copy is made only where it gives the pixels of drawing on the pane (see
+// LaneScratch).
 #include "model/project/DrawingResources.h"
 #include "model/project/TimeBase.h"
 
@@ -279,8 +281,8 @@ private:
     };
 
     const CDrawingResources& m_res;
-    QPen m_blackLine;
-    mutable LaneInk m_ink;   // the black pen as a cosmetic one, for lines
+    QPen m_blackLine;   // the black pen as a cosmetic one, for lines
+    mutable LaneInk m_ink;
     mutable FadeLines m_fadeLines;
     mutable ColumnMarks m_marks;
     mutable LaneColumns m_columns;
