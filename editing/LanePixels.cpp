@@ -54,6 +54,23 @@ __attribute__((target("ssse3"))) void OpaqueRowsOfThreeBytesSsse3(QRgb* line, qs
 }
 
 const bool kSsse3 = __builtin_cpu_supports("ssse3");
+
+// Each colour that is not 0 replaces the pixel under it, eight at a time.
+__attribute__((target("avx2"))) void OverSpanAvx2(QRgb* line, const QRgb* colours, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i colour = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i));
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+        const __m256i clear = _mm256_cmpeq_epi32(colour, zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i), _mm256_blendv_epi8(colour, under, clear));
+    }
+    for (; i < n; ++i)
+        line[i] = colours[i] != 0 ? colours[i] : line[i];
+}
+
+const bool kAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 void OpaqueRowsOfThreeBytes(QRgb* line, qsizetype step, const uchar* in, qsizetype inStride, int width, int rows)
@@ -214,7 +231,7 @@ bool CLanePixels::Blend(QPoint at, const QImage& picture, const QRect& part)
     return true;
 }
 
-void CLanePixels::OverRow(int x, int y, const QRgb* colours, int n)
+void CLanePixels::OverRow(int x, int y, const QRgb* colours, int n, RowClear clear)
 {
     y += m_translation.y();
     x += m_translation.x();
@@ -222,9 +239,20 @@ void CLanePixels::OverRow(int x, int y, const QRgb* colours, int n)
         return;
     const int from = std::max(x, 0);
     const int to = std::min(x + n, m_width);
-    QRgb* line = Line(y);
-    for (int i = from; i < to; ++i) {
-        const QRgb colour = colours[i - x];
-        line[i] = colour != 0 ? colour : line[i];
+    if (to <= from)
+        return;
+    QRgb* line = Line(y) + from;
+    const QRgb* in = colours + (from - x);
+    if (clear == RowClear::None) {
+        std::memcpy(line, in, static_cast<std::size_t>(to - from) * sizeof(QRgb));
+        return;
     }
+#if defined(__x86_64__)
+    if (kAvx2) {
+        OverSpanAvx2(line, in, to - from);
+        return;
+    }
+#endif
+    for (int i = 0; i < to - from; ++i)
+        line[i] = in[i] != 0 ? in[i] : line[i];
 }

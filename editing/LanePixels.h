@@ -40,8 +40,10 @@ public:
     // written) for a picture of another format.
     bool Blend(QPoint at, const QImage& picture, const QRect& part);
     // Row y from x on: each of the n colours that is not 0 (every other one opaque) replaces the
-    // pixel under it, as a premultiplied row of them drawn there would.
-    void OverRow(int x, int y, const QRgb* colours, int n);
+    // pixel under it, as a premultiplied row of them drawn there would; None when the caller knows
+    // that no colour is 0.
+    enum class RowClear { Some, None };
+    void OverRow(int x, int y, const QRgb* colours, int n, RowClear clear = RowClear::Some);
 
 private:
     QRgb* Line(int y) const { return reinterpret_cast<QRgb*>(m_bits + y * m_stride); }

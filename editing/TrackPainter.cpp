@@ -28,6 +28,9 @@ constexpr int kFarX = 1 << 22;
 
 int ClampX(qint64 x) { return static_cast<int>(std::clamp<qint64>(x, -kFarX, kFarX)); }
 
+// Up to this many columns of a name's picture are laid over a lane's scratch pixel by pixel.
+constexpr int kNameColumnsWritten = 6;
+
 // Up to this width a filled box is drawn as two fills rather than five.
 constexpr int kNarrowBox = 16;
 
@@ -646,10 +649,14 @@ void CTrackPainter::FlushColumns(QPainter& painter, const CTrack& track) const
     auto* middleRow = reinterpret_cast<QRgb*>(columns.rows.scanLine(1));
     columns.pictureColumns.clear();
     const std::size_t offset = static_cast<std::size_t>(columns.first - left);
+    columns.edgeClear = false;
+    columns.middleClear = false;
     for (int i = 0; i < width; ++i) {
         const std::size_t c = offset + static_cast<std::size_t>(i);
         edgeRow[i] = columns.edge[c];
         middleRow[i] = columns.middle[c];
+        columns.edgeClear |= edgeRow[i] == 0;
+        columns.middleClear |= middleRow[i] == 0;
         if (columns.picture[c] >= 0)
             columns.pictureColumns.push_back(i);
         columns.edge[c] = 0;
@@ -751,8 +758,13 @@ void CTrackPainter::WriteColumnRows(CLanePixels& pixels, int width, int top, int
     const auto* middleRow = reinterpret_cast<const QRgb*>(columns.rows.constScanLine(1));
     // The rows as they are (a picture's columns are clear in the middle row, so the rows leave them
     // for their pictures)...
-    for (int y = top - 1; y < bottom; ++y)
-        pixels.OverRow(columns.first, y, y == top - 1 || y == bottom - 1 ? edgeRow : middleRow, width);
+    using Clear = CLanePixels::RowClear;
+    const Clear edgeClear = columns.edgeClear ? Clear::Some : Clear::None;
+    const Clear middleClear = columns.middleClear ? Clear::Some : Clear::None;
+    for (int y = top - 1; y < bottom; ++y) {
+        const bool edge = y == top - 1 || y == bottom - 1;
+        pixels.OverRow(columns.first, y, edge ? edgeRow : middleRow, width, edge ? edgeClear : middleClear);
+    }
     if (bottom - top <= 1)
         return;
     // ... then each run of neighbouring columns of one picture copied at once.
@@ -1037,7 +1049,9 @@ void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint fi
             return;
         if (name.inkKnown && !name.picture.isNull()) {
             const QRect part = shown.translated(-x - name.ink.left(), -y - name.ink.top());
-            CLanePixels* pixels = DirectTarget(painter);
+            // A few columns of a name straight into a lane's scratch; a whole one blends faster in
+            // the raster engine, some pixels at a time.
+            CLanePixels* pixels = shown.width() <= kNameColumnsWritten ? DirectTarget(painter) : nullptr;
             if (!pixels || !pixels->Blend(shown.topLeft(), name.picture, part))
                 painter.drawImage(shown.topLeft(), name.picture, part);
             return;

@@ -221,6 +221,8 @@ private:
         int first = 0;             // touched x range, empty when first > last
         int last = -1;
         QImage rows;               // row 0 the edge row, row 1 the middle one, from first
+        bool edgeClear = false;    // whether some column of either row has no colour
+        bool middleClear = false;
     };
     // Per exposed column, times known to lie in it, so that a mark's column is found without a
     // division (the times rise from clip to clip, and a cursor follows them). Kept between repaints
