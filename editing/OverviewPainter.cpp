@@ -6,8 +6,31 @@
 #include <QImage>
 #include <QPainter>
 
+#include <QTransform>
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+namespace {
+
+// Whether the painter draws a line of its pen, upright or level between whole pixels, as the fill
+// of the pixels from one end to the other, both included: a solid square-capped pen of at most a
+// pixel in an opaque colour, without antialiasing, on a device at most moved by whole pixels.
+// The raster engine strokes such a line pixel by pixel, at many times the cost of the fill.
+bool LinesAreFills(const QPainter& painter)
+{
+    const QPen& pen = painter.pen();
+    const QTransform& transform = painter.deviceTransform();
+    return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::SquareCap && pen.widthF() <= 1.0
+        && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255
+        && !painter.testRenderHint(QPainter::Antialiasing)
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0
+        && transform.type() <= QTransform::TxTranslate && transform.dx() == std::trunc(transform.dx())
+        && transform.dy() == std::trunc(transform.dy());
+}
+
+} // namespace
 
 COverviewPainter::COverviewPainter(const CDrawingResources& resources)
     : m_res(resources), m_darkShade(DarkShade(resources.menuColor)), m_lightBrush(LightShade(resources.menuColor))
@@ -26,6 +49,16 @@ QColor COverviewPainter::LightShade(const QColor& menu)
     return QColor(part(menu.red()), part(menu.green()), part(menu.blue()));
 }
 
+void COverviewPainter::DrawStraightLine(QPainter& painter, int x1, int y1, int x2, int y2) const
+{
+    if (m_linesAsFills && (x1 == x2 || y1 == y2) && LinesAreFills(painter)) {
+        painter.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                         painter.pen().color());
+        return;
+    }
+    painter.drawLine(x1, y1, x2, y2);
+}
+
 void COverviewPainter::Paint(QPainter& painter, const OverviewPaintInput& input) const
 {
     if (!input.geometry)
@@ -36,8 +69,8 @@ void COverviewPainter::Paint(QPainter& painter, const OverviewPaintInput& input)
     painter.fillRect(QRect(0, 0, w, h), m_res.menuColor);
     painter.setPen(m_res.blackPen);
     // Line ends are not drawn: the borders run from y 2 to h - 3.
-    painter.drawLine(0, COverviewGeometry::kTop, 0, h - 3);
-    painter.drawLine(w - 1, COverviewGeometry::kTop, w - 1, h - 3);
+    DrawStraightLine(painter, 0, COverviewGeometry::kTop, 0, h - 3);
+    DrawStraightLine(painter, w - 1, COverviewGeometry::kTop, w - 1, h - 3);
     const int trackCount = input.state ? input.state->GetTrackCount() : 0;
     if (!g.HasScale()) {
         DrawTrackLines(painter, g, trackCount);
@@ -50,7 +83,7 @@ void COverviewPainter::Paint(QPainter& painter, const OverviewPaintInput& input)
     DrawClipBars(painter, input);
     const int x = g.TimeToX(input.timeMark);
     painter.setPen(m_res.redPen);
-    painter.drawLine(x, COverviewGeometry::kTop, x, h - 3);
+    DrawStraightLine(painter, x, COverviewGeometry::kTop, x, h - 3);
 }
 
 void COverviewPainter::DrawTrackLines(QPainter& painter, const COverviewGeometry& geometry, int trackCount) const
@@ -59,7 +92,7 @@ void COverviewPainter::DrawTrackLines(QPainter& painter, const COverviewGeometry
     const int right = geometry.ClientWidth() - 2;
     for (int i = 0; i <= trackCount + 1; ++i) {
         const int y = COverviewGeometry::kTop + COverviewGeometry::kRowPitch * i;
-        painter.drawLine(1, y, right, y);
+        DrawStraightLine(painter, 1, y, right, y);
     }
 }
 
@@ -128,18 +161,19 @@ void COverviewPainter::DrawClipBars(QPainter& painter, const OverviewPaintInput&
     // The pixels are taken once: each scanLine() call would check whether the image is shared.
     uchar* const bits = strip.bits();
     const qsizetype rowBytes = strip.bytesPerLine();
-    const auto fill = [bits, rowBytes, w](int row, int left, int right, const QColor& colour) {
+    const auto fill = [bits, rowBytes, w](int row, int left, int right, QRgb pixel) {
         const int from = std::max(left, 0);
         const int to = std::min(right, w);
         if (to <= from)
             return;
-        const QRgb pixel = colour.rgba();
         for (int r = row; r < row + COverviewGeometry::kBarHeight; ++r) {
             auto* line = reinterpret_cast<QRgb*>(bits + r * rowBytes);
             std::fill(line + from, line + to, pixel);
         }
     };
     const COverviewGeometry::FrameColors plain = COverviewGeometry::GetFrameColors();
+    // The pixels of a run: [selected][inside], each colour's taken once a track, not once a run.
+    QRgb pixels[2][2] = {{plain[1].rgba(), plain[0].rgba()}, {0, 0}};
     std::vector<COverviewGeometry::BarRun>& runs = m_runs;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const CTrack& track = *tracks[i];
@@ -148,15 +182,15 @@ void COverviewPainter::DrawClipBars(QPainter& painter, const OverviewPaintInput&
         if (runs.empty())
             continue;
         const COverviewGeometry::FrameColors selected = COverviewGeometry::MakeFrameColors(track.GetPenColor());
+        pixels[1][0] = selected[1].rgba();
+        pixels[1][1] = selected[0].rgba();
         const int row = COverviewGeometry::kRowPitch * static_cast<int>(i);
-        for (const COverviewGeometry::BarRun& run : runs) {
-            const COverviewGeometry::FrameColors& set = run.selected ? selected : plain;
-            fill(row, run.left, run.right, run.inside ? set[0] : set[1]);
-        }
+        for (const COverviewGeometry::BarRun& run : runs)
+            fill(row, run.left, run.right, pixels[run.selected][run.inside]);
         // The box's edges stay visible across a bar that reaches into the box.
         if (meetsBox) {
-            fill(row, g.BoxLeftX(), g.BoxLeftX() + 2, plain[3]);
-            fill(row, g.BoxRightX() - 1, g.BoxRightX() + 1, plain[4]);
+            fill(row, g.BoxLeftX(), g.BoxLeftX() + 2, plain[3].rgba());
+            fill(row, g.BoxRightX() - 1, g.BoxRightX() + 1, plain[4].rgba());
         }
     }
     painter.drawImage(0, COverviewGeometry::kFirstClipBarY, strip);

@@ -6,7 +6,9 @@
 // current-time line. Without a scale only the ground, the borders and the track lines are drawn.
 //
 // A track's bar is drawn run by run (COverviewGeometry::TrackBarRuns), so the cost follows the
-// window's width, not the number of clips. It draws with any QPainter.
+// window's width, not the number of clips; the bars are written into one strip of pixels drawn at
+// once, and upright and level lines are filled where the painter gives the pixels of stroking them.
+// It draws with any QPainter.
 #include "editing/rules/OverviewGeometry.h"
 #include "model/project/DrawingResources.h"
 
@@ -40,7 +42,13 @@ public:
 
     void Paint(QPainter& painter, const OverviewPaintInput& input) const;
 
+    // Whether the upright and level lines (borders, track lines, the current time) are filled as the
+    // runs of pixels their pen covers where the painter allows (the default), or stroked; both give
+    // the same pixels.
+    void SetLinesAsFills(bool fills) { m_linesAsFills = fills; }
+
 private:
+    void DrawStraightLine(QPainter& painter, int x1, int y1, int x2, int y2) const;
     void DrawTrackLines(QPainter& painter, const COverviewGeometry& geometry, int trackCount) const;
     void DrawBox(QPainter& painter, const COverviewGeometry& geometry) const;
     void DrawBoxEdges(QPainter& painter, const COverviewGeometry& geometry) const;
@@ -52,4 +60,5 @@ private:
     QBrush m_lightBrush;
     mutable QImage m_strip; // the clip bars' strip, scratch kept between paints
     mutable std::vector<COverviewGeometry::BarRun> m_runs; // a track's runs, scratch likewise
+    bool m_linesAsFills = true;
 };

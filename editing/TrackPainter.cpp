@@ -1,5 +1,6 @@
 #include "editing/TrackPainter.h"
 
+#include "editing/LanePixels.h"
 #include "editing/ThumbnailSource.h"
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
@@ -27,6 +28,9 @@ constexpr int kFarX = 1 << 22;
 
 int ClampX(qint64 x) { return static_cast<int>(std::clamp<qint64>(x, -kFarX, kFarX)); }
 
+// Up to this many columns of a name's picture are laid over a lane's scratch pixel by pixel.
+constexpr int kNameColumnsWritten = 6;
+
 // Up to this width a filled box is drawn as two fills rather than five.
 constexpr int kNarrowBox = 16;
 
@@ -42,88 +46,46 @@ bool IsOpaqueSolid(const QBrush& brush)
 }
 
 // The scratch image a lane is being drawn into on this thread, with the painter on it: fills
-// through that painter, while it draws unclipped, are written straight into its pixels as the
-// raster engine would write them. A lane takes thousands of small fills a repaint, and the
+// and copies through that painter, while it draws unclipped, are written straight into its pixels
+// as the raster engine would write them. A lane takes thousands of small fills a repaint, and the
 // engine's set-up of each costs far more than its pixels.
 struct ScratchTarget
 {
     const QPainter* painter = nullptr;
-    QImage* image = nullptr;
+    CLanePixels pixels;
 };
-thread_local const ScratchTarget* t_scratch = nullptr;
+thread_local ScratchTarget* t_scratch = nullptr;
 
-// The scratch image when the painter is the scratch's, draws unclipped and at most translates
-// (by offset); else null, and the raster engine must draw.
-QImage* DirectTarget(const QPainter& painter, QPoint& offset)
+// The scratch's pixels when the painter is the scratch's, draws unclipped and at most translates
+// (by the translation they were set up with); else null, and the raster engine must draw.
+CLanePixels* DirectTarget(const QPainter& painter)
 {
     if (!t_scratch || t_scratch->painter != &painter || painter.hasClipping())
         return nullptr;
     const QTransform& transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate)
+    if (transform.type() > QTransform::TxTranslate
+        || QPoint(qRound(transform.dx()), qRound(transform.dy())) != t_scratch->pixels.Translation())
         return nullptr;
-    offset = QPoint(qRound(transform.dx()), qRound(transform.dy()));
-    return t_scratch->image;
+    return &t_scratch->pixels;
 }
 
 // False (nothing written) where DirectTarget gives no image.
 bool FillDirect(QPainter& painter, const QRect& rect, QRgb opaque)
 {
-    QPoint offset;
-    QImage* target = DirectTarget(painter, offset);
-    if (!target)
+    CLanePixels* pixels = DirectTarget(painter);
+    if (!pixels)
         return false;
-    QImage& image = *target;
-    const QRect shown = rect.translated(offset) & image.rect();
-    if (shown.isEmpty())
-        return true;
-    // The painter holds the image's own pixels (a painted image is detached), which constBits
-    // reads without detaching again.
-    auto* bits = const_cast<uchar*>(image.constBits());
-    const qsizetype stride = image.bytesPerLine();
-    const QRgb pixel = opaque | 0xFF000000u;
-    for (int y = shown.top(); y <= shown.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-        std::fill(line + shown.left(), line + shown.right() + 1, pixel);
-    }
+    pixels->Fill(rect, opaque);
     return true;
 }
 
 // Copies the part of an opaque picture, unscaled, with its top left at the point, straight into
-// the scratch's pixels as the raster engine writes it there: same-format pixels as they are, those
-// of three bytes as opaque ones. False (nothing written) where FillDirect would be, or for other
-// formats.
+// the scratch's pixels (see CLanePixels::Copy). False (nothing written) where FillDirect would be,
+// or for other formats.
 bool CopyDirect(QPainter& painter, QPoint at, const QImage& picture, const QRect& part)
 {
-    QPoint offset;
-    QImage* target = DirectTarget(painter, offset);
-    if (!target)
-        return false;
-    QImage& image = *target;
-    const QImage::Format from = picture.format();
-    const bool same = from == image.format() && from == QImage::Format_RGB32;
-    if (!same && from != QImage::Format_RGB888)
-        return false;
-    const QRect source = part & picture.rect();
-    const QPoint shift = at - part.topLeft() + offset;
-    const QRect shown = source.translated(shift) & image.rect();
-    if (shown.isEmpty())
-        return true;
-    auto* bits = const_cast<uchar*>(image.constBits());
-    const qsizetype stride = image.bytesPerLine();
-    const int width = shown.width();
-    for (int y = shown.top(); y <= shown.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + shown.left();
-        const uchar* in = picture.constScanLine(y - shift.y());
-        const int x0 = shown.left() - shift.x();
-        if (same) {
-            std::memcpy(line, reinterpret_cast<const QRgb*>(in) + x0, static_cast<std::size_t>(width) * sizeof(QRgb));
-        } else {
-            const uchar* rgb = in + 3 * x0;
-            for (int x = 0; x < width; ++x, rgb += 3)
-                line[x] = qRgb(rgb[0], rgb[1], rgb[2]);
-        }
-    }
-    return true;
+    CLanePixels* pixels = DirectTarget(painter);
+    return pixels && pixels->Copy(at, picture, part);
 }
 
 // A fill in an opaque colour, straight into the image where FillDirect can.
@@ -344,8 +306,8 @@ void CTrackPainter::DrawLane(QPainter& painter, CTrack& track, int laneTop, cons
                 QPainter lane(scratch);
                 lane.setRenderHints(painter.renderHints());
                 lane.translate(0, -rows.top());
-                const ScratchTarget target{&lane, scratch};
-                const ScratchTarget* const outer = std::exchange(t_scratch, &target);
+                ScratchTarget target{&lane, CLanePixels(*scratch, QPoint(0, -rows.top()))};
+                ScratchTarget* const outer = std::exchange(t_scratch, &target);
                 drawLane(lane);
                 t_scratch = outer;
             }
@@ -420,9 +382,18 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
     const double reachRight = std::max(0.0, -lead);
 
     StartColumnMarks(area.left, area.right);
+    m_ink.opaque = IsOpaqueFillPen(m_res.blackPen) && IsOpaqueFillPen(track.GetPen())
+        && IsOpaqueSolid(track.GetBrush());
+    m_ink.black = m_res.blackPen.color().rgb();
+    m_ink.inside = track.GetBrush().color().rgb();
+    m_ink.selection = track.GetPen().color().rgb();
     const bool composeNarrow = CanComposeNarrow(painter, track);
     const ColumnTimes& times = ColumnTimesOf(window, area.left, area.right);
-    int cursor = area.left;
+    // The clips' times rise along the lane, and one cursor over the columns follows them all: the
+    // marks' and the pixels of every clip drawn (see PixelsOf).
+    m_clipPixels.times = &times;
+    m_clipPixels.cursor = area.left;
+    int& cursor = m_clipPixels.cursor;
     const auto& clips = track.GetClips();
     const std::size_t count = clips.size();
     for (std::size_t i = static_cast<std::size_t>(track.FindFirstClipEndingAfter(from)); i < count; ++i) {
@@ -445,6 +416,29 @@ void CTrackPainter::DrawClips(QPainter& painter, const CTrack& track, const Trac
     SettleColumnMarks(track);
     FlushColumns(painter, track);
     FlushFadeLines(painter);
+    m_clipPixels.times = nullptr;
+}
+
+const CTrackPainter::ClipPixels& CTrackPainter::PixelsOf(const CFilm& clip, const TimeLineWindow& window) const
+{
+    ClipPixels& pixels = m_clipPixels;
+    const double end = clip.GetEnd();
+    if (pixels.clip != &clip || pixels.start != clip.m_dStart || pixels.end != end
+        || pixels.window.clientWidth != window.clientWidth || pixels.window.visibleStart != window.visibleStart
+        || pixels.window.visibleStop != window.visibleStop) {
+        pixels.clip = &clip;
+        pixels.start = clip.m_dStart;
+        pixels.end = end;
+        pixels.window = window;
+        if (pixels.times) {
+            pixels.xs = pixels.times->ColumnOf(clip.m_dStart, pixels.cursor, window);
+            pixels.xe = pixels.times->ColumnOf(end, pixels.cursor, window);
+        } else {
+            pixels.xs = TimeToPixel(clip.m_dStart, window);
+            pixels.xe = TimeToPixel(end, window);
+        }
+    }
+    return pixels;
 }
 
 int CTrackPainter::ColumnTimes::ColumnOf(double ms, int& cursor, const TimeLineWindow& pane) const
@@ -575,8 +569,9 @@ bool CTrackPainter::ComposeNarrowClip(const CTrack& track, const CFilm& clip, co
     constexpr int kNarrowestWithSelectionHole = 6;
     const bool fadeLines = track.IsAudio() || track.IsSlideTitle();
     const TimeLineWindow& window = context.window;
-    const int xs = ClampX(TimeToPixel(clip.m_dStart, window));
-    const int xe = ClampX(TimeToPixel(clip.GetEnd(), window));
+    const ClipPixels& span = PixelsOf(clip, window);
+    const int xs = ClampX(span.xs);
+    const int xe = ClampX(span.xe);
     if (xe < xs || xe - xs >= (fadeLines || !m_narrowShortcuts ? kNarrowestWithMore : kNarrowestWithSelectionHole))
         return false;
     const int top = track.m_nLaneTop;
@@ -654,10 +649,14 @@ void CTrackPainter::FlushColumns(QPainter& painter, const CTrack& track) const
     auto* middleRow = reinterpret_cast<QRgb*>(columns.rows.scanLine(1));
     columns.pictureColumns.clear();
     const std::size_t offset = static_cast<std::size_t>(columns.first - left);
+    columns.edgeClear = false;
+    columns.middleClear = false;
     for (int i = 0; i < width; ++i) {
         const std::size_t c = offset + static_cast<std::size_t>(i);
         edgeRow[i] = columns.edge[c];
         middleRow[i] = columns.middle[c];
+        columns.edgeClear |= edgeRow[i] == 0;
+        columns.middleClear |= middleRow[i] == 0;
         if (columns.picture[c] >= 0)
             columns.pictureColumns.push_back(i);
         columns.edge[c] = 0;
@@ -723,6 +722,10 @@ void CTrackPainter::DrawColumnRows(QPainter& painter, int width, int top, int bo
     LaneColumns& columns = m_columns;
     const std::size_t offset = static_cast<std::size_t>(columns.first - m_marks.left);
     auto* middleRow = reinterpret_cast<QRgb*>(columns.rows.scanLine(1));
+    if (CLanePixels* const pixels = DirectTarget(painter)) {
+        WriteColumnRows(*pixels, width, top, bottom);
+        return;
+    }
     // Row by row: an unscaled picture is blended many times faster than a stretched one.
     const QRect edgeSource(0, 0, width, 1);
     const QRect middleSource(0, 1, width, 1);
@@ -748,6 +751,52 @@ void CTrackPainter::DrawColumnRows(QPainter& painter, int width, int top, int bo
     }
 }
 
+void CTrackPainter::WriteColumnRows(CLanePixels& pixels, int width, int top, int bottom) const
+{
+    LaneColumns& columns = m_columns;
+    const auto* edgeRow = reinterpret_cast<const QRgb*>(columns.rows.constScanLine(0));
+    const auto* middleRow = reinterpret_cast<const QRgb*>(columns.rows.constScanLine(1));
+    // The rows as they are (a picture's columns are clear in the middle row, so the rows leave them
+    // for their pictures)...
+    using Clear = CLanePixels::RowClear;
+    const Clear edgeClear = columns.edgeClear ? Clear::Some : Clear::None;
+    const Clear middleClear = columns.middleClear ? Clear::Some : Clear::None;
+    for (int y = top - 1; y < bottom; ++y) {
+        const bool edge = y == top - 1 || y == bottom - 1;
+        pixels.OverRow(columns.first, y, edge ? edgeRow : middleRow, width, edge ? edgeClear : middleClear);
+    }
+    if (bottom - top <= 1)
+        return;
+    // ... then each run of neighbouring columns of one picture copied at once.
+    const std::size_t offset = static_cast<std::size_t>(columns.first - m_marks.left);
+    const auto pictureAt = [&](int i) -> const LaneColumns::Picture& {
+        return columns.pictures[static_cast<std::size_t>(columns.picture[offset + static_cast<std::size_t>(i)])];
+    };
+    const std::vector<int>& at = columns.pictureColumns;
+    for (std::size_t k = 0; k < at.size();) {
+        const LaneColumns::Picture& first = pictureAt(at[k]);
+        std::size_t end = k + 1;
+        while (end < at.size() && at[end] == at[k] + static_cast<int>(end - k) && pictureAt(at[end]).bits == first.bits
+               && pictureAt(at[end]).column == first.column + static_cast<int>(end - k))
+            ++end;
+        const int n = static_cast<int>(end - k);
+        const QPoint to(columns.first + at[k], top);
+        if (!pixels.Copy(to, first.image, QRect(first.column, 0, n, bottom - top - 1))) {
+            for (int y = top; y < bottom - 1; ++y) {
+                for (std::size_t j = k; j < end; ++j) {
+                    const LaneColumns::Picture& picture = pictureAt(at[j]);
+                    const uchar* row = picture.bits + (y - top) * picture.bytesPerLine;
+                    const uchar* rgb = row + 3 * picture.column;
+                    const QRgb pixel = picture.threeBytes ? qRgb(rgb[0], rgb[1], rgb[2])
+                                                          : reinterpret_cast<const QRgb*>(row)[picture.column];
+                    pixels.OverRow(columns.first + at[j], y, &pixel, 1);
+                }
+            }
+        }
+        k = end;
+    }
+}
+
 void CTrackPainter::DrawClip(QPainter& painter, const CTrack& track, const CFilm& clip,
                              const TracksPaintContext& context) const
 {
@@ -763,6 +812,11 @@ void CTrackPainter::DrawClip(QPainter& painter, const CTrack& track, const CFilm
 
 void CTrackPainter::DrawSelection(QPainter& painter, const CTrack& track, int xs, int xe, int top, int bottom) const
 {
+    if (CLanePixels* pixels = m_ink.opaque ? DirectTarget(painter) : nullptr) {
+        pixels->Rectangle(xs + 1, top, xe, bottom - 1, m_ink.selection, nullptr);
+        pixels->Rectangle(xs + 2, top + 1, xe - 1, bottom - 2, m_ink.selection, nullptr);
+        return;
+    }
     painter.setPen(track.GetPen());
     painter.setBrush(Qt::NoBrush);
     DrawRectangle(painter, xs + 1, top, xe, bottom - 1);
@@ -775,12 +829,17 @@ void CTrackPainter::DrawPlainClip(QPainter& painter, const CTrack& track, const 
     const TimeLineWindow& window = context.window;
     const int top = track.m_nLaneTop;
     const int bottom = track.m_nLaneBottom;
-    const int xs = ClampX(TimeToPixel(clip.m_dStart, window));
-    const int xe = ClampX(TimeToPixel(clip.GetEnd(), window));
+    const ClipPixels& span = PixelsOf(clip, window);
+    const int xs = ClampX(span.xs);
+    const int xe = ClampX(span.xe);
     // The box from (xs, top - 1) to (xe, bottom - 1), both corners on its edge.
-    painter.setPen(m_res.blackPen);
-    painter.setBrush(track.GetBrush());
-    DrawRectangle(painter, xs, top - 1, xe + 1, bottom);
+    if (CLanePixels* pixels = m_ink.opaque ? DirectTarget(painter) : nullptr) {
+        pixels->Rectangle(xs, top - 1, xe + 1, bottom, m_ink.black, &m_ink.inside);
+    } else {
+        painter.setPen(m_res.blackPen);
+        painter.setBrush(track.GetBrush());
+        DrawRectangle(painter, xs, top - 1, xe + 1, bottom);
+    }
     if (clip.m_bSelected)
         DrawSelection(painter, track, xs, xe, top, bottom);
     DrawClipName(painter, clip, QPoint(xs, top - 1), QRect(xs, top - 1, xe - xs, bottom - top + 1), nullptr);
@@ -810,8 +869,18 @@ void CTrackPainter::DrawThumbnail(QPainter& painter, const QImage& image, qint64
     // part of the picture the frame leaves inside, two calls instead of five.
     if (m_narrowShortcuts && shown <= kNarrowBox && sourceWidth == shown && image.height() == height
         && !image.hasAlphaChannel() && IsOpaqueFillPen(m_res.blackPen)) {
-        FillOpaque(painter, QRect(left, top - 1, shown, height + 1), m_res.blackPen.color());
         const QRect part(1, 0, shown - 2, height - 1);
+        CLanePixels* pixels = height > 1 ? DirectTarget(painter) : nullptr;
+        if (pixels && pixels->Copy(QPoint(left + 1, top), image, part)) {
+            // The picture covers the inside: only the frame's edges are left to write.
+            const QRgb black = m_res.blackPen.color().rgb();
+            pixels->Fill(QRect(left, top - 1, shown, 1), black);
+            pixels->Fill(QRect(left, bottom - 1, shown, 1), black);
+            pixels->Fill(QRect(left, top, 1, height - 1), black);
+            pixels->Fill(QRect(left + shown - 1, top, 1, height - 1), black);
+            return;
+        }
+        FillOpaque(painter, QRect(left, top - 1, shown, height + 1), m_res.blackPen.color());
         if (height > 1 && !CopyDirect(painter, QPoint(left + 1, top), image, part))
             painter.drawImage(QPoint(left + 1, top), image, part);
         return;
@@ -856,8 +925,9 @@ void CTrackPainter::DrawStillClip(QPainter& painter, const CTrack& track, const 
     const TimeLineWindow& window = context.window;
     const int top = track.m_nLaneTop;
     const int bottom = track.m_nLaneBottom;
-    const qint64 xs = TimeToPixel(clip.m_dStart, window);
-    const qint64 xe = TimeToPixel(clip.GetEnd(), window);
+    const ClipPixels& span = PixelsOf(clip, window);
+    const qint64 xs = span.xs;
+    const qint64 xe = span.xe;
     const QImage picture = FindFrame(context.thumbnails, clip, 0.0, false);
     TilePicture(painter, picture, xs, xe, top, bottom, window.clientWidth);
     const int left = ClampX(xs);
@@ -881,8 +951,9 @@ void CTrackPainter::DrawMovieClip(QPainter& painter, const CTrack& track, const 
     const int top = track.m_nLaneTop;
     const int bottom = track.m_nLaneBottom;
     const qint64 width = ThumbnailSize(bottom - top).width();
-    const qint64 xs = TimeToPixel(clip.m_dStart, window);
-    const qint64 xe = TimeToPixel(clip.GetEnd(), window);
+    const ClipPixels& span = PixelsOf(clip, window);
+    const qint64 xs = span.xs;
+    const qint64 xe = span.xe;
     const int clientWidth = window.clientWidth;
     const int left = ClampX(xs);
     const int right = ClampX(xe);
@@ -930,8 +1001,9 @@ void CTrackPainter::DrawMovingTitleClip(QPainter& painter, const CTrack& track, 
     const int top = track.m_nLaneTop;
     const int bottom = track.m_nLaneBottom;
     const double lead = track.GetLeadTimeOrZero();
-    const qint64 xs = TimeToPixel(clip.m_dStart, window);
-    const qint64 xe = TimeToPixel(clip.GetEnd(), window);
+    const ClipPixels& span = PixelsOf(clip, window);
+    const qint64 xs = span.xs;
+    const qint64 xe = span.xe;
     const qint64 bs = TimeToPixel(clip.m_dStart - lead, window);
     const qint64 be = TimeToPixel(clip.GetEnd() - lead, window);
     QPolygon shape(4);
@@ -976,7 +1048,12 @@ void CTrackPainter::DrawClipName(QPainter& painter, const CFilm& clip, QPoint fi
         if (name.inkKnown && shown.isEmpty())
             return;
         if (name.inkKnown && !name.picture.isNull()) {
-            painter.drawImage(shown.topLeft(), name.picture, shown.translated(-x - name.ink.left(), -y - name.ink.top()));
+            const QRect part = shown.translated(-x - name.ink.left(), -y - name.ink.top());
+            // A few columns of a name straight into a lane's scratch; a whole one blends faster in
+            // the raster engine, some pixels at a time.
+            CLanePixels* pixels = shown.width() <= kNameColumnsWritten ? DirectTarget(painter) : nullptr;
+            if (!pixels || !pixels->Blend(shown.topLeft(), name.picture, part))
+                painter.drawImage(shown.topLeft(), name.picture, part);
             return;
         }
     }
@@ -1065,13 +1142,19 @@ void CTrackPainter::DrawFadeLine(QPainter& painter, const CTrack& track, const C
                                  const TracksPaintContext& context, FadeForm form) const
 {
     const TimeLineWindow& window = context.window;
-    const int xs = ClampX(TimeToPixel(clip.m_dStart, window));
-    const int xe = ClampX(TimeToPixel(clip.GetEnd(), window));
+    const ClipPixels& span = PixelsOf(clip, window);
+    const int xs = ClampX(span.xs);
+    const int xe = ClampX(span.xe);
     if (xe - xs < 4)
         return;
     const int bottom = track.m_nLaneBottom;
-    const int a = ClampX(TimeToPixel(clip.m_dStart + clip.m_dFadeIn, window));
-    int b = ClampX(TimeToPixel(clip.GetEnd() - clip.m_dFadeOut, window)) - 1;
+    // The fades' ends lie from the clip's start on: found by a cursor from its column, as its ends.
+    int cursor = span.xs;
+    const auto pixelOf = [&](double ms) {
+        return m_clipPixels.times ? m_clipPixels.times->ColumnOf(ms, cursor, window) : TimeToPixel(ms, window);
+    };
+    const int a = ClampX(pixelOf(clip.m_dStart + clip.m_dFadeIn));
+    int b = ClampX(pixelOf(clip.GetEnd() - clip.m_dFadeOut)) - 1;
     int rightEnd = xe;
     if (form == FadeForm::Plain)
         b += 1;
@@ -1121,9 +1204,10 @@ void CTrackPainter::FlushFadeLines(QPainter& painter) const
                 painter.fillRect(rect, brush);
             return;
         }
-        if (IsOpaqueSolid(brush) && FillDirect(painter, rects.front(), brush.color().rgb())) {
-            for (std::size_t i = 1; i < rects.size(); ++i)
-                FillDirect(painter, rects[i], brush.color().rgb());
+        if (CLanePixels* pixels = IsOpaqueSolid(brush) ? DirectTarget(painter) : nullptr) {
+            const QRgb colour = brush.color().rgb();
+            for (const QRect& rect : rects)
+                pixels->Fill(rect, colour);
             return;
         }
         painter.setPen(Qt::NoPen);

@@ -29,9 +29,11 @@
 //
 // A lane drawn onto an image (a widget's backing store, or a picture) is drawn first into a scratch
 // image of the pane's width and its rows, kept between repaints, and copied onto the pane in one
-// call: in the scratch, fills of opaque colours are written straight into its pixels instead of
-// going through the painter, which costs far more per fill than the pixels do. The copy is made
-// only where it gives the pixels of drawing on the pane (see LaneScratch).
+// call: in the scratch, fills of opaque colours, clips' boxes and selection frames, narrow
+// thumbnails, names' pictures and the composed columns are written straight into its pixels
+// (CLanePixels) instead of going through the painter, which costs far more per piece than the
+// pixels do. The copy is made only where it gives the pixels of drawing on the pane (see
+// LaneScratch).
 #include "model/project/DrawingResources.h"
 #include "model/project/TimeBase.h"
 
@@ -51,6 +53,7 @@
 #include <vector>
 
 class CFilm;
+class CLanePixels;
 class CProjectState;
 class CTrack;
 class IThumbnailSource;
@@ -218,6 +221,8 @@ private:
         int first = 0;             // touched x range, empty when first > last
         int last = -1;
         QImage rows;               // row 0 the edge row, row 1 the middle one, from first
+        bool edgeClear = false;    // whether some column of either row has no colour
+        bool middleClear = false;
     };
     // Per exposed column, times known to lie in it, so that a mark's column is found without a
     // division (the times rise from clip to clip, and a cursor follows them). Kept between repaints
@@ -232,6 +237,21 @@ private:
         // The pixel of ms (TimeToPixel's), moving the cursor on to its column.
         int ColumnOf(double ms, int& cursor, const TimeLineWindow& pane) const;
     };
+    // The pixels of a clip's start and end (TimeToPixel's), worked out once for the clip being
+    // drawn however many of its pieces ask, and while a lane is drawn found from its columns' times
+    // by the cursor that follows its clips: a division each is a good part of a narrow clip's cost.
+    struct ClipPixels
+    {
+        const ColumnTimes* times = nullptr; // the lane's, while it is drawn
+        int cursor = 0;
+        const CFilm* clip = nullptr;
+        double start = 0.0;
+        double end = 0.0;
+        TimeLineWindow window;
+        int xs = 0;
+        int xe = 0;
+    };
+    const ClipPixels& PixelsOf(const CFilm& clip, const TimeLineWindow& window) const;
     const ColumnTimes& ColumnTimesOf(const TimeLineWindow& window, int left, int right) const;
     void StartColumnMarks(int left, int right) const;
     void MarkColumns(int x0, int x1, bool selected) const;
@@ -248,14 +268,29 @@ private:
     // the rows as pictures, one per row of the lane.
     void FillColumnRuns(QPainter& painter, int width, int top, int bottom) const;
     void DrawColumnRows(QPainter& painter, int width, int top, int bottom) const;
+    // The rows written straight into a lane's scratch, the pictures' columns copied run by run.
+    void WriteColumnRows(CLanePixels& pixels, int width, int top, int bottom) const;
+
+    // The colours of one lane's boxes, found once a lane, for writing them straight into a
+    // lane's scratch: usable where the black pen and the track's pen are opaque one-pixel fills
+    // and its brush opaque and solid.
+    struct LaneInk
+    {
+        bool opaque = false;
+        QRgb black = 0;
+        QRgb inside = 0;    // the track's brush
+        QRgb selection = 0; // the track's pen
+    };
 
     const CDrawingResources& m_res;
     QPen m_blackLine;   // the black pen as a cosmetic one, for lines
+    mutable LaneInk m_ink;
     mutable FadeLines m_fadeLines;
     mutable ColumnMarks m_marks;
     mutable LaneColumns m_columns;
     bool m_composeNarrow = true;
     mutable ColumnTimes m_columnTimes;
+    mutable ClipPixels m_clipPixels;
     bool m_narrowShortcuts = true;
     bool m_composeLanes = true;
     mutable QImage m_laneScratch; // the buffer

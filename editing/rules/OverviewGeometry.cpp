@@ -105,20 +105,29 @@ void COverviewGeometry::AddRun(std::vector<BarRun>& runs, int left, int right, b
 {
     const int boxFrom = m_nBoxLeft;
     const int boxTo = m_nBoxRight + 1; // the box's columns are [box left, box right]
-    const BarRun pieces[] = {
-        {left, std::min(right, boxFrom), selected, false},
-        {std::max(left, boxFrom), std::min(right, boxTo), selected, true},
-        {std::max(left, boxTo), right, selected, false},
-    };
-    for (const BarRun& piece : pieces) {
-        if (piece.right <= piece.left)
-            continue;
-        if (!runs.empty() && runs.back().right == piece.left && runs.back().selected == piece.selected
-            && runs.back().inside == piece.inside)
-            runs.back().right = piece.right;
+    const auto append = [&](int from, int to, bool inside) {
+        if (to <= from)
+            return;
+        if (!runs.empty() && runs.back().right == from && runs.back().selected == selected
+            && runs.back().inside == inside)
+            runs.back().right = to;
         else
-            runs.push_back(piece);
+            runs.push_back({from, to, selected, inside});
+    };
+    // Most stretches lie wholly on one side of a box edge: one piece.
+    if (boxFrom < boxTo) {
+        if (right <= boxFrom || left >= boxTo) {
+            append(left, right, false);
+            return;
+        }
+        if (left >= boxFrom && right <= boxTo) {
+            append(left, right, true);
+            return;
+        }
     }
+    append(left, std::min(right, boxFrom), false);
+    append(std::max(left, boxFrom), std::min(right, boxTo), true);
+    append(std::max(left, boxTo), right, false);
 }
 
 std::size_t COverviewGeometry::LongerClipOfItsStart(const std::unique_ptr<CFilm>* clips, std::size_t k, int column,
@@ -146,49 +155,63 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
     if (!m_bScale || n == 0)
         return;
     const auto left = [&](std::size_t k) { return TimeToX(clips[k]->m_dStart); };
-    const auto right = [&](std::size_t k) {
-        const int a = left(k);
-        const int b = TimeToX(clips[k]->GetEnd());
-        return b == a ? a + 1 : b;
-    };
 
     // Clips are sorted by start and never overlap, so both ends of their pieces grow with the index
     // (but for clips of no length, below):
     // the last clip whose piece starts at or before a column is the one drawn last over it, if any
     // clip is. Each step finishes that clip's stretch or jumps to the next clip's start.
+    // A clip's left pixel, once worked out, is kept for the steps that ask again (each costs a
+    // division): the search's bounds hold theirs, and the next step starts from one of them.
     std::size_t from = 0;
+    int fromX = left(0);
     std::size_t advance = 1; // how many clips the last column took: the next one likely takes as many
-    int column = left(0);
+    int column = fromX;
     while (column < m_nWidth) {
         // The last clip starting at or before the column. Each probe may be a cache miss, so the
         // first one goes where the last advance points, then gallops on or halves back.
         std::size_t lo = from;
+        int loX = fromX;
         std::size_t hi = n;
+        int hiX = 0; // hi's left pixel, when hi < n
         const std::size_t guess = std::min(from + advance, n - 1);
         if (guess > lo) {
-            if (left(guess) <= column)
+            if (const int x = left(guess); x <= column) {
                 lo = guess;
-            else
+                loX = x;
+            } else {
                 hi = guess;
+                hiX = x;
+            }
         }
         if (hi == n) {
             std::size_t next = lo + 1;
-            for (std::size_t stride = 1; next < n && left(next) <= column; stride *= 2) {
+            for (std::size_t stride = 1; next < n; stride *= 2) {
+                const int x = left(next);
+                if (x > column) {
+                    hiX = x;
+                    break;
+                }
                 lo = next;
+                loX = x;
                 next = lo + stride * 2;
             }
             hi = std::min(next, n);
         }
         while (hi - lo > 1) {
             const std::size_t mid = lo + (hi - lo) / 2;
-            if (left(mid) <= column)
+            if (const int x = left(mid); x <= column) {
                 lo = mid;
-            else
+                loX = x;
+            } else {
                 hi = mid;
+                hiX = x;
+            }
         }
+        // Now hi is k + 1, and hiX its left pixel unless k is the last clip.
         const std::size_t k = lo;
         advance = std::max<std::size_t>(k - from, 1);
-        int end = right(k);
+        const int b = TimeToX(clips[k]->GetEnd());
+        int end = b == loX ? loX + 1 : b;
         std::size_t shown = k; // the clip drawn on the column
         // The one exception to the order of the ends: a clip of no length may share its start with
         // a longer clip before it (the two do not overlap, as it covers no time). Its piece is one
@@ -196,15 +219,17 @@ void COverviewGeometry::TrackBarRuns(const CTrack& track, std::vector<BarRun>& r
         if (end <= column && !(clips[k]->GetEnd() > clips[k]->m_dStart)) [[unlikely]]
             shown = LongerClipOfItsStart(clips.data(), k, column, end);
         if (end > column) {
-            const int stop = k + 1 < n ? std::min(end, left(k + 1)) : end;
+            const int stop = k + 1 < n ? std::min(end, hiX) : end;
             AddRun(runs, column, stop, clips[shown]->m_bSelected);
             column = stop;
             from = k;
+            fromX = loX;
         } else {
             if (k + 1 >= n)
                 break;
-            column = left(k + 1);
+            column = hiX;
             from = k + 1;
+            fromX = hiX;
         }
     }
     meetsBox = std::any_of(runs.begin(), runs.end(), [](const BarRun& run) { return run.inside; });

@@ -11,6 +11,8 @@
 #include "model/panes/ScrollHelpers.h"
 #include "model/project/DrawingResources.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace {
@@ -197,6 +199,66 @@ TEST_F(ProjectViewerTest, ClipsOutsideTheBoxAreDrawnInTheDarkerShade)
     const QImage ranged = Overview().grab().toImage();
     EXPECT_EQ(ranged.pixelColor(620, COverviewGeometry::kRangeBarY),
               COverviewGeometry::MakeFrameColors(SharedGdiResources().visibleRangeColor)[1]);
+}
+
+// Several tracks of clips a pixel or two wide and wider ones, some selected, one of no length after
+// a longer one of its start, the box, a range and the current time: the upright and level lines
+// filled give the pixels of them stroked, on either kind of pane, moved by whole pixels or not,
+// with or without antialiasing.
+TEST_F(ProjectViewerTest, OverviewLinesFilledMatchThemStroked)
+{
+    CSrc* movie = AddSource(QStringLiteral("/media/a.avi"), CSrc::kVideo | CSrc::kMovie, 60000);
+    for (int t = 0; t < 4; ++t) {
+        CTrack* track = AddTrack(t % 2 ? CTrack::kAudio : CTrack::kVideo);
+        int n = 0;
+        for (double at = 0; at < 19000; at += 7 + (n % 5) * 13 + t, ++n) {
+            if (n == 40 + t)
+                AddClip(track, at, 0, 0, 0, 60000, movie)->m_bSelected = true;
+            CFilm* clip = AddClip(track, at, 5 + (n % 7) * (n % 3 == 0 ? 60 : 9), 0, 0, 60000, movie);
+            clip->m_bSelected = n % 4 == 0;
+            at += clip->m_dDuration;
+        }
+    }
+    doc->m_dTimeMark = 6123;
+    doc->m_dRangeStart = 2000;
+    doc->m_dRangeStop = 9000;
+    const COverviewGeometry geometry(kOverviewWidth, 30, doc->m_dProjectSize, 4000, 8000);
+    OverviewPaintInput input;
+    input.geometry = &geometry;
+    input.state = &doc->m_state;
+    input.rangeStart = doc->m_dRangeStart;
+    input.rangeStop = doc->m_dRangeStop;
+    input.timeMark = doc->m_dTimeMark;
+    struct Case
+    {
+        const char* what;
+        QPointF shift;
+        bool antialiased;
+    } const cases[] = {
+        {"as the window paints it", QPointF(0, 0), false},
+        {"moved by whole pixels", QPointF(3, 2), false},
+        {"moved by part of a pixel", QPointF(0.5, 0.25), false},
+        {"antialiased", QPointF(0, 0), true},
+    };
+    COverviewPainter painter(SharedGdiResources());
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(format);
+        const auto paint = [&](bool fills) {
+            painter.SetLinesAsFills(fills);
+            QImage image(kOverviewWidth + 4, 34, format);
+            image.fill(QColor(255, 0, 255));
+            QPainter p(&image);
+            p.translate(c.shift);
+            p.setRenderHint(QPainter::Antialiasing, c.antialiased);
+            painter.Paint(p, input);
+            return image;
+        };
+        const QImage stroked = paint(false);
+        EXPECT_TRUE(paint(true) == stroked);
+    }
+    painter.SetLinesAsFills(true);
 }
 
 TEST(OverviewPainter, TheBoxShadesAreHeldWithinTheColourRange)

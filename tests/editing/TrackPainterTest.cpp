@@ -43,9 +43,10 @@ protected:
         context.stripeB = QBrush(kStripeB);
         return context;
     }
-    QImage Paint(const TracksPaintContext& context, double currentTime = -1.0, int* lanesBottom = nullptr)
+    QImage Paint(const TracksPaintContext& context, double currentTime = -1.0, int* lanesBottom = nullptr,
+                 QImage::Format format = QImage::Format_RGB32)
     {
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        QImage image(kWidth, kHeight, format);
         image.fill(kUnpainted);
         QPainter p(&image);
         const int bottom = painter.PaintTracksView(p, doc->m_state, doc->m_nFirstVisibleTrack, context, currentTime, nullptr);
@@ -543,7 +544,8 @@ public:
 } // namespace
 
 // Lanes of every kind with clips of the given lengths in turn (ms, 10 ms a pixel), the gaps
-// between them in turn, some selected, all named, faded and levelled, from their frames.
+// between them in turn, some selected, all named, most faded, at levels of their own, from their
+// frames; now and then a clip of no length shares its start with the next one.
 class TrackPainterLanesTest : public TrackPainterTest
 {
 protected:
@@ -579,11 +581,15 @@ protected:
             int n = 0;
             for (double t = -50; t < kVisibleStop + 50; ++n) {
                 const double length = lengths[n % lengths.size()];
+                if (n % 11 == 5) {
+                    CFilm* none = AddClip(track, t, 0, lane.flags, 0, 60000, lane.source);
+                    none->m_bSelected = n % 2 == 0;
+                }
                 CFilm* clip = AddClip(track, t, length, lane.flags, (n % 9) * 100.0, 60000, lane.source);
                 clip->m_bSelected = n % 3 == 0 || n % 7 == 0;
-                clip->m_dFadeIn = 5;
-                clip->m_dFadeOut = 8;
-                clip->m_dLevel = 0.7;
+                clip->m_dFadeIn = (n % 4) * 5;
+                clip->m_dFadeOut = (n % 5) * 4;
+                clip->m_dLevel = 0.1 * (n % 11);
                 t += length + gaps[n % gaps.size()];
             }
         }
@@ -591,7 +597,8 @@ protected:
     }
 
     // Paints the lanes one way and the other (choose(false), then choose(true)) for each kind of
-    // thumbnails, an exposed part cutting clips, and the lanes scrolled: the pixels must be alike.
+    // thumbnails, an exposed part cutting clips, and the lanes scrolled, onto panes of either kind
+    // a window's backing store may be: the pixels must be alike.
     template <class Choose>
     void ExpectBothWaysAlike(Choose choose)
     {
@@ -612,19 +619,21 @@ protected:
         };
         // The lanes reach below the pane: the last ones are seen scrolled, and the last lane ends
         // above the pattern.
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
         for (const int firstVisible : {0, 4, 5})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(firstVisible);
+            SCOPED_TRACE(format);
             doc->m_nFirstVisibleTrack = firstVisible;
             TracksPaintContext context = painter.MakeContext(Window(), kHeight, 1000.0, c.snapshots, &pattern);
             context.stripeA = QBrush(kStripeA);
             context.stripeB = QBrush(kStripeB);
             context.exposed = c.exposed;
             choose(false);
-            const QImage oneWay = Paint(context);
+            const QImage oneWay = Paint(context, -1.0, nullptr, format);
             choose(true);
-            const QImage otherWay = Paint(context);
+            const QImage otherWay = Paint(context, -1.0, nullptr, format);
             EXPECT_TRUE(SamePixels(oneWay, otherWay));
         }
     }
