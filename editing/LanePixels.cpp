@@ -53,7 +53,8 @@ __attribute__((target("ssse3"))) void OpaqueRowsOfThreeBytesSsse3(QRgb* line, qs
     }
 }
 
-const bool kSsse3 = __builtin_cpu_supports("ssse3");
+// Asked once, with the processor read first: these are set while the program starts.
+const bool kSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 
 // Each colour that is not 0 replaces the pixel under it, eight at a time.
 __attribute__((target("avx2"))) void OverSpanAvx2(QRgb* line, const QRgb* colours, int n)
@@ -70,7 +71,7 @@ __attribute__((target("avx2"))) void OverSpanAvx2(QRgb* line, const QRgb* colour
         line[i] = colours[i] != 0 ? colours[i] : line[i];
 }
 
-const bool kAvx2 = __builtin_cpu_supports("avx2");
+const bool kAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 void OpaqueRowsOfThreeBytes(QRgb* line, qsizetype step, const uchar* in, qsizetype inStride, int width, int rows)
