@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
@@ -154,6 +155,26 @@ CSettingsValue CSettingsValue::WrittenHex(const QByteArray& owner, QByteArrayVie
     value.m_digitsAt = qint32(at);
     value.m_digitsSize = quint32(digits.size());
     return value;
+}
+
+qsizetype CSettingsValue::BinarySize() const
+{
+    if (m_type != SettingsType::Binary)
+        return 0;
+    return Pending() ? ItemCount(*KeptHex()) : m_binary.size();
+}
+
+void CSettingsValue::CopyBinaryTo(char* out) const
+{
+    if (m_type != SettingsType::Binary)
+        return;
+    if (!Pending()) {
+        std::copy(m_binary.cbegin(), m_binary.cend(), out);
+        return;
+    }
+    const QByteArrayView digits = *KeptHex();
+    for (qsizetype i = 0, count = ItemCount(digits); i < count; ++i)
+        out[i] = char(ItemByte(digits, i));
 }
 
 void CSettingsValue::Decode() const

@@ -51,6 +51,10 @@ public:
     // Each accessor answers for its own type only: 0 or empty for the others.
     quint32 ToNumber() const { return m_number; }
     const QByteArray& ToBinary() const;
+    // How many bytes ToBinary gives, and a copy of them into out, without keeping them decoded: a
+    // reader of a hundred thousand small records makes none of its own.
+    qsizetype BinarySize() const;
+    void CopyBinaryTo(char* out) const;
     const QString& ToString() const;
 
     // The bytes a registry query of this value would return, for readers that take a value without

@@ -478,11 +478,13 @@ bool LoadShortCutTable(ShortCutArray& table, bool* unusable, QString* why)
     key.Key().ForEachValue([&](const QString& name, const CSettingsValue& value) {
         quint64 index = 0;
         if (!ParseIndexedName(name, prefix, index) || index >= count || value.Type() != SettingsType::Binary
-            || value.ToBinary().size() != CShortCut::kRecordSize)
+            || value.BinarySize() != CShortCut::kRecordSize)
             return;
+        char record[CShortCut::kRecordSize];
+        value.CopyBinaryTo(record);
         auto shortCut = std::make_unique<CShortCut>();
         try {
-            CArchiveReader archive(value.ToBinary());
+            CArchiveReader archive(QByteArrayView(record, sizeof record));
             shortCut->Deserialize(archive);
         } catch (const CArchiveException&) {
             return;

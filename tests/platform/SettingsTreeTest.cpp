@@ -280,6 +280,23 @@ TEST(SettingsTreeTest, BinaryValuesKeptAsReadActAsTheirBytes)
     EXPECT_FALSE(key->FindValue(QStringLiteral("c"))->KeptHex().has_value()) << "another form is decoded as it is read";
     EXPECT_EQ(key->FindValue(QStringLiteral("c"))->ToBinary(), QByteArray("\xab\xcd"));
 
+    // Copied out as ToBinary gives them, kept or decoded, without decoding what is kept; nothing of
+    // another type.
+    const std::pair<const CSettingsValue*, QByteArray> copiedOut[] = {
+        {&a, QByteArray("\x01\xff\x7f", 3)},
+        {key->FindValue(QStringLiteral("c")), QByteArray("\xab\xcd")},
+        {key->FindValue(QStringLiteral("b")), QByteArray()},
+        {key->FindValue(QStringLiteral("d")), QByteArray("\0\0", 2)},
+    };
+    for (const auto& [value, bytes] : copiedOut) {
+        QByteArray out(value->BinarySize(), '?');
+        value->CopyBinaryTo(out.data());
+        EXPECT_EQ(out, bytes);
+    }
+    EXPECT_TRUE(a.KeptHex().has_value()) << "copying out decodes nothing kept";
+    EXPECT_EQ(CSettingsValue::Number(5).BinarySize(), 0);
+    EXPECT_EQ(CSettingsValue::String(QStringLiteral("ab")).BinarySize(), 0);
+
     const CSettingsValue copy = a;
     EXPECT_EQ(copy.ToBinary(), QByteArray("\x01\xff\x7f", 3));
     EXPECT_EQ(copy.RawBytes(), QByteArray("\x01\xff\x7f", 3));
