@@ -179,21 +179,31 @@ void CLanePixels::Rectangle(int left, int top, int right, int bottom, QRgb pen, 
     Fill(QRect(right - 1, top + 1, 1, bottom - top - 2), pen);
 }
 
+CLanePixels::Placed CLanePixels::Place(QPoint at, const QImage& picture, const QRect& part) const
+{
+    const QRect source = part & picture.rect();
+    const QPoint shift = at - part.topLeft() + m_translation;
+    Placed placed;
+    placed.shown = source.translated(shift) & QRect(0, 0, m_width, m_height);
+    if (placed.shown.isEmpty())
+        return placed;
+    placed.x0 = placed.shown.left() - shift.x();
+    placed.in = picture.constBits() + (placed.shown.top() - shift.y()) * picture.bytesPerLine();
+    return placed;
+}
+
 bool CLanePixels::Copy(QPoint at, const QImage& picture, const QRect& part)
 {
     const QImage::Format from = picture.format();
     const bool same = from == m_format && from == QImage::Format_RGB32;
     if (!same && from != QImage::Format_RGB888)
         return false;
-    const QRect source = part & picture.rect();
-    const QPoint shift = at - part.topLeft() + m_translation;
-    const QRect shown = source.translated(shift) & QRect(0, 0, m_width, m_height);
+    const auto [shown, x0, placedIn] = Place(at, picture, part);
     if (shown.isEmpty())
         return true;
     const int width = shown.width();
-    const int x0 = shown.left() - shift.x();
     const qsizetype inStride = picture.bytesPerLine();
-    const uchar* in = picture.constBits() + (shown.top() - shift.y()) * inStride;
+    const uchar* in = placedIn;
     QRgb* line = Line(shown.top()) + shown.left();
     const qsizetype step = m_stride / static_cast<qsizetype>(sizeof(QRgb));
     if (same) {
@@ -209,15 +219,12 @@ bool CLanePixels::Blend(QPoint at, const QImage& picture, const QRect& part)
 {
     if (picture.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    const QRect source = part & picture.rect();
-    const QPoint shift = at - part.topLeft() + m_translation;
-    const QRect shown = source.translated(shift) & QRect(0, 0, m_width, m_height);
+    const auto [shown, x0, firstLine] = Place(at, picture, part);
     if (shown.isEmpty())
         return true;
     const int width = shown.width();
-    const int x0 = shown.left() - shift.x();
     const qsizetype inStride = picture.bytesPerLine();
-    const uchar* inLine = picture.constBits() + (shown.top() - shift.y()) * inStride;
+    const uchar* inLine = firstLine;
     for (int y = shown.top(); y <= shown.bottom(); ++y, inLine += inStride) {
         QRgb* line = Line(y) + shown.left();
         const auto* in = reinterpret_cast<const QRgb*>(inLine) + x0;

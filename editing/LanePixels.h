@@ -47,6 +47,15 @@ public:
 
 private:
     QRgb* Line(int y) const { return reinterpret_cast<QRgb*>(m_bits + y * m_stride); }
+    // Where the part of a picture put at the point lands, cut at the image's edges: the rectangle
+    // shown, the picture's first column and the start of its first row there.
+    struct Placed
+    {
+        QRect shown;
+        int x0 = 0;
+        const uchar* in = nullptr;
+    };
+    Placed Place(QPoint at, const QImage& picture, const QRect& part) const;
 
     uchar* m_bits = nullptr;
     qsizetype m_stride = 0;
