@@ -194,8 +194,8 @@ bool CSettingsPendingValues::Distinct() const
 
 std::optional<CSettingsValue> CSettingsPendingValues::Find(QStringView name) const
 {
-    if (!IsAscii(name) || !Distinct())
-        return std::nullopt;
+    // The caller has asked IsAscii and Distinct already (the index is made).
+    Q_ASSERT(IsAscii(name) && m_names == Names::Distinct);
     const std::uint64_t hash = HashOf(name);
     const std::size_t mask = m_slotCount - 1;
     for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {

@@ -117,12 +117,17 @@ unsigned char ItemByte(QByteArrayView digits, qsizetype i)
 
 qsizetype ItemCount(QByteArrayView digits) { return digits.isEmpty() ? 0 : (digits.size() + 1) / 3; }
 
+// The bytes of the items into out, ItemCount(digits) of them.
+void DecodeItemsInto(QByteArrayView digits, char* out)
+{
+    for (qsizetype i = 0, count = ItemCount(digits); i < count; ++i)
+        out[i] = char(ItemByte(digits, i));
+}
+
 QByteArray DecodeItems(QByteArrayView digits)
 {
-    const qsizetype count = ItemCount(digits);
-    QByteArray bytes(count, Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i)
-        bytes[i] = char(ItemByte(digits, i));
+    QByteArray bytes(ItemCount(digits), Qt::Uninitialized);
+    DecodeItemsInto(digits, bytes.data());
     return bytes;
 }
 
@@ -172,9 +177,7 @@ void CSettingsValue::CopyBinaryTo(char* out) const
         std::copy(m_binary.cbegin(), m_binary.cend(), out);
         return;
     }
-    const QByteArrayView digits = *KeptHex();
-    for (qsizetype i = 0, count = ItemCount(digits); i < count; ++i)
-        out[i] = char(ItemByte(digits, i));
+    DecodeItemsInto(*KeptHex(), out);
 }
 
 void CSettingsValue::Decode() const
