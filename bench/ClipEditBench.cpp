@@ -12,6 +12,7 @@
 // The time is wall time; the CPU column is the calling thread's own CPU time (the user-interface
 // thread's), as snapshots spread their comparison over helper threads. Run one case per process
 // (--benchmark_filter) for the figures of a fresh process.
+#include "bench/ThreadClock.h"
 #include "editing/rules/ClipOperations.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/project/Film.h"
@@ -100,13 +101,6 @@ void BM_UndoSelectAllDelete(benchmark::State& bench)
     bench.counters["clips"] = clips;
 }
 BENCHMARK(BM_UndoSelectAllDelete)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // Pages touched for the first time (minor faults) by the process so far.
 long MinorFaults()

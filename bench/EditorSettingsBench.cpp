@@ -13,6 +13,7 @@
 // The program runs itself for each measured run: "--child quit|start|make KIND FILE" prints the
 // seconds it measured on stdout, wall time and then the UI thread's own CPU time (counter ui_cpu_ms).
 #include "bench/RunBenchmarks.h"
+#include "bench/ThreadClock.h"
 #include "model/commands/CommandIds.h"
 #include "model/commands/ShortCut.h"
 #include "model/settings/ClipCollectionBarSettings.h"
@@ -137,16 +138,11 @@ int RunChild(const QString& action, int kind, const QString& file)
     QElapsedTimer timer;
     double seconds = 0;
     double cpuSeconds = 0;
-    const auto threadCpu = [] {
-        timespec now {};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-    };
     if (action == QLatin1String("start")) {
         timer.start();
-        const double cpuStart = threadCpu();
+        const double cpuStart = ThreadCpuSeconds();
         std::unique_ptr<CStrovanderApp> app = StartEditor(ui);
-        cpuSeconds = threadCpu() - cpuStart;
+        cpuSeconds = ThreadCpuSeconds() - cpuStart;
         seconds = double(timer.nsecsElapsed()) * 1e-9;
         if (!app)
             return 2;
@@ -156,9 +152,9 @@ int RunChild(const QString& action, int kind, const QString& file)
         if (!app)
             return 2;
         timer.start();
-        const double cpuStart = threadCpu();
+        const double cpuStart = ThreadCpuSeconds();
         QuitEditor(app);
-        cpuSeconds = threadCpu() - cpuStart;
+        cpuSeconds = ThreadCpuSeconds() - cpuStart;
         seconds = double(timer.nsecsElapsed()) * 1e-9;
     } else {
         return 2;

@@ -2,6 +2,7 @@
 // whole start of Play on the software board: the lists, the board's time lines and the start. Two video tracks share
 // the clips: the first has a gap after every clip, the second fills each gap, wholly or (the second
 // layout) only in its middle, which leaves two stretches of every gap that nothing can fill.
+#include "bench/ThreadClock.h"
 #include "components/ComponentFactory.h"
 #include "components/QelPlayMovie.h"
 #include "model/project/Film.h"
@@ -152,13 +153,6 @@ void BM_PlayStartPartlyFilledGaps(benchmark::State& state)
 }
 BENCHMARK(BM_PlayStartPartlyFilledGaps)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Resident bytes of the process: the pages it has touched and still holds.
 double ResidentBytes()
 {
@@ -188,12 +182,12 @@ void BM_FirstPlayStart(benchmark::State& state)
         std::vector<CTrack*> titleTracks;
         const double residentBefore = ResidentBytes();
         const std::size_t heapBefore = mallinfo2().uordblks;
-        const double cpuBefore = ThreadCpuMs();
+        const double cpuBefore = ThreadCpuSeconds() * 1e3;
         CPlayTaskList list(0.0, project->endMs, g_dFrameDelta, &project->map);
         const bool started = list.Build(false, project->state.GetTracks(), project->state.IsAnyTrackSolo(),
                                         audioTracks, titleTracks)
             && controller.Prepare(0.0, project->endMs, list, g_dFrameDelta, audioTracks) && controller.Play();
-        const double cpu = ThreadCpuMs() - cpuBefore;
+        const double cpu = ThreadCpuSeconds() * 1e3 - cpuBefore;
         const double heap = double(mallinfo2().uordblks) - double(heapBefore);
         const double resident = ResidentBytes() - residentBefore;
         if (!started)

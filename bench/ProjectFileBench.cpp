@@ -28,6 +28,7 @@
 // BM_FirstEditAfterOpen is the first edit of a project just opened: its undo snapshot and a move of
 // one linked pair of clips. BM_UndoAfterOpen is the Undo of that edit. Both count the CPU time of
 // the whole process over wall time, since the snapshot compares the tracks on helper threads.
+#include "bench/ThreadClock.h"
 #include "model/document/StrovanderDoc.h"
 #include "model/file/ProjectFile.h"
 #include "model/file/ProjectIo.h"
@@ -286,15 +287,6 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The calling thread's own CPU time, in seconds: the user-interface thread's share of an open,
-// whatever else the machine runs meanwhile.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 void BM_OpenFreshDocument(benchmark::State& bench)
 {
     LargeProject& project = Project(int(bench.range(0)));
@@ -303,20 +295,20 @@ void BM_OpenFreshDocument(benchmark::State& bench)
     for (auto _ : bench) {
         auto doc = std::make_unique<CStrovanderDoc>();
         CProjectIo io(*doc);
-        const double start = ThreadSeconds();
+        const double start = ThreadCpuSeconds();
         if (io.OpenProject(project.projectPath) != CProjectIo::OpenResult::Opened)
             bench.SkipWithError("the project did not open");
-        const double seconds = ThreadSeconds() - start;
+        const double seconds = ThreadCpuSeconds() - start;
         bench.SetIterationTime(seconds);
         opens.push_back(seconds);
         QCoreApplication::processEvents();
         doc.reset();
         QCoreApplication::processEvents();
         // A parse beside each open, so that whatever else the machine runs weighs on both alike.
-        const double parseStart = ThreadSeconds();
+        const double parseStart = ThreadCpuSeconds();
         ProjectFileContents contents;
         benchmark::DoNotOptimize(CProjectFile::Read(project.bytes, contents).Ok());
-        parses.push_back(ThreadSeconds() - parseStart);
+        parses.push_back(ThreadCpuSeconds() - parseStart);
     }
     SetCounters(bench, project);
     bench.counters["parse_ms"] = Median(parses) * 1e3;
@@ -355,13 +347,13 @@ int RunChild(const QString& action, const QString& path, int clips)
     ProjectFileContents contents;
     const size_t before = mallinfo2().uordblks;
     const long faults = ThreadMinorFaults();
-    const double start = ThreadSeconds();
+    const double start = ThreadCpuSeconds();
     bool ok = false;
     if (action == QLatin1String("open"))
         ok = io.OpenProject(path) == CProjectIo::OpenResult::Opened;
     else
         ok = CProjectFile::Read(bytes, contents).Ok();
-    const double seconds = ThreadSeconds() - start;
+    const double seconds = ThreadCpuSeconds() - start;
     const long newPages = ThreadMinorFaults() - faults;
     const double heap = double(mallinfo2().uordblks) - double(before);
     if (!ok)
@@ -430,13 +422,13 @@ void BM_OpenSmallOverLarge(benchmark::State& bench)
         CProjectIo io(*doc);
         io.OpenProject(large.projectPath);
         QCoreApplication::processEvents();
-        const double start = ThreadSeconds();
+        const double start = ThreadCpuSeconds();
         if (io.OpenProject(small.projectPath) != CProjectIo::OpenResult::Opened)
             bench.SkipWithError("the project did not open");
-        bench.SetIterationTime(ThreadSeconds() - start);
-        const double later = ThreadSeconds();
+        bench.SetIterationTime(ThreadCpuSeconds() - start);
+        const double later = ThreadCpuSeconds();
         QCoreApplication::processEvents();
-        deferred.push_back(ThreadSeconds() - later);
+        deferred.push_back(ThreadCpuSeconds() - later);
         doc.reset();
         QCoreApplication::processEvents();
     }

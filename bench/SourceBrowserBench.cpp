@@ -13,6 +13,7 @@
 // the heap. They report the UI thread's own CPU and the memory the action touched (the growth of
 // the resident set, with the freed heap handed back first, and of the heap in use).
 #include "bench/RunBenchmarks.h"
+#include "bench/ThreadClock.h"
 #include "collection/ClipCollectionBar.h"
 #include "collection/DirTree.h"
 #include "collection/FileViewer.h"
@@ -146,13 +147,6 @@ QString FolderOfFilesApart(int count)
         ::waitpid(child, &status, 0);
     }
     return path;
-}
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 std::size_t ResidentBytes()

@@ -5,6 +5,7 @@
 // and the one request of such a fill that passes the most clips, met at the start of a round. And
 // the fill as a user meets it: a fresh project of 100,000 clips in a fresh process, the worst
 // request measured in the thread's own CPU time.
+#include "bench/ThreadClock.h"
 #include "model/project/Film.h"
 #include "model/project/ProjectState.h"
 #include "model/project/Src.h"
@@ -322,13 +323,6 @@ long ThreadPageFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-double ThreadCpuUs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
 // From an empty cache to one eviction short of the budget, each frame handed back at once. Counters
 // in microseconds of the thread's CPU: the worst and mean request, the worst arrival, the fill's sum;
 // and the most pages a request touched for the first time.
@@ -347,9 +341,9 @@ void BM_ThumbnailCacheFillFresh(benchmark::State& state)
         FrameRequest request;
         while (!project->cache.IsNearlyFull()) {
             const long faults = ThreadPageFaults();
-            const double asked = ThreadCpuUs();
+            const double asked = ThreadCpuSeconds() * 1e6;
             const bool found = project->scheduler->FindNextThumbnailRequest(request);
-            const double requestUs = ThreadCpuUs() - asked;
+            const double requestUs = ThreadCpuSeconds() * 1e6 - asked;
             faultsWorst = std::max(faultsWorst, ThreadPageFaults() - faults);
             requestTotal += requestUs;
             requestTimes.push_back(requestUs);
@@ -364,9 +358,9 @@ void BM_ThumbnailCacheFillFresh(benchmark::State& state)
             stored.sourceId = request.sourceId;
             stored.time = request.time;
             stored.image = placeholder;
-            const double arrived = ThreadCpuUs();
+            const double arrived = ThreadCpuSeconds() * 1e6;
             project->scheduler->OnThumbnailReady(stored);
-            const double readyUs = ThreadCpuUs() - arrived;
+            const double readyUs = ThreadCpuSeconds() * 1e6 - arrived;
             readyWorst = std::max(readyWorst, readyUs);
             total += requestUs + readyUs;
             request = FrameRequest();

@@ -6,6 +6,7 @@
 // own CPU of the whole run. An import must not leave anything behind once the collection holds
 // the files.
 #include "bench/RunBenchmarks.h"
+#include "bench/ThreadClock.h"
 #include "model/commands/CommandIds.h"
 #include "model/document/StrovanderDoc.h"
 #include "platform/RecordingUiServices.h"
@@ -63,13 +64,6 @@ QString WriteSmallProject()
     return TmlFixtures::WriteFile(tml, TmlFixtures::ProjectFile(project)) ? tml : QString();
 }
 
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 void BM_ImportSameTmlRepeatedly(benchmark::State& run)
 {
     av_log_set_level(AV_LOG_ERROR);
@@ -92,7 +86,7 @@ void BM_ImportSameTmlRepeatedly(benchmark::State& run)
         QApplication::processEvents();
         CCommandRouter& router = app->MainFrame()->Router();
         std::size_t settled = 0;
-        const double cpuBefore = ThreadCpuMs();
+        const double cpuBefore = ThreadCpuSeconds() * 1e3;
         for (int i = 1; i <= kImports; ++i) {
             ui.QueueOpenFileNames({tml});
             if (!router.Execute(Cmd::ImportProject)) {
@@ -106,7 +100,7 @@ void BM_ImportSameTmlRepeatedly(benchmark::State& run)
                 settled = mallinfo2().uordblks;
         }
         const std::size_t last = mallinfo2().uordblks;
-        run.counters["cpu_ms"] = ThreadCpuMs() - cpuBefore;
+        run.counters["cpu_ms"] = ThreadCpuSeconds() * 1e3 - cpuBefore;
         run.counters["heap_per_import_B"] = (double(last) - double(settled)) / double(kImports - kSettled);
         run.counters["sources"] = double(app->Controller()->Document()->m_sources.size());
         run.counters["clipboard"] = double(app->Controller()->Document()->m_state.GetClipboard().size());

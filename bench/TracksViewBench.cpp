@@ -3,6 +3,7 @@
 // drag of 1,000 selected clips, in time and across tracks. Both should cost what the pane shows and
 // what is dragged, not what the project holds.
 #include "bench/RunBenchmarks.h"
+#include "bench/ThreadClock.h"
 #include "editing/ThumbnailSource.h"
 #include "editing/TrackPainter.h"
 #include "editing/rules/ClipMover.h"
@@ -251,14 +252,6 @@ Project& DenseProject(int clips)
     return found->second;
 }
 
-// The CPU time of the calling thread so far.
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // One repaint of the 1,920 by 1,080 pane over [start, stop], limited to exposed as the widget's
 // paint event is.
 void DenseRepaint(benchmark::State& run, double start, double stop, const QRect& exposed)
@@ -278,14 +271,14 @@ void DenseRepaint(benchmark::State& run, double start, double stop, const QRect&
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     // The process's time counts the raster engine's helper threads too; the user waits on this one.
-    const double threadStart = ThreadCpuMs();
+    const double threadStart = ThreadCpuSeconds() * 1e3;
     for (auto _ : run) {
         QPainter p(&image);
         p.setClipRect(exposed); // as the widget's painter comes, clipped to what its paint event exposes
         benchmark::DoNotOptimize(painter.PaintTracksView(p, doc.m_state, 0, context, doc.m_dTimeMark, nullptr));
     }
     run.counters["clips"] = static_cast<double>(run.range(0));
-    run.counters["ui_thread_ms"] = (ThreadCpuMs() - threadStart) / static_cast<double>(run.iterations());
+    run.counters["ui_thread_ms"] = (ThreadCpuSeconds() * 1e3 - threadStart) / static_cast<double>(run.iterations());
 }
 
 double DenseLength(benchmark::State& run) { return run.range(0) / kTracks * kDensePeriod; }

@@ -175,12 +175,6 @@ void CClipCollectionBar::ReopenTreeDirs()
     m_pDirTree->ReopenPaths(std::exchange(m_treeDirsToReopen, QStringList()));
 }
 
-void CClipCollectionBar::RunPendingReopen()
-{
-    if (m_pDirTree)
-        m_pDirTree->FinishReopen();
-}
-
 QStringList CClipCollectionBar::TreeDirsToReopen(const ClipCollectionBarSettings& settings)
 {
     CTreeNodeInfoArray::Records records =
@@ -251,7 +245,6 @@ void CClipCollectionBar::AddFileToCollection(const QString& path)
 
 bool CClipCollectionBar::ResetSourceTree()
 {
-    RunPendingReopen();
     if (!m_pDirTree)
         return false;
     m_pDirTree->FillTree(m_pDirTree->RootPath());
@@ -263,8 +256,7 @@ bool CClipCollectionBar::ResetSourceTree()
 
 bool CClipCollectionBar::SelectTreePath(const QString& path)
 {
-    // What the start had to reopen comes first, as it would have without waiting.
-    RunPendingReopen();
+    // The tree settles what the start had to reopen first, as it would have without waiting.
     return m_pDirTree && m_pDirTree->SelectPath(path);
 }
 

@@ -121,8 +121,6 @@ protected:
 private:
     void CreateControls();
     void ReopenTreeDirs();
-    // What ReopenTreeDirs left to the tree, done now.
-    void RunPendingReopen();
     void AddFileToCollection(const QString& path);
     void ShowPane(int kind, bool shown);
     void SyncChecks();

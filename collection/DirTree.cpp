@@ -121,7 +121,7 @@ QTreeWidgetItem* CDirTree::InsertDirItem(QTreeWidgetItem* parent, const QString&
     return item;
 }
 
-QTreeWidgetItem* CDirTree::MakeDirItem(const QString& path, bool child, bool decideButton)
+CDirTreeItem* CDirTree::MakeDirItem(const QString& path, bool child, bool decideButton)
 {
     // The item keeps the path itself; its name, tooltip and icon are made as they are drawn.
     auto* item = new CDirTreeItem(path, !child);
@@ -202,7 +202,6 @@ void CDirTree::BeginFill(QTreeWidgetItem* parent, const QString& path, QStringLi
     m_fill.favourites = favourites;
     m_fill.directories = std::move(directories);
     m_fill.done = 0;
-    m_fill.begun = true;
     m_fill.progress = std::make_unique<CBusyProgress>(this, QStringLiteral("Reading %1...").arg(path),
                                                       int(m_fill.directories.size()));
 }
@@ -216,7 +215,7 @@ bool CDirTree::FillSlice(int count)
     for (int i = m_fill.done; i < end; ++i) {
         m_fill.progress->Step(i);
         // A huge folder opens at once: only the first screens of its folders are looked into now.
-        auto* item = static_cast<CDirTreeItem*>(MakeDirItem(m_fill.directories[i], true, i < kButtonsDecidedAtOnce));
+        CDirTreeItem* item = MakeDirItem(m_fill.directories[i], true, i < kButtonsDecidedAtOnce);
         const int image = m_fill.favourites.contains(m_fill.directories[i]) ? CTreeNodeInfo::kFavouriteImage
                                                                             : CTreeNodeInfo::kPlainImage;
         item->setData(0, CDirTreeItemDelegate::kStateImageRole, image);
@@ -451,7 +450,7 @@ void CDirTree::ReopenStep()
         m_reopenTimer.start();
         return;
     }
-    if (m_fill.parent && !m_fill.begun) {
+    if (m_fill.parent && !m_fill.progress) {
         BeginFill(m_fill.parent, GetItemPath(m_fill.parent), std::move(m_fill.directories));
         m_reopenTimer.start();
         return;
@@ -485,7 +484,7 @@ void CDirTree::FinishReopen()
             }
             m_fill.directories = std::exchange(m_fill.reader, nullptr)->Take();
         }
-        if (!m_fill.begun)
+        if (!m_fill.progress)
             BeginFill(m_fill.parent, GetItemPath(m_fill.parent), std::move(m_fill.directories));
         FillSlice(std::numeric_limits<int>::max());
         AdoptFill();

@@ -37,6 +37,7 @@
 #include <optional>
 
 class CBusyProgress;
+class CDirTreeItem;
 class CStrovanderDoc;
 class CSubdirectoryReader;
 
@@ -76,8 +77,6 @@ public:
     void ReopenPaths(const QStringList& paths);
     // Whether ReopenPaths has work left.
     bool IsReopening() const { return m_reopenAt < m_reopenPaths.size() || m_fill.parent; }
-    // What ReopenPaths has left, done now.
-    void FinishReopen();
 
     // Expands the tree along an existing, listable directory below one of the roots and selects it
     // (every directory on the way and the directory itself end up expanded). False, with the tree
@@ -120,7 +119,7 @@ protected:
 private:
     QTreeWidgetItem* InsertDirItem(QTreeWidgetItem* parent, const QString& path);
     // A new item of the directory, in no tree yet, its button decided now or later.
-    QTreeWidgetItem* MakeDirItem(const QString& path, bool child, bool decideButton);
+    CDirTreeItem* MakeDirItem(const QString& path, bool child, bool decideButton);
     void DecideButton(QTreeWidgetItem* item);
     void DecideButtonsInView();
     void InitItemState(QTreeWidgetItem* item, const QString& path);
@@ -137,6 +136,8 @@ private:
     void ReopenStep();
     // The fill done: its item expands over the children it has.
     void AdoptFill();
+    // What ReopenPaths has left, done now.
+    void FinishReopen();
     // FinishReopen, unless the reopening is what calls.
     void SettleReopen();
     // The item's children go, with their records.
@@ -164,8 +165,7 @@ private:
         int icon = -1;
         int done = 0;
         std::unique_ptr<CSubdirectoryReader> reader; // while the folder is still being read
-        bool begun = false; // its records registered, its progress made
-        std::unique_ptr<CBusyProgress> progress;
+        std::unique_ptr<CBusyProgress> progress; // made once its records are registered
     };
     Fill m_fill;
     bool m_bAdopting = false; // the item expanding is the one a fill has filled

@@ -40,7 +40,6 @@ QVariant CDirTreeItem::data(int column, int role) const
     case Qt::EditRole:
         return Name().toString();
     case Qt::ToolTipRole:
-    case kPathRole:
         return m_strPath;
     case Qt::DecorationRole:
         if (!m_bIconStored) {
@@ -62,10 +61,6 @@ void CDirTreeItem::setData(int column, int role, const QVariant& value)
 {
     if (column == 0) {
         switch (role) {
-        case kPathRole:
-            m_strPath = value.toString();
-            emitDataChanged();
-            return;
         case CDirTreeItemDelegate::kStateImageRole:
             if (m_nStateImage != qint8(value.toInt())) {
                 m_nStateImage = qint8(value.toInt());

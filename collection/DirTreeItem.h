@@ -13,8 +13,6 @@ class CDirTreeItem : public QTreeWidgetItem
 {
 public:
     static constexpr int kType = QTreeWidgetItem::UserType + 1;
-    // The full path (a string).
-    static constexpr int kPathRole = Qt::UserRole + 1;
     // True while the expand button is still to be decided; nothing once it is.
     static constexpr int kButtonUndecidedRole = Qt::UserRole + 3;
 

@@ -719,13 +719,13 @@ void CTrackPainter::FillColumnRuns(QPainter& painter, int width, int top, int bo
 
 void CTrackPainter::DrawColumnRows(QPainter& painter, int width, int top, int bottom) const
 {
-    LaneColumns& columns = m_columns;
-    const std::size_t offset = static_cast<std::size_t>(columns.first - m_marks.left);
-    auto* middleRow = reinterpret_cast<QRgb*>(columns.rows.scanLine(1));
     if (CLanePixels* const pixels = DirectTarget(painter)) {
         WriteColumnRows(*pixels, width, top, bottom);
         return;
     }
+    LaneColumns& columns = m_columns;
+    const std::size_t offset = static_cast<std::size_t>(columns.first - m_marks.left);
+    auto* middleRow = reinterpret_cast<QRgb*>(columns.rows.scanLine(1));
     // Row by row: an unscaled picture is blended many times faster than a stretched one.
     const QRect edgeSource(0, 0, width, 1);
     const QRect middleSource(0, 1, width, 1);
@@ -873,15 +873,12 @@ void CTrackPainter::DrawThumbnail(QPainter& painter, const QImage& image, qint64
         CLanePixels* pixels = height > 1 ? DirectTarget(painter) : nullptr;
         if (pixels && pixels->Copy(QPoint(left + 1, top), image, part)) {
             // The picture covers the inside: only the frame's edges are left to write.
-            const QRgb black = m_res.blackPen.color().rgb();
-            pixels->Fill(QRect(left, top - 1, shown, 1), black);
-            pixels->Fill(QRect(left, bottom - 1, shown, 1), black);
-            pixels->Fill(QRect(left, top, 1, height - 1), black);
-            pixels->Fill(QRect(left + shown - 1, top, 1, height - 1), black);
+            pixels->Rectangle(left, top - 1, left + shown, bottom, m_res.blackPen.color().rgb(), nullptr);
             return;
         }
+        // No direct target, or one that cannot take this picture as it is.
         FillOpaque(painter, QRect(left, top - 1, shown, height + 1), m_res.blackPen.color());
-        if (height > 1 && !CopyDirect(painter, QPoint(left + 1, top), image, part))
+        if (height > 1)
             painter.drawImage(QPoint(left + 1, top), image, part);
         return;
     }

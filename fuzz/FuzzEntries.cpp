@@ -11,6 +11,7 @@
 #include "platform/ArchiveException.h"
 #include "platform/ArchiveReader.h"
 #include "platform/ArchiveWriter.h"
+#include "platform/SettingsPendingValues.h"
 #include "platform/SettingsTree.h"
 
 #include <QFile>
@@ -62,15 +63,12 @@ constexpr std::array<FuzzEntries::Target, 8> kTargets = {{
 bool KeysAnswerAsTheirValues(const CSettingsTree::Node& node)
 {
     using Answers = std::vector<std::pair<QString, QByteArray>>;
-    const auto isAscii = [](const QString& name) {
-        return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    };
     Answers visited;
     Answers found; // each ASCII name asked for in upper case
     node.ForEachValue([&](const QString& name, const CSettingsValue& value) { visited.emplace_back(name, value.RawBytes()); });
     for (const auto& [name, bytes] : visited) {
         CSettingsValue value;
-        if (isAscii(name))
+        if (CSettingsPendingValues::IsAscii(name))
             found.emplace_back(name, node.CopyValue(name.toUpper(), value) ? value.RawBytes() : QByteArray("none"));
     }
     const std::size_t count = node.ValueCount();
@@ -78,7 +76,7 @@ bool KeysAnswerAsTheirValues(const CSettingsTree::Node& node)
     Answers heldAscii;
     for (const auto& [name, value] : node.Values()) {
         held.emplace_back(name, value.RawBytes());
-        if (isAscii(name))
+        if (CSettingsPendingValues::IsAscii(name))
             heldAscii.emplace_back(name, value.RawBytes());
     }
     if (visited != held || found != heldAscii || count != held.size())

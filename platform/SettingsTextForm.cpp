@@ -70,15 +70,8 @@ bool ParseHex(QStringView digits, quint32& value)
         return false;
     value = 0;
     for (QChar ch : digits) {
-        const char16_t c = ch.unicode();
-        int d;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else
+        const int d = HexDigitValue(ch);
+        if (d < 0)
             return false;
         value = value * 16 + quint32(d);
     }

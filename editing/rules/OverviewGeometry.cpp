@@ -134,8 +134,8 @@ std::size_t COverviewGeometry::LongerClipOfItsStart(const std::unique_ptr<CFilm>
                                                     int& end) const
 {
     const double start = clips[k]->m_dStart;
+    const int a = TimeToX(start);
     for (std::size_t j = k; j-- > 0 && clips[j]->m_dStart == start;) {
-        const int a = TimeToX(start);
         const int b = TimeToX(clips[j]->GetEnd());
         const int reach = b == a ? a + 1 : b;
         if (reach > column) {

@@ -12,32 +12,11 @@ CDeferredRelease::CDeferredRelease(QObject* parent) : QObject(parent) {}
 
 CDeferredRelease::~CDeferredRelease() { ReleaseNow(); }
 
-void CDeferredRelease::Take(std::vector<std::unique_ptr<CFilm>>& clips)
-{
-    if (clips.empty())
-        return;
-    m_clips.push_back(std::move(clips));
-    clips.clear();
-    Schedule();
-}
+void CDeferredRelease::Take(std::vector<std::unique_ptr<CFilm>>& clips) { Hold(m_clips, clips); }
 
-void CDeferredRelease::Take(std::vector<std::unique_ptr<CTrack>>& tracks)
-{
-    if (tracks.empty())
-        return;
-    m_tracks.push_back(std::move(tracks));
-    tracks.clear();
-    Schedule();
-}
+void CDeferredRelease::Take(std::vector<std::unique_ptr<CTrack>>& tracks) { Hold(m_tracks, tracks); }
 
-void CDeferredRelease::Take(std::vector<std::unique_ptr<CSrc>>& sources)
-{
-    if (sources.empty())
-        return;
-    m_sources.push_back(std::move(sources));
-    sources.clear();
-    Schedule();
-}
+void CDeferredRelease::Take(std::vector<std::unique_ptr<CSrc>>& sources) { Hold(m_sources, sources); }
 
 void CDeferredRelease::Take(std::vector<std::unique_ptr<CUndoRecord>>& records,
                             std::shared_ptr<const CUndoSnapshot>& base)

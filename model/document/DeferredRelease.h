@@ -41,6 +41,15 @@ public:
 
 private:
     void Schedule();
+    template <typename T>
+    void Hold(std::vector<std::vector<std::unique_ptr<T>>>& held, std::vector<std::unique_ptr<T>>& items)
+    {
+        if (items.empty())
+            return;
+        held.push_back(std::move(items));
+        items.clear();
+        Schedule();
+    }
 
     std::vector<std::vector<std::unique_ptr<CUndoRecord>>> m_records;
     std::vector<std::shared_ptr<const CUndoSnapshot>> m_bases;

@@ -88,12 +88,6 @@ public:
     // the caller must replace.
     bool LoadProject(ProjectFileContents contents, QByteArray spentBytes = QByteArray());
     bool LoadSourceCollection(const std::vector<ProjectFileSource>& sources);
-    // Found at its stored place (relative to the project, its full path, or beside the project by
-    // name for a Windows absolute path): to the found list, after a re-probe when its file changed
-    // or its stored kind is one the file cannot have (IsKindOfFile); a failed re-probe drops it.
-    // Not found: to the missing list.
-    bool CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std::unique_ptr<CSrc>>& missing,
-                           std::vector<std::unique_ptr<CSrc>>& found);
     // Takes the data of the file at path into the source (telling the user when it differs).
     bool ReprobeSource(CSrc& source, const QString& path);
     // Each directory (ending with "/") followed by the file name, where a regular file is there.
@@ -157,8 +151,11 @@ private:
     // The first candidate that holds a regular file, with its modified text; empty for none. Reads
     // only, so it may run on a helper thread while the calling thread waits.
     QString LocateSource(const CSrc& source, QString& modified) const;
-    // CheckLoadedSource with the file as a look-up found it beforehand (null or not done: looked up
-    // now). quiet becomes false once the source is re-probed (which may show a box).
+    // Found at its stored place (relative to the project, its full path, or beside the project by
+    // name for a Windows absolute path): to the found list, after a re-probe when its file changed
+    // or its stored kind is one the file cannot have (IsKindOfFile); a failed re-probe drops it.
+    // Not found: to the missing list. lookup is where a look-up found the file beforehand (null or
+    // not done: looked up now). quiet becomes false once the source is re-probed (which may show a box).
     bool CheckLoadedSource(std::unique_ptr<CSrc> source, const SourceLookup* lookup,
                            std::vector<std::unique_ptr<CSrc>>& missing, std::vector<std::unique_ptr<CSrc>>& found,
                            bool& quiet);

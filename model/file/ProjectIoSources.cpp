@@ -129,13 +129,6 @@ bool CProjectIo::LoadSourceCollection(const std::vector<ProjectFileSource>& sour
     return true;
 }
 
-bool CProjectIo::CheckLoadedSource(std::unique_ptr<CSrc> source, std::vector<std::unique_ptr<CSrc>>& missing,
-                                   std::vector<std::unique_ptr<CSrc>>& found)
-{
-    bool quiet = true;
-    return CheckLoadedSource(std::move(source), nullptr, missing, found, quiet);
-}
-
 QString CProjectIo::LocateSource(const CSrc& source, QString& modified) const
 {
     for (const QString& path : SourcePathCandidates(source)) {

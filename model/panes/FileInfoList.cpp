@@ -2,6 +2,7 @@
 
 #include "model/panes/FileTexts.h"
 #include "model/panes/ShellIcons.h"
+#include "model/panes/SubdirectoryReader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,11 +32,9 @@ int CountEntries(const QString& directory)
     if (!entries)
         return 0;
     int count = 0;
-    while (const dirent* entry = ::readdir(entries)) {
-        const char* name = entry->d_name;
-        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))))
+    while (const dirent* entry = ::readdir(entries))
+        if (!CSubdirectoryReader::IsDotOrDotDot(entry->d_name))
             ++count;
-    }
     ::closedir(entries);
     return count;
 }

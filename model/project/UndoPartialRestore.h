@@ -117,7 +117,6 @@ private:
         const std::size_t* index = m_madeByKey.Find(key);
         return index ? *index : kNone;
     }
-    // The made record of a clip made anew (on a track made anew).
     // The index among those made of a clip made anew (on a track made anew); kNone for another.
     std::size_t MadeIndexOf(const CFilm* clip) const;
     // Puts partners into list in the order a copy gives them; returns the list's stamp.
