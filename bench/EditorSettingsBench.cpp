@@ -25,6 +25,7 @@
 #include "shell/MainFrame.h"
 #include "shell/StrovanderApp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,7 +33,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -51,14 +51,13 @@ constexpr int kOtherValues = 200'000;
 
 enum Kind { kPlain = 0, kShortCutFile = 1, kTreeFile = 2, kValuesFile = 3 };
 
-// Until nothing is left to do: the posted events, the timers due at once, the paints they queue.
+// Until nothing is left to do: the posted events, the timers due at once, the paints they queue,
+// and whatever those start in turn (a start's work left for the loop counts as the start's).
 void RunToIdle()
 {
-    for (int round = 0; round < 3; ++round) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    QCoreApplication::sendPostedEvents();
+    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+        QCoreApplication::sendPostedEvents();
 }
 
 std::unique_ptr<CStrovanderApp> StartEditor(CRecordingUiServices&)

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -132,12 +133,14 @@ QString CArchiveReader::ReadString()
     if (wide) {
         const char* bytes = Take(qint64(length) * 2);
         QString text(qsizetype(length), Qt::Uninitialized);
-        for (quint64 i = 0; i < length; ++i)
-            text[qsizetype(i)] = QChar(qFromLittleEndian<quint16>(bytes + 2 * i));
+        qFromLittleEndian<quint16>(bytes, qsizetype(length), text.data());
         return text;
     }
 
     const QByteArrayView bytes(Take(qint64(length)), qsizetype(length));
+    // Most stored text is ASCII, which every reading below gives as it is.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return QString::fromLatin1(bytes);
     if (!bytes.isValidUtf8())
         return FromWindows1252(bytes);
     // Keep a leading byte-order mark: the text is exactly what was stored.

@@ -16,6 +16,49 @@ bool IsBelow(const QString& path, const QString& directory)
     return directory.endsWith(u'/') || path[directory.size()] == u'/';
 }
 
+// Whether paths of one tree exist. Nothing can be below a folder that is not there, so once one is
+// found missing the paths below it are answered without the disk: the folders of a disk that is
+// not plugged in cost a look each, not one for each of their records. A path found missing has its
+// parents looked at, up to one that is there, so that its siblings are answered too. The paths
+// asked about must outlive the object: it keeps views of them.
+class CPresence
+{
+public:
+    bool Exists(QStringView path)
+    {
+        for (QStringView above = Parent(path); !above.isEmpty(); above = Parent(above)) {
+            if (m_present.contains(above))
+                break;
+            if (m_missing.contains(above))
+                return false;
+        }
+        if (Look(path))
+            return true;
+        for (QStringView above = Parent(path); !above.isEmpty(); above = Parent(above)) {
+            if (m_present.contains(above) || m_missing.contains(above) || Look(above))
+                break;
+        }
+        return false;
+    }
+
+private:
+    // The folder that holds the path; empty for a root or a path without one.
+    static QStringView Parent(QStringView path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        return slash > 0 ? path.left(slash) : QStringView();
+    }
+    bool Look(QStringView path)
+    {
+        const bool exists = QFileInfo::exists(path.toString());
+        (exists ? m_present : m_missing).insert(path);
+        return exists;
+    }
+
+    QSet<QStringView> m_present;
+    QSet<QStringView> m_missing;
+};
+
 } // namespace
 
 CTreeNodeInfo* CTreeNodeInfoArray::Find(const QString& path) const
@@ -161,13 +204,14 @@ void CTreeNodeInfoArray::CollapseBelow(const QString& path, const QStringList& s
 
 QStringList CTreeNodeInfoArray::PathsToReopen() const
 {
-    QSet<QString> seen;
+    QSet<QStringView> seen;
+    CPresence presence;
     QStringList paths;
     for (const auto& record : m_records) {
         if (!record || record->m_strPath.isEmpty() || seen.contains(record->m_strPath))
             continue;
         seen.insert(record->m_strPath);
-        if (record->m_nExpanded != 0 && QFileInfo::exists(record->m_strPath))
+        if (record->m_nExpanded != 0 && presence.Exists(record->m_strPath))
             paths.append(record->m_strPath);
     }
     return paths;

@@ -5,6 +5,7 @@
 #include "model/project/TreeNodeInfoArray.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -83,8 +84,16 @@ TEST(TreeNodeInfoArrayTest, TheReopenedPathsAreTheExpandedOnesThatAreStillThere)
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("x")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("gonealso")));
+    QFile plain(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("link"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling"))));
     const QByteArray root = dir.path().toUtf8();
     const QByteArray a = root + "/a", ab = root + "/a/b", x = root + "/x", gone = root + "/gone";
+    const QByteArray gonealso = root + "/gonealso", file = root + "/file", link = root + "/link";
+    const QByteArray dangling = root + "/dangling";
 
     const struct
     {
@@ -97,6 +106,16 @@ TEST(TreeNodeInfoArrayTest, TheReopenedPathsAreTheExpandedOnesThatAreStillThere)
         {"the first record of a path counts", {{a, 1}, {a, 0}}, {QString(a)}},
         {"the first record of a path counts, collapsed", {{a, 0}, {a, 1}}, {}},
         {"empty slots", {{QByteArray(), 1}, {x, 1}}, {QString(x)}},
+        // What one path's absence says about the others.
+        {"below a directory that is gone", {{gone + "/p", 1}, {gone + "/p/q", 1}, {gone + "/r", 1}, {a, 1}},
+         {QString(a)}},
+        {"a gone directory's parent and siblings are still there",
+         {{a + "/gone/deeper", 1}, {a + "/gone", 1}, {ab, 1}, {a, 1}}, {QString(ab), QString(a)}},
+        {"a name that begins like a gone one", {{gone + "/p", 1}, {gonealso, 1}}, {QString(gonealso)}},
+        {"a name that differs only in case", {{root + "/A/b", 1}, {ab, 1}}, {QString(ab)}},
+        {"a file, and nothing below it", {{file + "/p", 1}, {file, 1}, {file + "/q", 1}}, {QString(file)}},
+        {"through a link", {{link + "/gone", 1}, {link + "/b", 1}}, {QString(link + "/b")}},
+        {"below a dangling link", {{dangling + "/p", 1}, {dangling, 1}, {x, 1}}, {QString(x)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
