@@ -3,6 +3,7 @@
 #include "platform/MemoryPages.h"
 
 #include <memory_resource>
+#include <mutex>
 
 namespace {
 
@@ -23,15 +24,29 @@ private:
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
 
-std::pmr::memory_resource& Pool()
+// One pool behind one lock: the records come by the hundred thousand from one thread at a time, and
+// a plain lock costs them less than the synchronized pool's shared lock and per-thread lookup.
+struct CLockedPool
+{
+    explicit CLockedPool(std::pmr::memory_resource* blocks) : pool(Options(), blocks) {}
+    static std::pmr::pool_options Options()
+    {
+        std::pmr::pool_options options;
+        options.max_blocks_per_chunk = 16 * 1024; // blocks of a few hundred kilobytes at most
+        options.largest_required_pool_block = 256;
+        return options;
+    }
+
+    std::mutex mutex;
+    std::pmr::unsynchronized_pool_resource pool;
+};
+
+CLockedPool& Pool()
 {
     // Never destroyed: an object freed while statics are destroyed still finds its pool.
     static auto* const pool = [] {
         static CPresentBlocks blocks;
-        std::pmr::pool_options options;
-        options.max_blocks_per_chunk = 16 * 1024; // blocks of a few hundred kilobytes at most
-        options.largest_required_pool_block = 256;
-        return new std::pmr::synchronized_pool_resource(options, &blocks);
+        return new CLockedPool(&blocks);
     }();
     return *pool;
 }
@@ -40,10 +55,14 @@ std::pmr::memory_resource& Pool()
 
 void* CPrefaultedPool::Allocate(std::size_t size, std::size_t alignment)
 {
-    return Pool().allocate(size, alignment);
+    CLockedPool& pool = Pool();
+    const std::lock_guard lock(pool.mutex);
+    return pool.pool.allocate(size, alignment);
 }
 
 void CPrefaultedPool::Deallocate(void* p, std::size_t size, std::size_t alignment) noexcept
 {
-    Pool().deallocate(p, size, alignment);
+    CLockedPool& pool = Pool();
+    const std::lock_guard lock(pool.mutex);
+    pool.pool.deallocate(p, size, alignment);
 }

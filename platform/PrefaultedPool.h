@@ -4,8 +4,8 @@
 //
 // Objects allocated one by one from the heap touch a new page every hundred or so, and each first
 // touch is a fault (tens of microseconds on some machines): a table of a hundred thousand records
-// would spend most of its reading there. The pool (std::pmr::synchronized_pool_resource) hands
-// them out of blocks taken from the heap with their pages made present in one request
+// would spend most of its reading there. The pool (std::pmr::unsynchronized_pool_resource behind a
+// lock) hands them out of blocks taken from the heap with their pages made present in one request
 // (CMemoryPages); what is given back is handed out again, never returned to the heap. Safe from
 // any thread. The pool lives until the process ends, so objects of static lifetime may use it.
 #include <cstddef>

@@ -80,7 +80,8 @@ bool CreateSection(CRegistryKey& key, const char* section)
 // Value names "prefix" + decimal index, as "%d" writes them: no sign, no leading zero.
 bool ParseIndexedName(const QString& name, const QString& prefix, quint64& index)
 {
-    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+    // The prefix as written first: asked of every value of a table, the case-blind test costs more.
+    if (!name.startsWith(prefix) && !name.startsWith(prefix, Qt::CaseInsensitive))
         return false;
     const QStringView digits = QStringView(name).mid(prefix.size());
     if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == u'0'))

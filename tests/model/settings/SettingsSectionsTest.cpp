@@ -742,6 +742,11 @@ TEST_F(SettingsSectionsTest, ShortCutRecordsThatAreMissingOrDamagedAreSkipped)
         CShortCut(Cmd::FileOpen, ScopeGlobal, 0, 1, 'O').Serialize(archive);
         return archive.TakeBuffer();
     }();
+    // Names are found without regard to case, as the store finds them.
+    PutSetting(section, QStringLiteral("shortcut_3"), Binary(record));
+    ASSERT_TRUE(LoadShortCutTable(read));
+    EXPECT_EQ(Keys(read), (std::vector<quint32>{'A', 'B', 'C', 'O', 'E'}));
+
     QByteArray badScope = record;
     badScope[4] = char(9);
     QByteArray badShift = record;
