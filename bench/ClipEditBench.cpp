@@ -12,6 +12,7 @@
 // The time is wall time; the CPU column is the calling thread's own CPU time (the user-interface
 // thread's), as snapshots spread their comparison over helper threads. Run one case per process
 // (--benchmark_filter) for the figures of a fresh process.
+#include "bench/EventLoop.h"
 #include "bench/ThreadClock.h"
 #include "editing/rules/ClipOperations.h"
 #include "model/document/StrovanderDoc.h"
@@ -22,7 +23,6 @@
 
 #include "RunBenchmarks.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -108,12 +108,6 @@ long MinorFaults()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
-}
-
-void RunToIdle()
-{
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
-        ;
 }
 
 void BM_UndoSelectAllDeleteToIdle(benchmark::State& bench)

@@ -12,6 +12,7 @@
 //
 // The program runs itself for each measured run: "--child quit|start|make KIND FILE" prints the
 // seconds it measured on stdout, wall time and then the UI thread's own CPU time (counter ui_cpu_ms).
+#include "bench/EventLoop.h"
 #include "bench/RunBenchmarks.h"
 #include "bench/ThreadClock.h"
 #include "model/commands/CommandIds.h"
@@ -25,11 +26,9 @@
 #include "shell/MainFrame.h"
 #include "shell/StrovanderApp.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,15 +49,6 @@ constexpr int kTreeRecords = 20'000;
 constexpr int kOtherValues = 200'000;
 
 enum Kind { kPlain = 0, kShortCutFile = 1, kTreeFile = 2, kValuesFile = 3 };
-
-// Until nothing is left to do: the posted events, the timers due at once, the paints they queue,
-// and whatever those start in turn (a start's work left for the loop counts as the start's).
-void RunToIdle()
-{
-    QCoreApplication::sendPostedEvents();
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
-        QCoreApplication::sendPostedEvents();
-}
 
 std::unique_ptr<CStrovanderApp> StartEditor(CRecordingUiServices&)
 {

@@ -12,6 +12,7 @@
 // (--benchmark_filter=BM_FirstFileViewerListing and so on) so that nothing before it has warmed
 // the heap. They report the UI thread's own CPU and the memory the action touched (the growth of
 // the resident set, with the freed heap handed back first, and of the heap in use).
+#include "bench/EventLoop.h"
 #include "bench/RunBenchmarks.h"
 #include "bench/ThreadClock.h"
 #include "collection/ClipCollectionBar.h"
@@ -193,14 +194,6 @@ private:
 double Seconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// Until nothing is left to do now: every posted event and every due timer handled.
-void ToIdle()
-{
-    QCoreApplication::sendPostedEvents();
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
-        QCoreApplication::sendPostedEvents();
 }
 
 // The source browser as the bar shows it, over the parent of the big folder, with the desktop's
@@ -417,9 +410,9 @@ void BM_FirstEditorStartExpanded(benchmark::State& run)
         CSettingsStore::SetInstanceFile(settings);
         auto app = std::make_unique<CStrovanderApp>(options);
         if (app->InitInstance({QStringLiteral("strovander")})) {
-            ToIdle();
+            RunToIdle();
             static_cast<IClipCollectionPane*>(app->MainFrame()->ClipCollectionBar())->SelectTreePath(folder);
-            ToIdle();
+            RunToIdle();
             app->MainFrame()->close();
         }
         app.reset();
