@@ -38,6 +38,10 @@ std::unique_ptr<CFilm> CUndoSnapshot::MakeClip(const Clip& values)
     // An empty list is as recorded; a linked one is settled once the links are made (MakeTracks).
     if (values.linkCount == 0)
         clip->m_nLinkStamp = values.linkStamp;
+    else
+        // The list's room is taken beside the clip's own, from the same stretch of free memory:
+        // taken later for every clip at once, it costs a second walk over cold memory.
+        clip->m_links.reserve(values.linkCount);
     return clip;
 }
 
