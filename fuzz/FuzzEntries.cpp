@@ -19,7 +19,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -34,7 +38,12 @@ QByteArray Copy(const uint8_t* data, size_t size)
 QString WriteInput(const uint8_t* data, size_t size, const QString& extension)
 {
     // Never destroyed: the fuzzer ends the process with exit(), among Qt's own static objects.
-    static QTemporaryDir* scratch = new QTemporaryDir;
+    static QTemporaryDir* scratch = [] {
+        auto* made = new QTemporaryDir;
+        if (made->isValid())
+            FuzzEntries::RemoveAtExit(made->path());
+        return made;
+    }();
     if (!scratch->isValid())
         return QString();
     const QString path = scratch->filePath(QStringLiteral("input.") + extension);
@@ -239,6 +248,23 @@ bool PictureProbe(const uint8_t* data, size_t size)
 std::span<const Target> Targets()
 {
     return kTargets;
+}
+
+void RemoveAtExit(const QString& directory)
+{
+    // Removed without Qt, which may be gone by then; by the bytes of the names, so that a name
+    // that is not text in the locale goes too.
+    static std::vector<std::string>* directories = nullptr;
+    if (!directories) {
+        directories = new std::vector<std::string>;
+        std::atexit([] {
+            for (const std::string& path : *directories) {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        });
+    }
+    directories->push_back(QFile::encodeName(directory).toStdString());
 }
 
 } // namespace FuzzEntries

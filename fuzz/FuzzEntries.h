@@ -9,6 +9,8 @@
 // the data, hangs and runaway allocations are for the sanitizers and the fuzzer's limits to catch.
 // The entries that read from a path write the bytes to a scratch file first (a directory of their
 // own, made on first use, in the system's temporary folder).
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,5 +45,10 @@ struct Target
 };
 // Every target, in the order above.
 std::span<const Target> Targets();
+
+// The directory and all it holds are removed when the process exits. For the scratch directories
+// whose QTemporaryDir is never destroyed (the fuzzer ends the process with exit(), among Qt's own
+// static objects), which would otherwise stay in the temporary folder after every run.
+void RemoveAtExit(const QString& directory);
 
 } // namespace FuzzEntries

@@ -1,5 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "fuzz/FuzzEntries.h"
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -32,6 +34,8 @@ void Initialize(int* argc, char*** argv)
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     process.settings = std::make_unique<QTemporaryDir>();
+    if (process.settings->isValid())
+        FuzzEntries::RemoveAtExit(process.settings->path());
     // The settings store must never reach the user's own file from here.
     qputenv("STROVANDER_SETTINGS", process.settings->filePath(QStringLiteral("settings")).toLocal8Bit());
     process.app = std::make_unique<QGuiApplication>(*argc, *argv);

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -21,6 +23,13 @@ class FileBrowsingTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // By the bytes of the names: QTemporaryDir leaves behind what no text names (a folder whose
+    // name is no UTF-8), and the temporary folder would gain an entry at every run.
+    ~FileBrowsingTest() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString(), ignored);
+    }
     QString Path(const QString& relative) const { return dir.filePath(relative); }
     QString MakeDir(const QString& relative) const
     {
