@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QMainWindow>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,15 @@ struct BarWindow
     QMainWindow frame;
     CClipCollectionBar* bar = nullptr;
 };
+
+// Turns of the loop until the tree has reopened what it was given: a directory of thousands of
+// entries on the way (the temporary folder may be one) is listed over several of them.
+void FinishReopening(const CDirTree& tree)
+{
+    const QDeadlineTimer deadline(10'000);
+    while (tree.IsReopening() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 class ClipCollectionBarTest : public ::testing::Test
 {
@@ -308,6 +318,7 @@ TEST_F(ClipCollectionBarTest, TheStoredTreeDirectoriesAreReopenedAndWrittenBack)
     {
         BarWindow window(*doc);
         CDirTree* tree = window.bar->SourceBrowserPane()->DirTree();
+        FinishReopening(*tree);
         ASSERT_TRUE(tree->FindItem(open));
         EXPECT_TRUE(tree->FindItem(open)->isExpanded());
         EXPECT_EQ(tree->GetSelectedPath(), open);
@@ -360,7 +371,7 @@ TEST_F(ClipCollectionBarTest, TheStoredTreeDirectoriesAreListedAfterTheWindowIsU
         if (c.askFirst)
             ASSERT_TRUE(bar->SelectTreePath(asked));
         else
-            QApplication::processEvents();
+            FinishReopening(*tree);
         ASSERT_TRUE(tree->FindItem(open));
         EXPECT_TRUE(tree->FindItem(open)->isExpanded());
         EXPECT_TRUE(tree->FindItem(open + QStringLiteral("/inner"))) << "listed below the reopened directory";
