@@ -254,16 +254,16 @@ void RemoveAtExit(const QString& directory)
 {
     // Removed without Qt, which may be gone by then; by the bytes of the names, so that a name
     // that is not text in the locale goes too.
-    static std::vector<std::string>* directories = nullptr;
-    if (!directories) {
-        directories = new std::vector<std::string>;
+    static std::vector<std::string>* const directories = [] {
+        auto* made = new std::vector<std::string>;
         std::atexit([] {
             for (const std::string& path : *directories) {
                 std::error_code ignored;
                 std::filesystem::remove_all(path, ignored);
             }
         });
-    }
+        return made;
+    }();
     directories->push_back(QFile::encodeName(directory).toStdString());
 }
 

@@ -26,6 +26,11 @@ class CPresence
 public:
     bool Exists(QStringView path)
     {
+        // Looked at already, as the parent of a path found missing.
+        if (m_present.contains(path))
+            return true;
+        if (m_missing.contains(path))
+            return false;
         for (QStringView above = Parent(path); !above.isEmpty(); above = Parent(above)) {
             if (m_present.contains(above))
                 break;
